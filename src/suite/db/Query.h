@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class Database;
+
+// The query object: runs SQL texts on a Database and reads rows as a forward stream,
+// addressed by the key that ApriQuery returns. Failures throw ErroreTelvar.
+class Query {
+public:
+    Query();
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    // Opens the query on its first row; modo 2 (batch rows) or 4 (small lookups).
+    QString ApriQuery(Database& db, const QString& connessione, const QString& nome, const QString& sql,
+                      bool modifica = false, int modo = 4);
+    bool NessunaRiga(const QString& chiave) const;
+    void PrimaRiga(const QString& chiave);
+    void RigaSuccessiva(const QString& chiave);
+    bool FineQuery(const QString& chiave) const;
+    // Column by qualified name ("Scadenze.NumEffetto") or alias ("RagRB"); valoreNull for a null column.
+    QVariant Campo(const QString& chiave, const QString& campo, const QVariant& valoreNull = {}) const;
+    void ChiudiQuery(const QString& chiave);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
