@@ -34,4 +34,20 @@ public:
 
     // The optional sound ("BeepCome").
     virtual void Segnale() = 0;
+
+    // The plain system message box. stile: buttons + icon as the classic message-box constants
+    // (0 OK, 1 OK/Cancel, 3 Yes/No/Cancel, 4 Yes/No; 16 critical, 32 question, 48 exclamation,
+    // 64 information). Returns 1 OK, 2 Cancel, 6 Yes, 7 No.
+    virtual int MsgBox(const QString& testo, int stile = 0, const QString& titolo = {}) = 0;
+
+    // The input box; nullopt when the operator cancels.
+    virtual std::optional<QString> InputBox(const QString& prompt, const QString& titolo,
+                                            const QString& predefinito = {}) = 0;
 };
+
+// Message-box constants.
+namespace StileMsg {
+constexpr int Ok = 0, OkAnnulla = 1, SiNoAnnulla = 3, SiNo = 4;
+constexpr int Critico = 16, Domanda = 32, Esclamativo = 48, Informazione = 64;
+constexpr int RispOk = 1, RispAnnulla = 2, RispSi = 6, RispNo = 7;
+}
