@@ -47,12 +47,12 @@ QString ComponiParametro(QChar lettera, const QString& valore);
 // with the date code also for an invalid date or 01/01/100.
 bool Vuoto(const QVariant& valore, int tipo = 0);
 bool EsisteFile(const QString& percorso);
-// Whole-number value of a text (blanks trimmed, "1.234" and "1,5" accepted); 0 when not a number.
-// A decimal number gives its whole part. A text mixing digits and letters is not a number.
+// Whole-number value of a text (blanks trimmed); 0 when not a number. A decimal number gives its
+// whole part (read as ConvertiReale). A text mixing digits and letters is not a number.
 int ConvertiIntero(const QVariant& valore);
 qint64 ConvertiNumero(const QVariant& valore);
-// Decimal value of a text; "1936,27" and "1936.27" both read as 1936.27; "1.234,5" as 1234.5.
-// 0 when not a number.
+// Decimal value of a text: one "," or one "." is the decimal separator ("1936,27" = "1936.27");
+// with both, the last one is ("1.234,5" = 1234.5); repeated ones group thousands. 0 when not a number.
 double ConvertiReale(const QVariant& valore);
 // Date of a text ("dd/mm/yyyy", "dd/mm/yy", "ddmmyyyy", "ddmmyy", "yyyy-mm-dd", with "-" or "."
 // too) or of a date value; the date 01/01/100 (DataNulla) when not a valid date.

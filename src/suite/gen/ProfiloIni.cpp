@@ -1,0 +1,256 @@
+#include "ProfiloIni.h"
+
+#include "ErroreTelvar.h"
+#include "Gen.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+const QByteArray bomUtf8("\xEF\xBB\xBF");
+
+bool Uguali(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+ProfiloIni::ProfiloIni(const QString& percorso)
+    : m_percorso(percorso)
+{
+    QFile f(percorso);
+    if (!f.exists())
+        return;
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErroreTelvar(75, QStringLiteral("File di inizializzazione non leggibile: %1 (%2)").arg(percorso, f.errorString()),
+                           QStringLiteral("ProfiloIni"));
+    m_esiste = true;
+    const QByteArray dati = f.readAll();
+    m_utf8 = dati.startsWith(bomUtf8);
+    qsizetype inizio = 0;
+    bool primaFine = true;
+    while (inizio < dati.size()) {
+        const qsizetype lf = dati.indexOf('\n', inizio);
+        const qsizetype fine = lf < 0 ? dati.size() : lf + 1;
+        const QByteArray grezza = dati.mid(inizio, fine - inizio);
+        if (primaFine && lf >= 0) {
+            m_fineRiga = grezza.endsWith("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+            primaFine = false;
+        }
+        m_righe.append(Analizza(grezza));
+        inizio = fine;
+    }
+}
+
+QString ProfiloIni::Decodifica(const QByteArray& b) const
+{
+    return m_utf8 ? QString::fromUtf8(b) : Gen::DecodificaWindows1252(b);
+}
+
+QByteArray ProfiloIni::Codifica(const QString& s) const
+{
+    return m_utf8 ? s.toUtf8() : Gen::CodificaWindows1252(s);
+}
+
+ProfiloIni::Riga ProfiloIni::Analizza(const QByteArray& grezza) const
+{
+    Riga r;
+    r.grezza = grezza;
+    QByteArray corpo = grezza;
+    qsizetype prefisso = 0;
+    if (m_righe.isEmpty() && corpo.startsWith(bomUtf8)) {
+        prefisso = bomUtf8.size();
+        corpo = corpo.mid(prefisso);
+    }
+    while (corpo.endsWith('\n') || corpo.endsWith('\r'))
+        corpo.chop(1);
+    const QString testo = Decodifica(corpo);
+    const QString t = testo.trimmed();
+    if (t.startsWith(QLatin1Char('['))) {
+        const qsizetype chiusa = t.indexOf(QLatin1Char(']'));
+        r.tipo = Tipo::Sezione;
+        r.nome = (chiusa < 0 ? t.mid(1) : t.mid(1, chiusa - 1)).trimmed();
+        return r;
+    }
+    if (t.startsWith(QLatin1Char(';')))
+        return r;
+    const qsizetype uguale = testo.indexOf(QLatin1Char('='));
+    if (uguale <= 0 || testo.left(uguale).trimmed().isEmpty())
+        return r;
+    r.tipo = Tipo::Chiave;
+    r.nome = testo.left(uguale).trimmed();
+    QString v = testo.mid(uguale + 1).trimmed();
+    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) && v.back() == v.front())
+        v = v.mid(1, v.size() - 2);
+    r.valore = v;
+    r.uguale = prefisso + Codifica(testo.left(uguale)).size();
+    return r;
+}
+
+int ProfiloIni::TrovaSezione(const QString& sezione, int da) const
+{
+    const QString s = sezione.trimmed();
+    for (int i = da; i < m_righe.size(); ++i)
+        if (m_righe[i].tipo == Tipo::Sezione && Uguali(m_righe[i].nome, s))
+            return i;
+    return -1;
+}
+
+int ProfiloIni::FineSezione(int inizio) const
+{
+    int i = inizio + 1;
+    while (i < m_righe.size() && m_righe[i].tipo != Tipo::Sezione)
+        ++i;
+    return i;
+}
+
+int ProfiloIni::TrovaChiave(int sezione, const QString& chiave) const
+{
+    if (sezione < 0)
+        return -1;
+    const QString k = chiave.trimmed();
+    const int fine = FineSezione(sezione);
+    for (int i = sezione + 1; i < fine; ++i)
+        if (m_righe[i].tipo == Tipo::Chiave && Uguali(m_righe[i].nome, k))
+            return i;
+    return -1;
+}
+
+std::optional<QString> ProfiloIni::Valore(const QString& sezione, const QString& chiave) const
+{
+    const int i = TrovaChiave(TrovaSezione(sezione), chiave);
+    if (i < 0)
+        return std::nullopt;
+    return m_righe[i].valore;
+}
+
+bool ProfiloIni::EsisteSezione(const QString& sezione) const
+{
+    return TrovaSezione(sezione) >= 0;
+}
+
+void ProfiloIni::AssicuraACapoFinale()
+{
+    if (!m_righe.isEmpty() && !m_righe.last().grezza.endsWith('\n'))
+        m_righe.last().grezza += m_fineRiga;
+}
+
+void ProfiloIni::Imposta(const QString& sezione, const QString& chiave, const QString& valore)
+{
+    const QString s = sezione.trimmed();
+    const QString k = chiave.trimmed();
+    const int sez = TrovaSezione(s);
+    const int riga = TrovaChiave(sez, k);
+    if (riga >= 0) {
+        Riga& r = m_righe[riga];
+        // Keep the key as written up to "=", and the line's own end.
+        QByteArray fine;
+        if (r.grezza.endsWith("\r\n"))
+            fine = "\r\n";
+        else if (r.grezza.endsWith('\n'))
+            fine = "\n";
+        m_righe[riga] = Analizza(r.grezza.left(r.uguale + 1) + Codifica(valore) + fine);
+        m_modificato = true;
+        return;
+    }
+    const Riga nuova = Analizza(Codifica(k + QLatin1Char('=') + valore) + m_fineRiga);
+    if (sez >= 0) {
+        // After the last line of the section that is not blank.
+        int dopo = sez;
+        const int fine = FineSezione(sez);
+        for (int i = sez + 1; i < fine; ++i)
+            if (!Decodifica(m_righe[i].grezza).trimmed().isEmpty())
+                dopo = i;
+        if (dopo == m_righe.size() - 1)
+            AssicuraACapoFinale();
+        m_righe.insert(dopo + 1, nuova);
+    } else {
+        AssicuraACapoFinale();
+        if (!m_righe.isEmpty() && !Decodifica(m_righe.last().grezza).trimmed().isEmpty())
+            m_righe.append(Analizza(m_fineRiga));
+        m_righe.append(Analizza(Codifica(QLatin1Char('[') + s + QLatin1Char(']')) + m_fineRiga));
+        m_righe.append(nuova);
+    }
+    m_modificato = true;
+}
+
+void ProfiloIni::CancellaChiave(const QString& sezione, const QString& chiave)
+{
+    const int riga = TrovaChiave(TrovaSezione(sezione), chiave);
+    if (riga < 0)
+        return;
+    m_righe.removeAt(riga);
+    m_modificato = true;
+}
+
+void ProfiloIni::CancellaSezione(const QString& sezione)
+{
+    for (int sez = TrovaSezione(sezione); sez >= 0; sez = TrovaSezione(sezione, sez)) {
+        m_righe.remove(sez, FineSezione(sez) - sez);
+        m_modificato = true;
+    }
+}
+
+QByteArray ProfiloIni::Dati() const
+{
+    QByteArray r;
+    for (const Riga& riga : m_righe)
+        r += riga.grezza;
+    return r;
+}
+
+bool ProfiloIni::Salva()
+{
+    m_errore.clear();
+    if (!m_modificato)
+        return true;
+    QSaveFile f(m_percorso);
+    if (!f.open(QIODevice::WriteOnly)) {
+        m_errore = f.errorString();
+        return false;
+    }
+    const QByteArray dati = Dati();
+    if (f.write(dati) != dati.size() || !f.commit()) {
+        m_errore = f.errorString();
+        f.cancelWriting();
+        return false;
+    }
+    m_esiste = true;
+    m_modificato = false;
+    return true;
+}
+
+// ---- The general functions over profile files ----------------------------------------------------
+
+namespace Gen {
+
+int LeggiProfilo(const QString& sezione, const QString& chiave, const QString& predefinito, QString& buffer,
+                 const QString& file)
+{
+    buffer = predefinito;
+    if (file.trimmed().isEmpty())
+        return 0;
+    try {
+        const ProfiloIni ini(file);
+        const auto v = ini.Valore(sezione, chiave);
+        if (!v || v->isEmpty())
+            return 0;
+        buffer = *v;
+        return static_cast<int>(v->size());
+    } catch (const ErroreTelvar&) {
+        return 0; // an unreadable file reads as one without the key
+    }
+}
+
+int LeggiProfiloDoppio(const QString& sezione, const QString& chiave, const QString& predefinito,
+                       QString& buffer, const QString& filePrincipale, const QString& fileDatabase)
+{
+    const int n = LeggiProfilo(sezione, chiave, predefinito, buffer, filePrincipale);
+    if (n > 0)
+        return n;
+    if (fileDatabase.trimmed().isEmpty() || Uguali(fileDatabase.trimmed(), filePrincipale.trimmed()))
+        return 0;
+    return LeggiProfilo(sezione, chiave, predefinito, buffer, fileDatabase);
+}
+
+} // namespace Gen

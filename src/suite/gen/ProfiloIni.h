@@ -1,0 +1,63 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// A settings file of the Windows kind ("[Section]", "Key=Value", ";" comments), read and written
+// so that a file written on Windows keeps every byte that was not changed: line ends (CR LF or LF),
+// Windows-1252 text (UTF-8 when the file begins with a UTF-8 mark), comments, blank and unknown lines.
+// Sections and keys are compared ignoring case; names may contain blanks. Values are read trimmed,
+// and a value enclosed in a pair of matching quotes loses them, as the Windows profile functions do.
+// With the same section or key twice, the first one counts.
+class ProfiloIni {
+public:
+    // Reads the file; a missing file is an empty profile (created on the first Salva that has
+    // something to write). Throws ErroreTelvar when the file exists but cannot be read.
+    explicit ProfiloIni(const QString& percorso);
+
+    const QString& Percorso() const { return m_percorso; }
+    bool Esiste() const { return m_esiste; }
+
+    std::optional<QString> Valore(const QString& sezione, const QString& chiave) const;
+    bool EsisteSezione(const QString& sezione) const;
+
+    // Changes in memory; Salva writes them.
+    void Imposta(const QString& sezione, const QString& chiave, const QString& valore);
+    void CancellaChiave(const QString& sezione, const QString& chiave);
+    void CancellaSezione(const QString& sezione);
+
+    // Writes a temporary file in the same folder and renames it over the file, so a failure never
+    // leaves a truncated file. Nothing changed: nothing written, true. False on failure (Errore()).
+    bool Salva();
+    QString Errore() const { return m_errore; }
+
+    // The file's bytes as Salva would write them.
+    QByteArray Dati() const;
+
+private:
+    enum class Tipo { Altro, Sezione, Chiave };
+    struct Riga {
+        QByteArray grezza; // bytes as in the file, line end included
+        Tipo tipo = Tipo::Altro;
+        QString nome;      // section or key name, trimmed
+        QString valore;    // value as read (trimmed, quotes removed)
+        qsizetype uguale = -1; // byte offset of "=" in grezza for a key line
+    };
+
+    Riga Analizza(const QByteArray& grezza) const;
+    QString Decodifica(const QByteArray& b) const;
+    QByteArray Codifica(const QString& s) const;
+    int TrovaSezione(const QString& sezione, int da = 0) const;
+    int FineSezione(int inizio) const; // index of the next section line (or size)
+    int TrovaChiave(int sezione, const QString& chiave) const;
+    void AssicuraACapoFinale();
+
+    QString m_percorso;
+    QList<Riga> m_righe;
+    QByteArray m_fineRiga = "\r\n";
+    bool m_utf8 = false;
+    bool m_esiste = false;
+    bool m_modificato = false;
+    QString m_errore;
+};
