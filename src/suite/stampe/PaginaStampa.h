@@ -1,0 +1,48 @@
+#pragma once
+#include <QFont>
+#include <QLineF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QPainter;
+
+// What the component records of a job: pages of positioned items, in millimetres from the
+// top-left corner of the paper, and rows of fields for the file outputs.
+
+enum class TipoElemento { Testo, Linea };
+
+struct ElementoPagina {
+    TipoElemento tipo = TipoElemento::Testo;
+    QRectF box;            // mm; for a text the box the text fills (left = where it starts), for a rule its ends
+    QFont font;            // text only
+    QString stile;         // name of the style the text was printed with
+    QString testo;
+    char allineamento = 'S'; // 'S' left, 'C' centre, 'D' right, 'F' fixed width (no clipping)
+    double ascent = 0;     // mm from the top of the box to the baseline
+    double spessore = 0.2; // rule thickness, mm
+};
+
+struct PaginaStampa {
+    int numero = 0;
+    double larghezza = 210; // mm
+    double altezza = 297;
+    double spostX = 0, spostY = 0; // printer shifts applied when painting
+    std::vector<ElementoPagina> elementi;
+};
+
+// One printed line as fields: the column (0 for free text) and the text of each.
+struct CampoRiga {
+    int colonna = 0;
+    QString testo;
+    bool numero = false;
+};
+struct RigaCampi {
+    int pagina = 0;
+    std::vector<CampoRiga> campi;
+};
+
+// Draws a recorded page on any painter (printer, PDF, preview image). The painter's
+// device resolution decides the scale; positions stay in millimetres.
+void DisegnaPagina(const PaginaStampa& pagina, QPainter& painter);

@@ -1,0 +1,453 @@
+#include "Stampa.h"
+
+#include "Caratteri.h"
+#include "CartaStampa.h"
+#include "ErroreTelvar.h"
+#include "FinestraStampaInCorso.h"
+#include "Messaggi.h"
+#include "OpzSta.h"
+#include "UscitaPdf.h"
+#include "UscitaStampante.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <map>
+
+namespace {
+std::map<int, Stampa::FabbricaUscita>& fabbriche()
+{
+    static std::map<int, Stampa::FabbricaUscita> f;
+    return f;
+}
+const QString kSorgente = QStringLiteral("Stampa");
+constexpr double kSpazioColonne = 2.0; // mm between two columns
+} // namespace
+
+Stampa::Stampa() = default;
+
+Stampa::~Stampa()
+{
+    if (!m_chiusa && m_aperta) {
+        try {
+            FineLavoro(false);
+        } catch (...) {
+        }
+    }
+}
+
+void Stampa::RegistraUscita(int staVid, FabbricaUscita fabbrica) { fabbriche()[staVid] = std::move(fabbrica); }
+
+void Stampa::ImpostaOpzioneStampante(const QString& nome, const QString& valore)
+{
+    for (auto& [n, v] : m_opzStampante)
+        if (n.compare(nome, Qt::CaseInsensitive) == 0) {
+            v = valore;
+            return;
+        }
+    m_opzStampante.emplace_back(nome, valore);
+}
+
+void Stampa::setUscita(std::unique_ptr<UscitaStampa> u) { m_uscita = std::move(u); }
+
+void Stampa::ImpostaParametro(const QString& nome, int, const QVariant& valore) { m_parametri.insert(nome.toLower(), valore); }
+
+QVariant Stampa::LeggiParametro(const QString& nome) const { return m_parametri.value(nome.toLower()); }
+
+void Stampa::setScalaMisura(int s)
+{
+    if (s != 6)
+        throw ErroreTelvar(380, QStringLiteral("Unità di misura di stampa non gestita: %1 (solo 6, millimetri)").arg(s),
+                           kSorgente);
+    m_scala = s;
+}
+
+bool Stampa::StampaInterrotta()
+{
+    // The progress window's button is a window event: let it through.
+    QCoreApplication::processEvents();
+    return m_interrompi != 0;
+}
+
+void Stampa::Avviso(const QString& testo)
+{
+    if (m_mostraMessaggi && m_messaggi)
+        m_messaggi->msgCom(testo, QStringLiteral("&Ok"), {}, {}, QStringLiteral("Stampa"));
+}
+
+void Stampa::ScegliUscita()
+{
+    if (m_uscita)
+        return;
+    if (!m_filePdf.isEmpty()) {
+        m_uscita = std::make_unique<UscitaPdf>(m_filePdf);
+        return;
+    }
+    const int staVid = m_opzioni ? m_opzioni->StaVid : OpzSta::Stampante;
+    if (staVid != OpzSta::Stampante) {
+        auto it = fabbriche().find(staVid);
+        if (it != fabbriche().end() && (m_uscita = it->second(*this)))
+            return;
+    }
+    if (staVid == OpzSta::Stampante && !UscitaStampante::Disponibili().isEmpty()) {
+        m_uscita = std::make_unique<UscitaStampante>(m_stampante);
+        return;
+    }
+    // No printer (no print server, or no queue) or a destination not available here:
+    // the job is kept as a PDF file and the operator is told where.
+    const QString base = m_prefisso.isEmpty() ? QDir::tempPath() + QStringLiteral("/telvar-") : m_prefisso;
+    const QString file = base + (m_terminale.isEmpty() ? QString() : m_terminale + QLatin1Char('-'))
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".pdf");
+    m_filePdf = file;
+    m_uscita = std::make_unique<UscitaPdf>(file);
+    if (staVid == OpzSta::Stampante)
+        Avviso(QStringLiteral("Nessuna stampante disponibile (servizio di stampa CUPS non raggiungibile o senza code)."
+                              "\r\nLa stampa viene salvata nel file PDF:\r\n")
+               + file);
+    else
+        Avviso(QStringLiteral("Destinazione di stampa non disponibile.\r\nLa stampa viene salvata nel file PDF:\r\n") + file);
+}
+
+void Stampa::ApriStampa(int orientamento, bool& annulla)
+{
+    annulla = false;
+    m_interrompi = 0;
+    m_fermata = false;
+    m_guasto = false;
+    m_chiusa = false;
+    const int carta = m_opzioni ? m_opzioni->ValoreOpz(QStringLiteral("NumTipoCarta"), 2).toInt() : 0;
+    const QSizeF mm = QPageSize(CartaStampa::Formato(carta)).size(QPageSize::Millimeter);
+    const bool orizzontale = orientamento == 2 && m_forzaVert != -1;
+    m_larghezza = orizzontale ? mm.height() : mm.width();
+    m_altezza = orizzontale ? mm.width() : mm.height();
+    ScegliUscita();
+    m_aperta = true;
+}
+
+void Stampa::DefinisciStile(const QString& stile, const FontStampa& font)
+{
+    auto f = std::make_shared<FontStampa>(font);
+    f->Esiste = true;
+    m_stili.insert(stile.toLower(), f);
+}
+
+FontStampaPtr Stampa::StileFont(const QString& stile)
+{
+    auto it = m_stili.find(stile.toLower());
+    if (it != m_stili.end())
+        return *it;
+    auto nessuno = std::make_shared<FontStampa>();
+    nessuno->Esiste = false;
+    return nessuno;
+}
+
+void Stampa::FontAdd(const QString& nome, const FontStampa& font) { DefinisciStile(nome, font); }
+
+const QFont& Stampa::FontStile(const QString& stile)
+{
+    const FontStampaPtr f = StileFont(stile.isEmpty() ? m_stileCampi : stile);
+    const FontStampa def;
+    const FontStampa& fs = f->Esiste ? *f : def;
+    // Styles change in place through their holders: the cache key is the description.
+    const QString chiave = QStringLiteral("%1|%2|%3%4%5%6")
+                               .arg(fs.Name.toLower())
+                               .arg(fs.Size)
+                               .arg(int(fs.Bold))
+                               .arg(int(fs.Italic))
+                               .arg(int(fs.Strikethrough))
+                               .arg(int(fs.Underline));
+    auto it = m_fontCache.find(chiave);
+    if (it == m_fontCache.end())
+        it = m_fontCache.insert(chiave, Caratteri::FontDa(fs));
+    return *it;
+}
+
+void Stampa::IniziaDocumento()
+{
+    if (!m_aperta)
+        throw ErroreTelvar(482, QStringLiteral("Documento iniziato senza aprire la stampa"), kSorgente);
+    if (m_iniziato)
+        return;
+    // Every style must resolve to an installed font before anything is drawn.
+    for (auto it = m_stili.cbegin(); it != m_stili.cend(); ++it)
+        FontStile(it.key());
+    m_iniziato = true;
+    m_numeroPagina = 1;
+    m_pagina = PaginaStampa {};
+    m_pagina.numero = 1;
+    m_pagina.larghezza = m_larghezza;
+    m_pagina.altezza = m_altezza;
+    m_pagina.spostX = m_spostX;
+    m_pagina.spostY = m_spostY;
+    m_posY = m_mrAlt;
+    m_inizioRiga = 0;
+    m_altezzaRigaCorr = 0;
+    m_paginaCorrente = 1;
+}
+
+void Stampa::Stile(const QString& stile) { m_stile = stile; }
+
+void Stampa::Allineamento(const QString& a)
+{
+    const QString s = a.trimmed().toUpper();
+    m_allineamento = s.isEmpty() ? 'S' : s.at(0).toLatin1();
+    if (m_allineamento != 'S' && m_allineamento != 'C' && m_allineamento != 'D' && m_allineamento != 'F')
+        throw ErroreTelvar(5, QStringLiteral("Allineamento non valido: \"%1\" (S, C, D o F)").arg(a), kSorgente);
+}
+
+double Stampa::LimiteSinistro() const { return m_limSin > 0 ? m_limSin : m_mrSin; }
+
+double Stampa::LimiteDestro() const { return m_limDes > 0 ? m_limDes : m_larghezza - m_mrDes; }
+
+void Stampa::AggiungiTesto(double x, double larghezza, const QString& testo, char allin)
+{
+    if (!m_iniziato)
+        throw ErroreTelvar(482, QStringLiteral("Testo stampato prima dell'inizio del documento"), kSorgente);
+    const QFont& font = FontStile(m_stile);
+    const double largTesto = Caratteri::LarghezzaMm(font, testo);
+    double sx = x;
+    if (allin == 'D')
+        sx = x + larghezza - largTesto;
+    else if (allin == 'C')
+        sx = x + (larghezza - largTesto) / 2;
+    ElementoPagina e;
+    e.tipo = TipoElemento::Testo;
+    e.font = font;
+    e.stile = m_stile;
+    e.testo = testo;
+    e.allineamento = allin;
+    const double h = Caratteri::AltezzaRigaMm(font);
+    e.box = QRectF(sx, m_posY, largTesto, h);
+    e.ascent = Caratteri::AscentMm(font);
+    m_pagina.elementi.push_back(std::move(e));
+    m_altezzaRigaCorr = std::max(m_altezzaRigaCorr, h);
+}
+
+void Stampa::AggiungiCampoRiga(int colonna, const QString& testo, bool numero)
+{
+    m_riga.pagina = m_numeroPagina;
+    m_riga.campi.push_back(CampoRiga { colonna, testo, numero });
+}
+
+void Stampa::StampaTesto(int lunghezza, const QString& testo, bool)
+{
+    QString t = lunghezza > 0 ? testo.left(lunghezza) : testo;
+    if (m_modoTesto == 1) {
+        // Character columns: the text takes lunghezza characters, aligned in them.
+        if (lunghezza > 0) {
+            const int resto = lunghezza - int(t.size());
+            if (m_allineamento == 'D')
+                t = QString(resto, QLatin1Char(' ')) + t;
+            else if (m_allineamento == 'C')
+                t = QString(resto / 2, QLatin1Char(' ')) + t + QString(resto - resto / 2, QLatin1Char(' '));
+            else
+                t = t.leftJustified(lunghezza, QLatin1Char(' '));
+        }
+        m_rigaCaratteri += t;
+        return;
+    }
+    const double x = LimiteSinistro();
+    AggiungiTesto(x, LimiteDestro() - x, t, m_allineamento == 'F' ? 'S' : m_allineamento);
+    AggiungiCampoRiga(0, t, false);
+}
+
+int Stampa::AggiungiColonna(const QString& campione, int lunghezza, const QString& primo, const QString&)
+{
+    const QFont& font = FontStile(m_stile);
+    double larg = Caratteri::LarghezzaMm(font, campione);
+    if (lunghezza > campione.size() && !campione.isEmpty())
+        larg = larg * lunghezza / campione.size();
+    Colonna c;
+    c.lunghezza = lunghezza;
+    c.inizio = (primo.compare(QLatin1String("P"), Qt::CaseInsensitive) == 0 || m_colonne.empty())
+                   ? LimiteSinistro()
+                   : m_colonne.back().fine + kSpazioColonne;
+    c.fine = c.inizio + larg;
+    m_colonne.push_back(c);
+    return int(m_colonne.size());
+}
+
+double Stampa::InizioColonna(int colonna) const
+{
+    if (colonna < 1 || colonna > int(m_colonne.size()))
+        throw ErroreTelvar(9, QStringLiteral("Colonna di stampa inesistente: %1").arg(colonna), kSorgente);
+    return m_colonne[colonna - 1].inizio;
+}
+
+void Stampa::setInizioColonna(int colonna, double x)
+{
+    InizioColonna(colonna);
+    m_colonne[colonna - 1].inizio = x;
+}
+
+double Stampa::FineColonna(int colonna) const
+{
+    InizioColonna(colonna);
+    return m_colonne[colonna - 1].fine;
+}
+
+void Stampa::setFineColonna(int colonna, double x)
+{
+    InizioColonna(colonna);
+    m_colonne[colonna - 1].fine = x;
+}
+
+void Stampa::StampaCampo(int colonna, const QVariant& valore, bool, bool, const QString&, const QString&)
+{
+    const Colonna& c = m_colonne.at(size_t((InizioColonna(colonna), colonna - 1)));
+    const int tipo = valore.typeId();
+    const bool numero = tipo == QMetaType::Int || tipo == QMetaType::Double || tipo == QMetaType::LongLong
+                        || tipo == QMetaType::Short || tipo == QMetaType::Float || tipo == QMetaType::UInt;
+    QString t = valore.toString();
+    if (c.lunghezza > 0)
+        t = t.left(c.lunghezza);
+    if (m_modoTesto == 1) {
+        m_rigaCaratteri += t;
+        return;
+    }
+    const char allin = m_allineamento == 'F' ? 'S' : (numero && m_allineamento == 'S' ? 'D' : m_allineamento);
+    AggiungiTesto(c.inizio, c.fine - c.inizio, t, allin);
+    AggiungiCampoRiga(colonna, t, numero);
+}
+
+void Stampa::StampaRiempimento(int quanti, const QString& riempimento, const QString& separatore, bool)
+{
+    if (quanti == 0 && riempimento.isEmpty() && separatore.isEmpty()) {
+        // End of a character line: it becomes a row of one field.
+        m_riga.pagina = m_numeroPagina;
+        m_riga.campi.push_back(CampoRiga { 0, m_rigaCaratteri, false });
+        m_rigaCaratteri.clear();
+        NuovaRiga();
+        return;
+    }
+    for (int i = 0; i < quanti; ++i)
+        m_rigaCaratteri += riempimento;
+    m_rigaCaratteri += separatore;
+}
+
+void Stampa::Linea(int, int spessore, int posizione, int, int)
+{
+    if (!m_iniziato)
+        throw ErroreTelvar(482, QStringLiteral("Linea stampata prima dell'inizio del documento"), kSorgente);
+    const double h = AltezzaRiga();
+    const double y = m_posY + (posizione == 1 ? h / 2 : posizione == 2 ? h : 0);
+    ElementoPagina e;
+    e.tipo = TipoElemento::Linea;
+    e.box = QRectF(QPointF(LimiteSinistro(), y), QPointF(LimiteDestro(), y));
+    e.spessore = 0.2 * std::max(1, spessore);
+    m_pagina.elementi.push_back(std::move(e));
+}
+
+double Stampa::AltezzaRiga() const
+{
+    return Caratteri::AltezzaRigaMm(const_cast<Stampa*>(this)->FontStile(m_stile)) + m_interlinea;
+}
+
+void Stampa::NuovaRiga()
+{
+    // Texts of one line share the baseline of the tallest of them.
+    double ascent = 0;
+    for (size_t i = m_inizioRiga; i < m_pagina.elementi.size(); ++i)
+        if (m_pagina.elementi[i].tipo == TipoElemento::Testo)
+            ascent = std::max(ascent, m_pagina.elementi[i].ascent);
+    for (size_t i = m_inizioRiga; i < m_pagina.elementi.size(); ++i)
+        if (m_pagina.elementi[i].tipo == TipoElemento::Testo)
+            m_pagina.elementi[i].ascent = ascent;
+    const double h = m_altezzaRigaCorr > 0 ? m_altezzaRigaCorr + m_interlinea : AltezzaRiga();
+    m_posY += h;
+    m_inizioRiga = m_pagina.elementi.size();
+    m_altezzaRigaCorr = 0;
+    if (!m_riga.campi.empty()) {
+        m_righe.push_back(std::move(m_riga));
+        m_riga = RigaCampi {};
+    }
+}
+
+void Stampa::ControllaSpazio(int righe, const QString&, int, bool& nonCi) const
+{
+    nonCi = m_posY + righe * AltezzaRiga() > m_altezza - m_mrBas + 1e-9;
+}
+
+void Stampa::ConsegnaPagina()
+{
+    if (!m_uscita)
+        return;
+    if (!m_uscitaAperta) {
+        m_uscita->Apri(*this);
+        m_uscitaAperta = true;
+    }
+    m_uscita->Pagina(m_pagina);
+}
+
+void Stampa::NuovaPagina()
+{
+    if (!m_iniziato)
+        throw ErroreTelvar(482, QStringLiteral("Nuova pagina prima dell'inizio del documento"), kSorgente);
+    if (m_inizioRiga < m_pagina.elementi.size() || !m_riga.campi.empty())
+        NuovaRiga();
+    try {
+        ConsegnaPagina();
+    } catch (...) {
+        m_fermata = true;
+        m_guasto = true;
+        throw;
+    }
+    m_pagine.push_back(std::move(m_pagina));
+    if (!m_memoriaPagine)
+        m_pagine.back().elementi.clear();
+    ++m_numeroPagina;
+    m_pagina = PaginaStampa {};
+    m_pagina.numero = m_numeroPagina;
+    m_pagina.larghezza = m_larghezza;
+    m_pagina.altezza = m_altezza;
+    m_pagina.spostX = m_spostX;
+    m_pagina.spostY = m_spostY;
+    m_inizioRiga = 0;
+    m_altezzaRigaCorr = 0;
+    m_posY = m_mrAlt;
+    m_paginaCorrente = m_numeroPagina;
+    QCoreApplication::processEvents();
+}
+
+void Stampa::FineLavoro(bool consegna)
+{
+    m_chiusa = true;
+    std::exception_ptr errore;
+    try {
+        if (m_iniziato && consegna) {
+            if (m_inizioRiga < m_pagina.elementi.size() || !m_riga.campi.empty())
+                NuovaRiga();
+            ConsegnaPagina();
+            m_pagine.push_back(std::move(m_pagina));
+            m_pagina = PaginaStampa {};
+        }
+        if (m_uscita && m_uscitaAperta)
+            m_uscita->Chiudi(consegna);
+    } catch (...) {
+        errore = std::current_exception();
+        try {
+            if (m_uscita && m_uscitaAperta)
+                m_uscita->Chiudi(false);
+        } catch (...) {
+        }
+    }
+    m_uscitaAperta = false;
+    m_terminata = true;
+    m_aperta = false;
+    if (m_finestra) {
+        m_finestra->ImpostaStampa(nullptr);
+        m_finestra->Chiudi();
+    }
+    // The job is over, delivered or not: the owner's print-running value goes back to 0.
+    if (m_proprietario)
+        m_proprietario(0);
+    if (errore)
+        std::rethrow_exception(errore);
+}
+
+void Stampa::ChiudiStampa()
+{
+    if (m_chiusa)
+        return;
+    FineLavoro(!m_guasto);
+}

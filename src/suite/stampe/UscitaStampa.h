@@ -1,0 +1,20 @@
+#pragma once
+#include "PaginaStampa.h"
+
+#include <QString>
+
+class Stampa;
+
+// Where the recorded pages go. The component opens the output on the first page it
+// delivers, so an empty job leaves nothing behind. Failures throw ErroreTelvar.
+class UscitaStampa {
+public:
+    virtual ~UscitaStampa() = default;
+    virtual void Apri(const Stampa& job) = 0;
+    virtual void Pagina(const PaginaStampa& pagina) = 0;
+    // consegna true: the job is delivered (file renamed in place, job sent);
+    // false: everything produced is discarded.
+    virtual void Chiudi(bool consegna) = 0;
+    // Where the job went, for messages ("stampante X", "file Y").
+    virtual QString Descrizione() const = 0;
+};

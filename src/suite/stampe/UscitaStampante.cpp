@@ -1,0 +1,88 @@
+#include "UscitaStampante.h"
+
+#include "ErroreTelvar.h"
+#include "Stampa.h"
+
+#include <QPainter>
+#include <QPrintEngine>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+// Qt's CUPS engine takes extra job options as a flat name/value list under this key.
+const auto kOpzioniCups = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+}
+
+UscitaStampante::UscitaStampante(QString stampante)
+    : m_stampante(std::move(stampante))
+{
+}
+
+UscitaStampante::~UscitaStampante()
+{
+    if (m_printer)
+        Chiudi(false);
+}
+
+QStringList UscitaStampante::Disponibili() { return QPrinterInfo::availablePrinterNames(); }
+
+QString UscitaStampante::Predefinita() { return QPrinterInfo::defaultPrinterName(); }
+
+void UscitaStampante::Apri(const Stampa& job)
+{
+    const QPrinterInfo info = m_stampante.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(m_stampante);
+    if (info.isNull())
+        throw ErroreTelvar(482,
+                           m_stampante.isEmpty()
+                               ? QStringLiteral("Nessuna stampante predefinita disponibile")
+                               : QStringLiteral("Stampante non disponibile: %1").arg(m_stampante),
+                           QStringLiteral("Stampa"));
+    m_stampante = info.printerName();
+    m_printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    m_printer->setOutputFormat(QPrinter::NativeFormat);
+    m_printer->setFullPage(true);
+    m_printer->setDocName(job.LeggiParametro(QStringLiteral("TitoloLavoro")).toString());
+    m_printer->setCopyCount(job.Copie());
+    QStringList opzioni;
+    for (const auto& [nome, valore] : job.OpzioniStampante())
+        opzioni << nome << valore;
+    if (!opzioni.isEmpty())
+        m_printer->printEngine()->setProperty(kOpzioniCups, opzioni);
+    m_pagine = 0;
+}
+
+void UscitaStampante::Pagina(const PaginaStampa& pagina)
+{
+    const bool orizzontale = pagina.larghezza > pagina.altezza;
+    const QSizeF verticale = orizzontale ? QSizeF(pagina.altezza, pagina.larghezza) : QSizeF(pagina.larghezza, pagina.altezza);
+    const QPageLayout layout(QPageSize(verticale, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                             orizzontale ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+    if (m_pagine == 0) {
+        m_printer->setPageLayout(layout);
+        m_painter = std::make_unique<QPainter>();
+        if (!m_painter->begin(m_printer.get()))
+            throw ErroreTelvar(482, QStringLiteral("Impossibile avviare la stampa su %1").arg(m_stampante),
+                               QStringLiteral("Stampa"));
+    } else {
+        m_printer->setPageLayout(layout);
+        if (!m_printer->newPage())
+            throw ErroreTelvar(482, QStringLiteral("Errore di stampa su %1").arg(m_stampante), QStringLiteral("Stampa"));
+    }
+    DisegnaPagina(pagina, *m_painter);
+    ++m_pagine;
+}
+
+void UscitaStampante::Chiudi(bool consegna)
+{
+    if (!m_printer)
+        return;
+    if (m_painter) {
+        if (!consegna)
+            m_printer->abort();
+        m_painter->end();
+        m_painter.reset();
+    }
+    m_printer.reset();
+}
+
+QString UscitaStampante::Descrizione() const { return QStringLiteral("stampante ") + m_stampante; }

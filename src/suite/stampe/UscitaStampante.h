@@ -1,0 +1,29 @@
+#pragma once
+#include "UscitaStampa.h"
+
+#include <memory>
+
+class QPainter;
+class QPrinter;
+
+// Printer output through Qt's print support (CUPS on Linux). The job's copies and its
+// printer options (tray "InputSlot", paper "media"...) travel as CUPS job options.
+class UscitaStampante : public UscitaStampa {
+public:
+    explicit UscitaStampante(QString stampante);
+    ~UscitaStampante() override;
+    void Apri(const Stampa& job) override;
+    void Pagina(const PaginaStampa& pagina) override;
+    void Chiudi(bool consegna) override;
+    QString Descrizione() const override;
+
+    // Installed printers as Qt sees them; empty without a print server.
+    static QStringList Disponibili();
+    static QString Predefinita();
+
+private:
+    QString m_stampante;
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPainter> m_painter;
+    int m_pagine = 0;
+};
