@@ -1,0 +1,50 @@
+#pragma once
+#include "Messaggi.h"
+
+#include <QStringList>
+#include <cstdio>
+
+class MenuLink;
+
+// The message channels without windows (command line, workers under test): every text goes to
+// standard error (or the given stream). A question takes the next preset answer when there is one,
+// otherwise its default: msgCom the initial button, MsgBox the first button (OK / Yes), InputBox
+// its default text. Preset answers: a button number or caption for msgCom ("2", "No", "&No");
+// "ok", "annulla", "si", "no" or the numbers 1, 2, 6, 7 for MsgBox; the text itself for InputBox;
+// an empty answer takes the default. Notices with one button take no answer.
+class MessaggiConsole : public Messaggi {
+public:
+    explicit MessaggiConsole(MenuLink* menu = nullptr, QStringList risposte = {}, FILE* uscita = stderr);
+
+    void ImpostaRisposte(const QStringList& risposte) { m_risposte = risposte; }
+    void ImpostaTitolo(const QString& titolo) { m_titolo = titolo; }
+    // Everything shown so far, one entry per message.
+    const QStringList& Mostrati() const { return m_mostrati; }
+
+    int msgCom(const QString& psLabel, const QString& psCom1 = QStringLiteral("&Ok"),
+               const std::optional<QString>& pvCom2 = {}, const std::optional<QString>& pvCom3 = {},
+               const std::optional<QString>& pvTitolo = {}, int piLargForm = 80, bool pbSuona = false,
+               int piLatiForm = 600, std::optional<double> pvFontSize = {}, int piComDefault = 1,
+               std::optional<double> pvWidthCom = {}, bool pbSempreTxt = false) override;
+    int MsgErrfrm(const std::optional<QString>& pvError = {}, std::optional<long> pverr = {},
+                  const QString& psMsgAggPri = {}, const QString& psMsgAggDop = {},
+                  const std::optional<QString>& pvTitolo = {}) override;
+    int MsgErrore(const std::optional<QString>& pvError = {}, std::optional<long> pverr = {},
+                  const QString& psMsgAggPri = {}, const QString& psMsgAggDop = {}) override;
+    void MsgErroreMenu(const std::optional<QString>& pvError = {}, std::optional<long> pverr = {},
+                       const QString& psMsgAggPri = {}, const QString& psMsgAggDop = {}) override;
+    void Segnale() override {}
+    int MsgBox(const QString& testo, int stile = 0, const QString& titolo = {}) override;
+    std::optional<QString> InputBox(const QString& prompt, const QString& titolo,
+                                    const QString& predefinito = {}) override;
+
+private:
+    std::optional<QString> ProssimaRisposta();
+    void Scrivi(const QString& titolo, const QString& testo, const QString& risposta = {});
+
+    MenuLink* m_menu;
+    QStringList m_risposte;
+    FILE* m_uscita;
+    QString m_titolo;
+    QStringList m_mostrati;
+};
