@@ -1,0 +1,561 @@
+#include "StRiBa.h"
+
+#include "Database.h"
+#include "ErroreTelvar.h"
+#include "Gen.h"
+#include "Messaggi.h"
+#include "Query.h"
+#include "Transazione.h"
+
+#include <QSaveFile>
+
+namespace {
+
+const QString TitoloRiBa = QStringLiteral("Ricevute Bancarie");
+
+QString Testo(const Query& q, const QString& k, const QString& campo)
+{
+    const QVariant v = q.Campo(k, campo);
+    return v.isNull() ? QString() : v.toString();
+}
+
+bool Numerico(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+double Reale(const QVariant& v)
+{
+    if (v.isNull())
+        return 0;
+    return Numerico(v) ? v.toDouble() : Gen::ConvertiReale(v);
+}
+
+// A date column as "dd/mm/yyyy"; vuota when the column is null or not a date.
+QString Data(const Query& q, const QString& k, const QString& campo, const QString& vuota = {})
+{
+    const QVariant v = q.Campo(k, campo);
+    if (v.isNull())
+        return vuota;
+    const QDate d = Gen::ConvertiData(v);
+    if (d == Gen::DataNulla())
+        return vuota;
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// A bank code written with the pattern "00000".
+QString Codice5(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (Numerico(v))
+        return QString::number(v.toLongLong()).rightJustified(5, QLatin1Char('0'));
+    const QString s = v.toString().trimmed();
+    bool ok = false;
+    const qint64 n = s.toLongLong(&ok);
+    return ok && n >= 0 ? QString::number(n).rightJustified(5, QLatin1Char('0')) : s;
+}
+
+QString Taglia(const QString& s, int n) { return s.left(n).trimmed(); }
+
+bool Uguali(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+StRiBa::StRiBa(AmbienteRiBa ambiente) : m_amb(std::move(ambiente)) {}
+
+StRiBa::~StRiBa() = default;
+
+VarianteCbi StRiBa::Variante() const
+{
+    if (Gen::ConvertiNumero(osTipoFile) == 2)
+        return obSepa ? VarianteCbi::RidSepa : VarianteCbi::Rid;
+    return VarianteCbi::RiBa;
+}
+
+QString StRiBa::Sql(const QVariant& v, int tipo) const
+{
+    return Gen::ValoreSql(v, tipo, m_amb.db->Dialetto(m_amb.connessione));
+}
+
+QString StRiBa::Prefisso(const QString& passo) const
+{
+    return QLatin1Char('(') + osTitoloTracciato + QStringLiteral(") ") + passo;
+}
+
+// Reports the error being handled with the step text and sets the stop flag. Call inside a catch.
+void StRiBa::Segnala(const QString& passo)
+{
+    m_stop = 1;
+    m_amb.messaggi->MsgErrfrm({}, {}, Prefisso(passo));
+}
+
+void StRiBa::LeggiDatiRiBa()
+{
+    m_dati = DatiRiBa();
+    Query q;
+    const QString k = q.ApriQuery(*m_amb.db, m_amb.connessione, {}, QStringLiteral("SELECT * FROM TabRiba"), false, 4);
+    if (!q.NessunaRiga(k)) {
+        q.PrimaRiga(k);
+        m_dati.RagSocDitta = Testo(q, k, QStringLiteral("RagSocDitta"));
+        m_dati.ViaDitta = Testo(q, k, QStringLiteral("ViaDitta"));
+        m_dati.CapLocalDitta = Testo(q, k, QStringLiteral("CapLocalDitta"));
+        m_dati.ProvDitta = Testo(q, k, QStringLiteral("ProvDitta"));
+        m_dati.RifMitt = Testo(q, k, QStringLiteral("RifMitt"));
+        m_dati.FirmaMitt = Testo(q, k, QStringLiteral("FirmaMitt"));
+        m_dati.CFiscPIva = Testo(q, k, QStringLiteral("CFiscPIva"));
+        m_dati.NomeRiba = Testo(q, k, QStringLiteral("NomeRiba"));
+    }
+    q.ChiudiQuery(k);
+    if (m_dati.CFiscPIva.isEmpty()) {
+        if (!Gen::Vuoto(m_amb.partIvaDitta))
+            m_dati.CFiscPIva = m_amb.partIvaDitta;
+        else if (!Gen::Vuoto(m_amb.codFiscDitta))
+            m_dati.CFiscPIva = m_amb.codFiscDitta;
+    }
+}
+
+QString StRiBa::PreparaSelectRiBa() const
+{
+    const QString distinta = Sql(qlonglong(olNumDist), TipoValore::Lungo);
+    const QString anno = Sql(Gen::ConvertiData(otDataDist).year(), TipoValore::Intero);
+    return QStringLiteral("SELECT")
+        + QStringLiteral(" Scadenze.NumEffetto,Scadenze.DataScad,Scadenze.ImportoScad")
+        + QStringLiteral(",PianoConti.Descrizione, PianoConti.Indirizzo, PianoConti.CAP")
+        + QStringLiteral(",PianoConti.Localita, PianoConti.Pr, PianoConti.PartIva,PianoConti.Iban")
+        + QStringLiteral(",Scadenze.Pagamento, Scadenze.PreProt, Scadenze.NumProt")
+        + QStringLiteral(",Scadenze.DataProt, Scadenze.BancaCF, Scadenze.Moneta")
+        + QStringLiteral(",IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB) AS RagRB")
+        + QStringLiteral(",Scadenze.NumDist,Scadenze.DataDist,Scadenze.BanPresEffetti")
+        + QStringLiteral(",Scadenze.Tipo,Scadenze.GruppoScad,Scadenze.MastroScad, Scadenze.EntrataUscita")
+        + QStringLiteral(",Scadenze.ContoScad,PianoConti.CodFisc,Scadenze.ImportoScadEuro")
+        + QStringLiteral(",Scadenze.NumReg,Scadenze.NumDoc,Scadenze.DataDoc")
+        + QStringLiteral(",Scadenze.Anno,Scadenze.NumProg,Scadenze.Prefisso")
+        + QStringLiteral(",Scadenze.CIG,Scadenze.CUP")
+        + QStringLiteral(",Banche.Descrizione, Banche.Indirizzo as IndirBanca")
+        + QStringLiteral(",Banche.Localita as LocalBanca,Banche.ABI,Banche.CAB")
+        + QStringLiteral(",Banche.SIA")
+        + QStringLiteral(",Banca1.Descrizione as DesBanPresEffetti")
+        + QStringLiteral(",Banca1.ABI as BanPresABI,Banca1.SIA as BanPresSIA")
+        + QStringLiteral(",Banca1.CAB as BanPresCAB, Banca1.CCorrente as BanPresCCorrente")
+        + QStringLiteral(",Banca1.CodContrIban as BanPresCodContr")
+        + QStringLiteral(",Banca1.CIN as BanPresCIN")
+        + QStringLiteral(",PagTipi.DescBreve,PagTipi.PagTipo")
+        + QStringLiteral(",Monete.NumDec")
+        + QStringLiteral(",PianoConti.RagSoc,PianoConti.RagSoc2")
+        + QStringLiteral(" FROM ")
+        + QStringLiteral("((((((Scadenze LEFT JOIN PianoConti ON ")
+        + QStringLiteral("(Scadenze.Tipo = PianoConti.Tipo)")
+        + QStringLiteral(" AND (Scadenze.ContoScad = PianoConti.Conto)")
+        + QStringLiteral(" AND (Scadenze.MastroScad = PianoConti.Mastro)")
+        + QStringLiteral(" AND (Scadenze.GruppoScad = PianoConti.Gruppo)) ")
+        + QStringLiteral(" LEFT JOIN Banche ON ")
+        + QStringLiteral(" Scadenze.BancaCF = Banche.Banca)")
+        + QStringLiteral(" LEFT JOIN Pagamenti ON ")
+        + QStringLiteral(" Scadenze.Pagamento = Pagamenti.Pagamento)")
+        + QStringLiteral(" LEFT JOIN PagTipi ON ")
+        + QStringLiteral(" Scadenze.PagTipo = PagTipi.PagTipo)")
+        + QStringLiteral(" LEFT JOIN Monete ON ")
+        + QStringLiteral(" Scadenze.Moneta = Monete.Moneta)")
+        + QStringLiteral(" LEFT JOIN Banche as Banca1 ON ")
+        + QStringLiteral(" Scadenze.BanPresEffetti = Banca1.Banca)")
+        + QStringLiteral(" WHERE Scadenze.NumDist = ") + distinta
+        + QStringLiteral(" AND year(Scadenze.DataDist) = ") + anno
+        + QStringLiteral(" AND Scadenze.BanPresEffetti is not null")
+        + QStringLiteral(" ORDER BY")
+        + QStringLiteral(" Scadenze.NumDist,Scadenze.DataDist,Scadenze.DataScad,Scadenze.Tipo")
+        + QStringLiteral(",Scadenze.GruppoScad,Scadenze.MastroScad,Scadenze.ContoScad")
+        + QStringLiteral(",16,Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg");
+}
+
+Effetto StRiBa::LeggiEffetto(Query& q, const QString& k)
+{
+    Effetto e;
+    e.NumEffetto = static_cast<long>(Gen::ConvertiNumero(q.Campo(k, QStringLiteral("Scadenze.NumEffetto"))));
+    e.DataScad = Data(q, k, QStringLiteral("Scadenze.DataScad"));
+    e.EntrataUscita = Testo(q, k, QStringLiteral("Scadenze.EntrataUscita"));
+    e.ImportoScad = Reale(q.Campo(k, QStringLiteral("Scadenze.ImportoScad")));
+    e.ImportoScadEuro = Reale(q.Campo(k, QStringLiteral("Scadenze.ImportoScadEuro")));
+    e.Tipo = Gen::ConvertiIntero(q.Campo(k, QStringLiteral("Scadenze.Tipo")));
+    // A credit note of a customer (or an invoice of a supplier) goes out with its sign turned.
+    if (e.ImportoScad >= 0
+        && ((Uguali(e.EntrataUscita, QStringLiteral("E")) && e.Tipo == 2)
+            || (Uguali(e.EntrataUscita, QStringLiteral("U")) && e.Tipo == 3))) {
+        e.ImportoScad = -e.ImportoScad;
+        e.ImportoScadEuro = -e.ImportoScadEuro;
+    }
+    e.Moneta = Testo(q, k, QStringLiteral("Scadenze.Moneta"));
+    e.CodDivisa = oiScriviImpoEuro != 1 && Uguali(e.Moneta, m_amb.codLira) ? QStringLiteral("I") : QStringLiteral("E");
+    e.Descrizione = Taglia(Testo(q, k, QStringLiteral("PianoConti.Descrizione")), 30);
+    e.PartIva = Testo(q, k, QStringLiteral("PianoConti.PartIva"));
+    e.CodFisc = Testo(q, k, QStringLiteral("PianoConti.CodFisc"));
+    e.DescBreve = Testo(q, k, QStringLiteral("PagTipi.DescBreve"));
+    e.NumProt = Testo(q, k, QStringLiteral("Scadenze.NumProt"));
+    e.DataProt = Data(q, k, QStringLiteral("Scadenze.DataProt"), QString(6, QLatin1Char(' ')));
+    e.NumDoc = Testo(q, k, QStringLiteral("Scadenze.NumDoc"));
+    e.DataDoc = Data(q, k, QStringLiteral("Scadenze.DataDoc"), QString(6, QLatin1Char(' ')));
+    e.NumReg = Testo(q, k, QStringLiteral("Scadenze.NumReg"));
+    e.Prefisso = Testo(q, k, QStringLiteral("Scadenze.Prefisso"));
+    e.DescBanca = Testo(q, k, QStringLiteral("Banche.Descrizione"));
+    e.IndirBanca = Testo(q, k, QStringLiteral("IndirBanca"));
+    e.LocalBanca = Testo(q, k, QStringLiteral("LocalBanca"));
+    e.ABI = Testo(q, k, QStringLiteral("Banche.ABI"));
+    e.CAB = Testo(q, k, QStringLiteral("Banche.CAB"));
+    const QString iban = Testo(q, k, QStringLiteral("PianoConti.Iban"));
+    if (!iban.isEmpty()
+        && (Testo(q, k, QStringLiteral("Scadenze.BancaCF")).isEmpty() || e.ABI.isEmpty() || e.CAB.isEmpty())) {
+        e.ABI = iban.mid(5, 5);
+        e.CAB = iban.mid(10, 5);
+    }
+    e.Iban = iban.left(27);
+    e.SIA = Testo(q, k, QStringLiteral("Banche.SIA"));
+    e.NumDec = Gen::ConvertiIntero(q.Campo(k, QStringLiteral("Monete.NumDec")));
+    e.NumDist = Testo(q, k, QStringLiteral("Scadenze.NumDist"));
+    e.DataDist = Data(q, k, QStringLiteral("Scadenze.DataDist"));
+    e.DesBanPresEffetti = Testo(q, k, QStringLiteral("DesBanPresEffetti"));
+    e.BanPresABI = Codice5(q.Campo(k, QStringLiteral("BanPresABI")));
+    e.BanPresCAB = Codice5(q.Campo(k, QStringLiteral("BanPresCAB")));
+    e.BanPresSIA = Testo(q, k, QStringLiteral("BanPresSIA"));
+    e.BanPresCCorrente = Testo(q, k, QStringLiteral("BanPresCCorrente")).left(12);
+    if (!e.BanPresCCorrente.isEmpty())
+        e.BanPresCCorrente = e.BanPresCCorrente.rightJustified(12, QLatin1Char('0'));
+    e.BanPresCodContr = Testo(q, k, QStringLiteral("BanPresCodContr")).remove(QLatin1Char(' ')).trimmed();
+    e.BanPresCIN = Testo(q, k, QStringLiteral("BanPresCIN"));
+    e.GruppoScad = Testo(q, k, QStringLiteral("Scadenze.GruppoScad"));
+    e.MastroScad = Testo(q, k, QStringLiteral("Scadenze.MastroScad"));
+    e.ContoScad = Testo(q, k, QStringLiteral("Scadenze.ContoScad"));
+    // Only "S" groups; any other value (null included) is a receipt of its own.
+    e.RagRB = Uguali(Testo(q, k, QStringLiteral("RagRB")).trimmed(), QStringLiteral("S")) ? QStringLiteral("S")
+                                                                                          : QStringLiteral("N");
+    e.RagSoc = Testo(q, k, QStringLiteral("PianoConti.RagSoc"));
+    if (e.RagSoc.trimmed().isEmpty())
+        e.RagSoc = Testo(q, k, QStringLiteral("PianoConti.Descrizione"));
+    e.RagSoc2 = Testo(q, k, QStringLiteral("PianoConti.RagSoc2"));
+    e.Indirizzo = Testo(q, k, QStringLiteral("PianoConti.Indirizzo"));
+    e.CAP = Testo(q, k, QStringLiteral("PianoConti.CAP"));
+    e.Localita = Testo(q, k, QStringLiteral("PianoConti.Localita"));
+    e.Pr = Testo(q, k, QStringLiteral("PianoConti.Pr"));
+    LeggiIndirizzoRiBa(e);
+    e.RagSoc = Taglia(e.RagSoc, 30);
+    e.RagSoc2 = Taglia(e.RagSoc2, 30);
+    e.Indirizzo = Taglia(e.Indirizzo, 30);
+    e.Localita = Taglia(e.Localita, 22);
+    e.Pr = Taglia(e.Pr, 2);
+    e.BancaCF = Testo(q, k, QStringLiteral("Scadenze.BancaCF"));
+    e.Anno = Testo(q, k, QStringLiteral("Scadenze.Anno"));
+    e.NumProg = Testo(q, k, QStringLiteral("Scadenze.NumProg"));
+    e.PagTipo = Testo(q, k, QStringLiteral("PagTipi.PagTipo"));
+    e.CIG = Testo(q, k, QStringLiteral("Scadenze.CIG"));
+    e.CUP = Testo(q, k, QStringLiteral("Scadenze.CUP"));
+    return e;
+}
+
+void StRiBa::LeggiIndirizzoRiBa(Effetto& e)
+{
+    if (osIndirRiba.isEmpty())
+        return;
+    Query q;
+    const QString k = q.ApriQuery(*m_amb.db, m_amb.connessione, {},
+                                  QStringLiteral("SELECT IndSped.* FROM IndSped")
+                                      + QStringLiteral(" WHERE IndSped.IndSped = ") + Sql(osIndirRiba, TipoValore::Lungo)
+                                      + QStringLiteral(" AND IndSped.Gruppo = ") + Sql(e.GruppoScad, TipoValore::Lungo)
+                                      + QStringLiteral(" AND IndSped.Mastro = ") + Sql(e.MastroScad, TipoValore::Lungo)
+                                      + QStringLiteral(" AND IndSped.Conto = ") + Sql(e.ContoScad, TipoValore::Lungo),
+                                  false, 4);
+    if (!q.NessunaRiga(k)) {
+        q.PrimaRiga(k);
+        e.RagSoc = Testo(q, k, QStringLiteral("RagSoc"));
+        e.RagSoc2 = Testo(q, k, QStringLiteral("RagSoc2"));
+        e.Indirizzo = Testo(q, k, QStringLiteral("Indirizzo"));
+        e.CAP = Testo(q, k, QStringLiteral("CAP"));
+        e.Localita = Testo(q, k, QStringLiteral("Localita"));
+        e.Pr = Testo(q, k, QStringLiteral("Pr"));
+    }
+    q.ChiudiQuery(k);
+}
+
+ParametriCbi StRiBa::Parametri() const
+{
+    ParametriCbi p;
+    p.variante = Variante();
+    p.dataCrea = otDataCrea;
+    p.ccDitta = obCcDitta;
+    p.codRifMitt = osCodRifMitt;
+    return p;
+}
+
+qint64 StRiBa::Unita(const Effetto& e) const
+{
+    return oiScriviImpoEuro == 1 ? Gen::ImportoInUnita(e.ImportoScadEuro, m_amb.decimaliEuro)
+                                 : Gen::ImportoInUnita(e.ImportoScad, e.NumDec);
+}
+
+// The bank file is written to a temporary file beside the final one and takes its name only
+// once complete: a stopped run never leaves a partial file, nor loses an earlier one.
+bool StRiBa::Scarico_ApriFile()
+{
+    try {
+        m_file = std::make_unique<QSaveFile>(osNomeFile);
+        m_file->setDirectWriteFallback(false);
+        if (!m_file->open(QIODevice::WriteOnly))
+            throw ErroreTelvar(75, QStringLiteral("Impossibile creare il file %1: %2").arg(osNomeFile, m_file->errorString()),
+                               QStringLiteral("StRiBa"));
+        return true;
+    } catch (...) {
+        m_file.reset();
+        Segnala(QStringLiteral("Errore durante l'apertura del file di scarico"));
+        return false;
+    }
+}
+
+bool StRiBa::Scarico_ChiudiFile()
+{
+    try {
+        if (m_file && !m_file->commit())
+            throw ErroreTelvar(75, QStringLiteral("Impossibile scrivere il file %1: %2").arg(osNomeFile, m_file->errorString()),
+                               QStringLiteral("StRiBa"));
+        m_file.reset();
+        m_fileAperto = false;
+        return true;
+    } catch (...) {
+        m_file.reset();
+        m_fileAperto = false;
+        Segnala(QStringLiteral("Errore durante la chiusura del file di scarico"));
+        return false;
+    }
+}
+
+void StRiBa::ScriviRecord(const QString& testo)
+{
+    if (oiFile != 1 || !m_file)
+        return;
+    QByteArray b = Gen::CodificaWindows1252(testo);
+    if (b.size() != TracciatoCbi::Lunghezza)
+        throw ErroreTelvar(TracciatoCbi::ErrCampoLungo,
+                           QStringLiteral("Record di %1 byte invece di %2").arg(b.size()).arg(TracciatoCbi::Lunghezza),
+                           QStringLiteral("StRiBa"));
+    b += "\r\n";
+    if (m_file->write(b) != b.size())
+        throw ErroreTelvar(75, m_file->errorString(), QStringLiteral("StRiBa"));
+    ++m_record;
+}
+
+void StRiBa::ScriviTesta(const Effetto& primo)
+{
+    try {
+        ScriviRecord(TracciatoCbi::Testa(Parametri(), m_dati, primo));
+    } catch (...) {
+        Segnala(QStringLiteral("Errore durante la scrittura su file: RB"));
+    }
+}
+
+void StRiBa::ScriviRicevuta(const Effetto& eff, bool raggruppata)
+{
+    try {
+        RicevutaCbi r;
+        r.n = m_n;
+        r.numero = oiNumEffe == 1 ? m_n : oiOldEffe;
+        r.raggruppata = raggruppata;
+        r.importo = raggruppata ? m_importoGruppo : Unita(eff);
+        if (raggruppata)
+            r.riferimenti = m_gruppo;
+        const QList<RecordCbi> recs = TracciatoCbi::Ricevuta(Parametri(), m_dati, eff, r);
+        for (const RecordCbi& rec : recs) {
+            if (rec.Segnalato()) {
+                m_msgControllo[rec.slot] = rec.messaggio;
+                if (oiFile == 1)
+                    m_errori = 1;
+            }
+            ScriviRecord(rec.testo);
+        }
+    } catch (...) {
+        Segnala(QStringLiteral("Errore durante la scrittura su file: CORPO"));
+    }
+}
+
+void StRiBa::ScriviCoda(const Effetto& ultimo)
+{
+    try {
+        ScriviRecord(TracciatoCbi::Coda(Parametri(), m_dati, ultimo, m_n, m_totale, m_record + 1));
+    } catch (...) {
+        Segnala(QStringLiteral("Errore durante la scrittura su file: EF"));
+    }
+}
+
+void StRiBa::AzzeraGruppo()
+{
+    m_importoGruppo = 0;
+    m_contaGruppo = 0;
+    m_gruppo.clear();
+}
+
+void StRiBa::ControllaRottura(const Effetto& corr, const Effetto& prec)
+{
+    if (prec.RagRB != QLatin1String("S"))
+        return;
+    const bool continua = (m_contaGruppo != 10 || obRottDopo10) && Uguali(corr.RagRB, prec.RagRB)
+        && Uguali(corr.BancaCF, prec.BancaCF) && Uguali(corr.DataScad, prec.DataScad) && corr.Tipo == prec.Tipo
+        && Uguali(corr.GruppoScad, prec.GruppoScad) && Uguali(corr.MastroScad, prec.MastroScad)
+        && Uguali(corr.ContoScad, prec.ContoScad);
+    if (continua || m_contaGruppo == 0)
+        return;
+    ScriviRicevuta(prec, true);
+    AzzeraGruppo();
+}
+
+void StRiBa::AccumulaEffetto(const Effetto& corr)
+{
+    const qint64 unita = Unita(corr);
+    if (corr.RagRB == QLatin1String("S")) {
+        m_importoGruppo += unita;
+        ++m_contaGruppo;
+        m_gruppo << RiferimentoEffetto::Da(corr);
+        if (m_contaGruppo == 1) {
+            ++m_n;
+            ++oiOldEffe;
+        }
+    } else {
+        ++m_n;
+        ++oiOldEffe;
+        ScriviRicevuta(corr, false);
+    }
+    m_totale += unita;
+}
+
+void StRiBa::AggiornaNumerazione(const Effetto& corr)
+{
+    if (oiFile != 1)
+        return;
+    try {
+        Transazione t(*m_amb.db, m_amb.connessione);
+        m_amb.db->Esegui(m_amb.connessione, QStringLiteral("Update PagTipi set ProgrEffetti = ")
+                                                 + Sql(qlonglong(oiOldEffe), TipoValore::Lungo)
+                                                 + QStringLiteral(" where PagTipo = ") + Sql(corr.PagTipo, TipoValore::Testo));
+        const QString numero = oiNumEffe == 1 ? Sql(qlonglong(m_n), TipoValore::Intero)
+                                              : Sql(qlonglong(oiOldEffe), TipoValore::Lungo);
+        const int righe = m_amb.db->Esegui(
+            m_amb.connessione, QStringLiteral("Update Scadenze set NumEffetto = ") + numero + QStringLiteral(",DataEffetto = ")
+                                   + Sql(otDataCrea, TipoValore::Data) + QStringLiteral(" where Anno = ")
+                                   + Sql(corr.Anno, TipoValore::Intero) + QStringLiteral(" and NumProg = ")
+                                   + Sql(corr.NumProg, TipoValore::Lungo));
+        // A receivable in the file must carry its number: a vanished row is a failure, not a success.
+        if (righe == 0)
+            throw ErroreTelvar(3021,
+                               QStringLiteral("Scadenza %1/%2 non trovata: numero effetto non registrato").arg(corr.Anno, corr.NumProg),
+                               QStringLiteral("StRiBa"));
+        t.Conferma();
+    } catch (...) {
+        Segnala(QStringLiteral("Errore durante l'aggiornamento delle scadenze e del numeratore"));
+    }
+}
+
+QString StRiBa::RapportoControlli() const
+{
+    if (m_errori != 1)
+        return {};
+    QString t = QStringLiteral("Sono stati riscontrati dei dati non validi durante lo scarico su file");
+    bool qualcuno = false;
+    for (const QString& m : m_msgControllo) {
+        if (m.isEmpty())
+            continue;
+        t += QStringLiteral("\r\n") + m;
+        qualcuno = true;
+    }
+    if (qualcuno)
+        t += QStringLiteral("\r\n\r\n(SE NON E' CHIARO IL MESSAGGIO, ESEGUIRE UNA STAMPA TRACCIATO\r\n"
+                            "E CONSULTARE IL MANUALE IN LINEA (F1), PER CAPIRE DOV'E' L'ERRORE)");
+    return t;
+}
+
+void StRiBa::AvviaScarico()
+{
+    m_file.reset();
+    m_fileAperto = false;
+    m_stop = 0;
+    m_errori = 0;
+    m_msgControllo.fill(QString());
+    m_n = 0;
+    m_totale = 0;
+    m_record = 0;
+    AzzeraGruppo();
+    m_esito = Esito::Nessuno;
+
+    Query q;
+    QString k;
+    Effetto corr, prec;
+    bool righe = false;
+    auto ferma = [this] {
+        if (m_stop)
+            throw Fermata {};
+    };
+    try {
+        LeggiDatiRiBa();
+        k = q.ApriQuery(*m_amb.db, m_amb.connessione, {}, PreparaSelectRiBa(), false, 2);
+        if (!q.NessunaRiga(k)) {
+            righe = true;
+            q.PrimaRiga(k);
+            while (!q.FineQuery(k)) {
+                prec = corr;
+                corr = LeggiEffetto(q, k);
+                if (!m_fileAperto) {
+                    if (!Scarico_ApriFile())
+                        throw Fermata {};
+                    prec = corr;
+                    m_fileAperto = true;
+                    ScriviTesta(corr);
+                    ferma();
+                }
+                ControllaRottura(corr, prec);
+                ferma();
+                AccumulaEffetto(corr);
+                ferma();
+                AggiornaNumerazione(corr);
+                ferma();
+                prec = corr;
+                q.RigaSuccessiva(k);
+            }
+            if (m_fileAperto) {
+                ControllaRottura(Effetto {}, prec);
+                ferma();
+                ScriviCoda(prec);
+                ferma();
+                if (!Scarico_ChiudiFile())
+                    throw Fermata {};
+            }
+        }
+        m_esito = !righe ? Esito::Vuoto : (m_errori == 1 ? Esito::Segnalato : Esito::Scritto);
+    } catch (const Fermata&) {
+        m_esito = Esito::Fermato;
+        m_amb.messaggi->MsgErrfrm(QStringLiteral("Scarico interrotto: il file %1 non è stato scritto").arg(osNomeFile), 0L,
+                                  Prefisso(QStringLiteral("Errore durante lo scarico su file ")));
+    } catch (...) {
+        m_esito = Esito::Fermato;
+        m_amb.messaggi->MsgErrfrm({}, {}, Prefisso(QStringLiteral("Errore durante lo scarico su file ")),
+                                  QStringLiteral(" - il file %1 non è stato scritto").arg(osNomeFile));
+    }
+    if (m_esito == Esito::Fermato) {
+        // The temporary file goes; any earlier file of that name stays as it was.
+        if (m_file)
+            m_file->cancelWriting();
+        m_file.reset();
+        m_fileAperto = false;
+    }
+    if (!k.isEmpty()) {
+        try {
+            q.ChiudiQuery(k);
+        } catch (...) {
+        }
+    }
+    if (m_errori == 1)
+        m_amb.messaggi->msgCom(RapportoControlli(), QStringLiteral("&Ok"), {}, {}, TitoloRiBa);
+}

@@ -1,0 +1,110 @@
+#pragma once
+#include "Effetto.h"
+#include "TracciatoCbi.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+
+class Database;
+class Messaggi;
+class Query;
+class QSaveFile;
+
+// What the worker takes from the session: the database connection, the message channels
+// and the company values it needs. Filled by the form or the command line.
+struct AmbienteRiBa {
+    Database* db = nullptr;
+    QString connessione;     // connection text of the company database
+    Messaggi* messaggi = nullptr;
+    QString codLira = QStringLiteral("L.");
+    int decimaliEuro = 2;
+    QString partIvaDitta;    // "ditta.PartIva"
+    QString codFiscDitta;    // "ditta.CodFisc"
+};
+
+// The bank receipts worker: reads one batch, writes its CBI RiBa/RID file and numbers the
+// receivables. No widgets: everything the operator sees goes through Messaggi.
+class StRiBa {
+public:
+    explicit StRiBa(AmbienteRiBa ambiente);
+    ~StRiBa();
+    StRiBa(const StRiBa&) = delete;
+    StRiBa& operator=(const StRiBa&) = delete;
+
+    // Run parameters, set before a run.
+    QDate otDataCrea;
+    long olNumDist = 0;
+    QDate otDataDist;
+    int oiFile = 0;
+    int oiStampa = 0;
+    QString osNomeFile;
+    QString osTipoFile = QStringLiteral("1");
+    int oiNumEffe = 0;
+    long oiOldEffe = 0;
+    int oiScriviImpoEuro = 0;
+    QString osIndirRiba;
+    bool obRottDopo10 = false;
+    bool obCcDitta = false;
+    bool obSepa = false;
+    QString osCodRifMitt;
+    // Title of the last layout listing printed by this worker (prefix of the step texts).
+    QString osTitoloTracciato;
+
+    // How a run ended.
+    enum class Esito { Nessuno, Scritto, Segnalato, Fermato, Vuoto };
+
+    void LeggiDatiRiBa();
+    QString PreparaSelectRiBa() const;
+    void AvviaScarico();
+    bool Scarico_ApriFile();
+    bool Scarico_ChiudiFile();
+
+    const DatiRiBa& Dati() const { return m_dati; }
+    VarianteCbi Variante() const;
+    Esito UltimoEsito() const { return m_esito; }
+    // The check report of the last run; empty when nothing was flagged.
+    QString RapportoControlli() const;
+    const std::array<QString, NumSlotControllo>& MessaggiControllo() const { return m_msgControllo; }
+    long RicevuteScritte() const { return m_n; }
+
+    // Reads the current row of an open selection (public for the listing and the tests).
+    Effetto LeggiEffetto(Query& q, const QString& chiave);
+    void LeggiIndirizzoRiBa(Effetto& e);
+
+private:
+    struct Fermata {};
+
+    void ScriviTesta(const Effetto& primo);
+    void ScriviRicevuta(const Effetto& eff, bool raggruppata);
+    void ScriviCoda(const Effetto& ultimo);
+    void ScriviRecord(const QString& testo);
+    void AccumulaEffetto(const Effetto& corr);
+    void ControllaRottura(const Effetto& corr, const Effetto& prec);
+    void AggiornaNumerazione(const Effetto& corr);
+    void Segnala(const QString& passo);
+    QString Prefisso(const QString& passo) const;
+    ParametriCbi Parametri() const;
+    void AzzeraGruppo();
+    qint64 Unita(const Effetto& e) const;
+    QString Sql(const QVariant& v, int tipo) const;
+
+    AmbienteRiBa m_amb;
+    DatiRiBa m_dati;
+    std::unique_ptr<QSaveFile> m_file;
+    bool m_fileAperto = false;
+    int m_stop = 0;
+    int m_errori = 0;
+    std::array<QString, NumSlotControllo> m_msgControllo;
+    long m_n = 0;
+    qint64 m_totale = 0;
+    qint64 m_importoGruppo = 0;
+    int m_contaGruppo = 0;
+    QList<RiferimentoEffetto> m_gruppo;
+    long m_record = 0;
+    Esito m_esito = Esito::Nessuno;
+};

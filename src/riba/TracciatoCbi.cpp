@@ -1,0 +1,395 @@
+#include "TracciatoCbi.h"
+
+#include "ErroreTelvar.h"
+#include "Gen.h"
+
+namespace {
+
+// Characters that would break a fixed-width line: controls become blanks, characters outside
+// the basic plane one "?", so that one character is always one position (and one byte later).
+QString Pulisci(const QString& v)
+{
+    const QString s = v.normalized(QString::NormalizationForm_C);
+    QString r;
+    r.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            r += QLatin1Char('?');
+            ++i;
+        } else if (c.isSurrogate()) {
+            r += QLatin1Char('?');
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            r += QLatin1Char(' ');
+        } else {
+            r += c;
+        }
+    }
+    return r;
+}
+
+[[noreturn]] void CampoLungo(const char* campo, int larghezza, const QString& valore)
+{
+    throw ErroreTelvar(TracciatoCbi::ErrCampoLungo,
+                       QStringLiteral("Il valore \"%1\" di %2 supera i %3 caratteri del campo")
+                           .arg(valore, QLatin1String(campo))
+                           .arg(larghezza),
+                       QStringLiteral("TracciatoCbi"));
+}
+
+// One record under construction; every field keeps its width.
+class Riga {
+public:
+    explicit Riga(const char* tipo) { m_t += QLatin1Char(' ') + QLatin1String(tipo); }
+
+    Riga& Costante(const QString& s)
+    {
+        m_t += s;
+        return *this;
+    }
+    Riga& Blank(int n)
+    {
+        m_t += QString(n, QLatin1Char(' '));
+        return *this;
+    }
+    // Text field: trimmed, filled with blanks; longer is the writer's error.
+    Riga& Testo(const QString& v, int w, const char* campo)
+    {
+        const QString s = Pulisci(v).trimmed();
+        if (s.size() > w)
+            CampoLungo(campo, w, s);
+        m_t += s.leftJustified(w, QLatin1Char(' '));
+        return *this;
+    }
+    // Copied field: as it is, filled with blanks to its width; longer is the writer's error.
+    Riga& Copiato(const QString& v, int w, const char* campo)
+    {
+        const QString s = Pulisci(v);
+        if (s.size() > w)
+            CampoLungo(campo, w, s);
+        m_t += s.leftJustified(w, QLatin1Char(' '));
+        return *this;
+    }
+    Riga& Numero(qint64 v, int w, const char* campo)
+    {
+        const QString s = QString::number(v).rightJustified(w, QLatin1Char('0'));
+        if (s.size() > w)
+            CampoLungo(campo, w, s);
+        m_t += s;
+        return *this;
+    }
+    Riga& N(long n) { return Numero(n, 7, "N"); }
+    QString Fine() const
+    {
+        if (m_t.size() != TracciatoCbi::Lunghezza)
+            throw ErroreTelvar(TracciatoCbi::ErrCampoLungo,
+                               QStringLiteral("Record \"%1\" di %2 caratteri invece di %3")
+                                   .arg(m_t.mid(1, 2))
+                                   .arg(m_t.size())
+                                   .arg(TracciatoCbi::Lunghezza),
+                               QStringLiteral("TracciatoCbi"));
+        return m_t;
+    }
+
+private:
+    QString m_t;
+};
+
+bool Blank(const QString& s) { return s.trimmed().isEmpty(); }
+
+QString N7(long n) { return QString::number(n).rightJustified(7, QLatin1Char('0')); }
+
+bool IsRid(VarianteCbi v) { return v != VarianteCbi::RiBa; }
+
+// Sender's reference of header and trailer, positions 20-45.
+void RiferimentoMittente(Riga& r, const ParametriCbi& par, const DatiRiBa& dati)
+{
+    if (par.variante == VarianteCbi::RiBa)
+        r.Testo(dati.RifMitt, 26, "RifMitt");
+    else
+        r.Testo(dati.RifMitt.left(20), 20, "RifMitt").Blank(6);
+}
+
+// " CIG:" + CIG and " CUP:" + CUP when they fit in the given limits.
+void AggiungiCigCup(QString& t, const QString& cig, const QString& cup, int limiteCig, int limiteCup)
+{
+    if (!cig.isEmpty() && t.size() <= limiteCig - cig.size() - cup.size() - 6)
+        t += QStringLiteral(" CIG:") + cig;
+    if (!cup.isEmpty() && t.size() <= limiteCup - cup.size())
+        t += QStringLiteral(" CUP:") + cup;
+}
+
+} // namespace
+
+RiferimentoEffetto RiferimentoEffetto::Da(const Effetto& e)
+{
+    return { e.NumProt, e.DataProt, e.NumDoc, e.DataDoc, e.Prefisso, e.NumReg, e.CIG, e.CUP };
+}
+
+namespace TracciatoCbi {
+
+QString TestoImporto(qint64 unita, int larghezza)
+{
+    // A negative amount keeps its sign in front of the zeros.
+    const QString cifre = QString::number(unita < 0 ? -unita : unita);
+    const int w = unita < 0 ? larghezza - 1 : larghezza;
+    if (cifre.size() > w)
+        CampoLungo("importo", larghezza, cifre);
+    return (unita < 0 ? QStringLiteral("-") : QString()) + cifre.rightJustified(w, QLatin1Char('0'));
+}
+
+QString CodiceCliente(const Effetto& e)
+{
+    auto parte = [](const QString& v, int w, const char* campo) {
+        const QString s = Pulisci(v).trimmed().rightJustified(w, QLatin1Char('0'));
+        if (s.size() > w)
+            CampoLungo(campo, w, s);
+        return s;
+    };
+    return parte(e.GruppoScad, 2, "GruppoScad") + parte(e.MastroScad, 2, "MastroScad")
+        + parte(e.ContoScad, 4, "ContoScad") + QString(8, QLatin1Char(' '));
+}
+
+QString DataCampo(const QString& data)
+{
+    const QDate d = QDate::fromString(data.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? d.toString(QStringLiteral("ddMMyy")) : QString(6, QLatin1Char(' '));
+}
+
+QString NumeroCampo(const QString& testo) { return QString::number(Gen::ConvertiNumero(testo)); }
+
+namespace {
+// A text written with the pattern "0": a number loses its leading zeros and decimals, any other text stays.
+QString FormatoZero(const QString& testo)
+{
+    bool ok = false;
+    const double d = testo.trimmed().toDouble(&ok);
+    return ok ? QString::number(static_cast<qint64>(d < 0 ? d - 0.5 : d + 0.5)) : testo.trimmed();
+}
+} // namespace
+
+Testi50 TestiRecord50(VarianteCbi v, const Effetto& eff, const RicevutaCbi& ric)
+{
+    Testi50 r;
+    if (!ric.raggruppata) {
+        if (v == VarianteCbi::RidSepa) {
+            r.primo = QStringLiteral("NR.DT.DOC:") + FormatoZero(eff.NumDoc) + QLatin1Char(' ') + DataCampo(eff.DataDoc);
+            AggiungiCigCup(r.primo, eff.CIG, eff.CUP, 90, 75);
+        } else {
+            const int w = v == VarianteCbi::RiBa ? 40 : 45;
+            r.primo = (QStringLiteral("NR.DT.PROT:") + NumeroCampo(eff.NumProt) + QLatin1Char(' ')
+                       + DataCampo(eff.DataProt) + QStringLiteral("NR.REG.:") + NumeroCampo(eff.NumReg))
+                          .left(w)
+                          .trimmed();
+            r.secondo = FormatoZero(eff.NumDoc) + QLatin1Char(' ') + DataCampo(eff.DataDoc) + QLatin1Char(' ')
+                + eff.CIG + QLatin1Char(' ') + eff.CUP;
+        }
+        return r;
+    }
+    if (v == VarianteCbi::RidSepa) {
+        r.primo = QStringLiteral("Ft.Nr");
+        for (const RiferimentoEffetto& x : ric.riferimenti) {
+            const QString voce = QLatin1Char(' ') + NumeroCampo(x.NumProt) + QLatin1Char(' ') + DataCampo(x.DataProt);
+            // A reference that would pass the 140 characters of the two records is not begun.
+            if (r.primo.size() + voce.size() > 140)
+                break;
+            r.primo += voce;
+            AggiungiCigCup(r.primo, x.CIG, x.CUP, 140, 135);
+        }
+        return r;
+    }
+    r.primo = QStringLiteral("Ft.Nr.:");
+    for (const RiferimentoEffetto& x : ric.riferimenti) {
+        const QString n = NumeroCampo(x.NumProt);
+        if (r.primo.size() > 79 - n.size())
+            break;
+        r.primo += QLatin1Char(' ') + n;
+        AggiungiCigCup(r.primo, x.CIG, x.CUP, 80, 75);
+    }
+    return r;
+}
+
+int RecordPerRicevuta(VarianteCbi v)
+{
+    switch (v) {
+    case VarianteCbi::RiBa:
+        return 7;
+    case VarianteCbi::Rid:
+        return 6;
+    case VarianteCbi::RidSepa:
+        return 8;
+    }
+    return 0;
+}
+
+QString Testa(const ParametriCbi& par, const DatiRiBa& dati, const Effetto& primo)
+{
+    Riga r(IsRid(par.variante) ? "IR" : "IB");
+    r.Testo(primo.BanPresSIA, 5, "BanPresSIA").Testo(primo.BanPresABI, 5, "BanPresABI");
+    r.Costante(par.dataCrea.toString(QStringLiteral("ddMMyy")).leftJustified(6, QLatin1Char(' '), true));
+    RiferimentoMittente(r, par, dati);
+    r.Blank(67).Blank(1).Copiato(primo.CodDivisa, 1, "CodDivisa").Blank(6);
+    return r.Fine();
+}
+
+QString Coda(const ParametriCbi& par, const DatiRiBa& dati, const Effetto& ultimo, long ricevute, qint64 totale,
+             long records)
+{
+    Riga r("EF");
+    r.Testo(ultimo.BanPresSIA, 5, "BanPresSIA").Testo(ultimo.BanPresABI, 5, "BanPresABI");
+    r.Costante(par.dataCrea.toString(QStringLiteral("ddMMyy")).leftJustified(6, QLatin1Char(' '), true));
+    RiferimentoMittente(r, par, dati);
+    r.Numero(ricevute, 7, "numero ricevute").Costante(TestoImporto(totale, 15)).Costante(QString(15, QLatin1Char('0')));
+    r.Numero(records, 7, "numero record").Blank(24).Copiato(ultimo.CodDivisa, 1, "CodDivisa").Blank(6);
+    return r.Fine();
+}
+
+QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const Effetto& e, const RicevutaCbi& ric)
+{
+    const VarianteCbi v = par.variante;
+    const bool rid = IsRid(v);
+    const long n = ric.n;
+    QList<RecordCbi> out;
+    auto aggiungi = [&](const Riga& r, bool fallito, int slot, const QString& msg) {
+        RecordCbi rec;
+        rec.testo = r.Fine();
+        if (fallito) {
+            rec.slot = slot;
+            rec.messaggio = msg;
+        }
+        out << rec;
+    };
+
+    { // 14 / 10
+        Riga r(rid ? "10" : "14");
+        r.N(n).Blank(12).Costante(DataCampo(e.DataScad)).Costante(rid ? QStringLiteral("50000") : QStringLiteral("30000"));
+        r.Costante(TestoImporto(ric.importo, 13)).Costante(QStringLiteral("-"));
+        r.Testo(e.BanPresABI, 5, "BanPresABI").Testo(e.BanPresCAB, 5, "BanPresCAB");
+        if (par.ccDitta && !e.BanPresCCorrente.isEmpty())
+            r.Copiato(e.BanPresCCorrente, 12, "BanPresCCorrente");
+        else
+            r.Blank(12);
+        r.Testo(e.ABI, 5, "ABI").Testo(e.CAB, 5, "CAB").Blank(12).Testo(e.BanPresSIA, 5, "BanPresSIA");
+        r.Costante(QStringLiteral("4")).Costante(CodiceCliente(e)).Blank(6).Copiato(e.CodDivisa, 1, "CodDivisa");
+        const bool ko = n == 0 || Blank(e.DataScad) || ric.importo == 0 || e.BanPresABI.isEmpty()
+            || e.BanPresCAB.isEmpty() || e.ABI.isEmpty() || e.CAB.isEmpty();
+        aggiungi(r, ko, Ctr14,
+                 QStringLiteral("Rec.14-") + N7(n) + QStringLiteral(" Manca: ABI-CAB Banca di presentazione o Banca Cliente"));
+    }
+    if (v == VarianteCbi::RidSepa) {
+        Riga r16("16");
+        r16.N(n).Copiato(e.BanPresCodContr, 4, "BanPresCodContr").Copiato(e.BanPresCIN, 1, "BanPresCIN");
+        r16.Testo(e.BanPresABI, 5, "BanPresABI").Testo(e.BanPresCAB, 5, "BanPresCAB");
+        r16.Copiato(e.BanPresCCorrente, 12, "BanPresCCorrente").Blank(7 + 35 + 41);
+        aggiungi(r16,
+                 e.BanPresCodContr.isEmpty() || e.BanPresCIN.isEmpty() || e.BanPresABI.isEmpty()
+                     || e.BanPresCAB.isEmpty(),
+                 Ctr16, QStringLiteral("Rec.16-") + N7(n) + QStringLiteral(" Mancano dati Banca di pres."));
+        Riga r17("17");
+        r17.N(n).Copiato(e.Iban, 27, "Iban").Blank(4 + 6 + 73);
+        aggiungi(r17, e.Iban.isEmpty(), Ctr17, QStringLiteral("Rec.17-") + N7(n) + QStringLiteral(" Manca IBAN sul Cliente"));
+    }
+    { // 20
+        Riga r("20");
+        r.N(n);
+        if (v == VarianteCbi::RiBa) {
+            r.Testo(dati.RagSocDitta, 24, "RagSocDitta").Testo(dati.ViaDitta, 24, "ViaDitta");
+            r.Testo(dati.CapLocalDitta, 24, "CapLocalDitta").Testo(dati.ProvDitta, 24, "ProvDitta").Blank(14);
+        } else if (v == VarianteCbi::Rid) {
+            r.Testo(dati.RagSocDitta, 30, "RagSocDitta").Testo(dati.ViaDitta, 30, "ViaDitta");
+            r.Testo(dati.CapLocalDitta + QLatin1Char(' ') + dati.ProvDitta, 30, "CapLocalDitta").Blank(20);
+        } else {
+            r.Testo(dati.RagSocDitta, 60, "RagSocDitta").Blank(30).Blank(20);
+        }
+        const bool ko = n == 0 || Blank(dati.RagSocDitta) || Blank(dati.ViaDitta) || Blank(dati.CapLocalDitta)
+            || Blank(dati.ProvDitta);
+        aggiungi(r, ko, Ctr20,
+                 QStringLiteral("Rec.20-") + N7(n)
+                     + QStringLiteral(" Manca qualche dato ditta Creditrice (Parametri generali-dati riba)"));
+    }
+    { // 30
+        Riga r("30");
+        r.N(n);
+        const QString fiscale = Blank(e.PartIva) ? e.CodFisc : e.PartIva;
+        if (v == VarianteCbi::RidSepa) {
+            // Two full name lines make 61 characters: the joined name is cut to its field.
+            const QString nome = (Pulisci(e.RagSoc).trimmed() + QLatin1Char(' ') + Pulisci(e.RagSoc2).trimmed()).left(60);
+            r.Costante(nome.leftJustified(60, QLatin1Char(' '))).Blank(50);
+        } else {
+            r.Testo(e.RagSoc, 30, "RagSoc").Testo(e.RagSoc2, 30, "RagSoc2");
+            if (v == VarianteCbi::RiBa)
+                r.Testo(fiscale, 16, "codice fiscale").Blank(34);
+            else
+                r.Testo(fiscale, 16, "codice fiscale").Blank(14).Blank(20);
+        }
+        aggiungi(r, n == 0 || Blank(e.RagSoc), Ctr30,
+                 QStringLiteral("Rec.30-") + N7(n) + QStringLiteral(" Manca la Ragione sociale del cliente ") + e.RagSoc);
+    }
+    { // 40
+        Riga r("40");
+        const QString loc = e.Localita + QLatin1Char(' ') + e.Pr;
+        r.N(n).Testo(e.Indirizzo, 30, "Indirizzo").Testo(e.CAP, 5, "CAP").Testo(loc, 25, "Localita");
+        if (v == VarianteCbi::RiBa)
+            r.Testo(e.DescBanca, 50, "DescBanca");
+        else
+            r.Blank(50);
+        aggiungi(r, n == 0 || Blank(e.Indirizzo) || Blank(e.CAP) || Blank(loc), Ctr40,
+                 QStringLiteral("Rec.40-") + N7(n) + QStringLiteral(" Mancano Indirizzo o Cap o Località del cliente ")
+                     + e.RagSoc);
+    }
+    { // 50 (or the "60" pair)
+        const Testi50 t = TestiRecord50(v, e, ric);
+        bool ko = n == 0 || Blank(t.primo) || (!ric.raggruppata && v != VarianteCbi::RidSepa && Blank(t.secondo));
+        QString msg = QStringLiteral("Rec.50-") + N7(n) + QStringLiteral(" Mancano nr. e data fatture del cliente: ") + e.RagSoc;
+        if (v == VarianteCbi::RiBa && dati.CFiscPIva.isEmpty()) {
+            ko = true;
+            msg = QStringLiteral("Rec.50- Manca cod.fiscale o partita iva ditta che emette Ri.Ba");
+        }
+        if (v == VarianteCbi::RidSepa && ric.raggruppata && t.primo.size() > 90) {
+            Riga a("60");
+            a.N(n).Copiato(t.primo.left(90), 90, "testo fatture").Blank(20);
+            aggiungi(a, ko, Ctr50, msg);
+            Riga b("60");
+            b.N(n).Testo(t.primo.mid(90, 50), 90, "testo fatture").Blank(20);
+            aggiungi(b, false, Ctr50, {});
+        } else {
+            Riga r("50");
+            r.N(n);
+            if (v == VarianteCbi::RiBa) {
+                if (ric.raggruppata)
+                    r.Copiato(t.primo, 80, "testo fatture");
+                else
+                    r.Testo(t.primo, 40, "testo fatture").Testo(t.secondo, 40, "testo fatture");
+                r.Blank(10).Testo(dati.CFiscPIva, 16, "CFiscPIva").Blank(4);
+            } else if (v == VarianteCbi::Rid) {
+                // A group's text spans both 45-character fields.
+                if (ric.raggruppata)
+                    r.Testo(t.primo, 90, "testo fatture");
+                else
+                    r.Testo(t.primo, 45, "testo fatture").Testo(t.secondo, 45, "testo fatture");
+                r.Blank(20);
+            } else {
+                r.Testo(t.primo, 90, "testo fatture").Blank(20);
+            }
+            aggiungi(r, ko, Ctr50, msg);
+        }
+    }
+    if (v == VarianteCbi::RiBa) { // 51
+        Riga r("51");
+        r.N(n).Numero(ric.numero, 10, "numero ricevuta").Testo(dati.FirmaMitt, 20, "FirmaMitt").Blank(15 + 10 + 6 + 49);
+        aggiungi(r, n == 0 || ric.numero == 0 || Blank(dati.FirmaMitt), Ctr51,
+                 QStringLiteral("Rec.51-") + N7(n) + QStringLiteral(" Manca la firma Mittente (dati Riba) "));
+    }
+    { // 70
+        Riga r("70");
+        r.N(n);
+        if (rid)
+            r.Testo(par.codRifMitt, 15, "codice riferimento").Blank(69 + 1 + 1 + 24);
+        else
+            r.Blank(110);
+        aggiungi(r, false, -1, {});
+    }
+    return out;
+}
+
+} // namespace TracciatoCbi
