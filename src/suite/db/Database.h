@@ -7,6 +7,24 @@
 
 class QSqlDatabase;
 
+// True when the name denotes an ODBC source rather than a database file: an "ODBC;" connect
+// string, a ".dsn" file data source, or a data source name (a name without ".").
+bool ENomeOdbc(const QString& nome);
+
+// Error numbers raised by the component (the numbers the suite's handlers know).
+namespace ErrDb {
+constexpr long FileNonTrovato = 3024;     // database file missing
+constexpr long PasswordNonValida = 3031;  // wrong database password
+constexpr long RecordNonCorrente = 3021;  // no current row
+constexpr long UtenteNonValido = 3059;    // login refused by the data source
+constexpr long IstruzioneFallita = 3146;  // a statement failed on the server / engine
+constexpr long ConnessioneOdbc = 3151;    // the data source could not be reached
+constexpr long Bloccato = 3260;           // record or table locked by another user
+constexpr long CampoNonTrovato = 3265;    // no such field in the selection
+constexpr long OggettoNonValido = 3420;   // unknown connection text or query key
+constexpr long NonUnDatabase = 3343;      // the file is not a database
+}
+
 // The database object: one per program run. Connections are addressed by the
 // connection text returned by ApriDatabase. Failures throw ErroreTelvar.
 class Database {
@@ -17,8 +35,9 @@ public:
     Database& operator=(const Database&) = delete;
 
     // name: a database file (SQLite), a data source name, a ".dsn" file or an "ODBC;..." string.
-    // Returns the connection text; on failure a text beginning with "Err:" (the error is
-    // also thrown when the caller prefers; see the implementation notes in the .cpp).
+    // Returns the connection text. Failures throw ErroreTelvar (3024 missing file, 3343 not a
+    // database, 3059 login refused, 3151 source unreachable); ApriDb turns them into "Err: n".
+    // Opening the same name and connect text again returns the same connection text.
     QString ApriDatabase(const QString& nome, int opzioni, bool solaLettura, bool esclusivo,
                          const QString& connessione = {});
 
@@ -34,6 +53,18 @@ public:
     // The QtSql connection behind a connection text (for transactions and the lookup help).
     QSqlDatabase Connessione(const QString& connessione) const;
     void Chiudi(const QString& connessione);
+
+    // Creates a new, empty SQLite database file (replacing nothing: the file must not exist)
+    // and opens it. Used by the demo generator and the tests.
+    QString CreaDatabase(const QString& percorso);
+    // Runs a script of statements separated by ";" (as the schema files), pass-through.
+    void EseguiScript(const QString& connessione, const QString& script);
+
+    // Transactions on one connection; on SQL Server the isolation level goes to read
+    // uncommitted while the transaction runs and back to read committed after it.
+    void IniziaTransazione(const QString& connessione);
+    void ConfermaTransazione(const QString& connessione);
+    void AnnullaTransazione(const QString& connessione);
 
 private:
     struct Impl;

@@ -1,0 +1,121 @@
+-- Company database of Telvar Effetti (PostgreSQL).
+-- Same tables and names as the SQLite schema: dates as DATE, amounts as DOUBLE PRECISION,
+-- ABI/CAB/SIA and bank codes as text with their leading zeros, "S"/"N" flags as text,
+-- account keys (Tipo, Gruppo, Mastro, Conto and the ...Scad columns) as integers.
+-- Names are unquoted, so the server keeps them in lower case; the suite's texts match them.
+
+CREATE TABLE PianoConti (
+    Tipo        INTEGER NOT NULL,
+    Gruppo      INTEGER NOT NULL,
+    Mastro      INTEGER NOT NULL,
+    Conto       INTEGER NOT NULL,
+    Descrizione TEXT,
+    RagSoc      TEXT,
+    RagSoc2     TEXT,
+    Indirizzo   TEXT,
+    CAP         TEXT,
+    Localita    TEXT,
+    Pr          TEXT,
+    PartIva     TEXT,
+    CodFisc     TEXT,
+    Iban        TEXT,
+    PRIMARY KEY (Tipo, Gruppo, Mastro, Conto)
+);
+
+CREATE TABLE Banche (
+    Banca         TEXT NOT NULL PRIMARY KEY,
+    Descrizione   TEXT,
+    Indirizzo     TEXT,
+    Localita      TEXT,
+    ABI           TEXT,
+    CAB           TEXT,
+    SIA           TEXT,
+    CCorrente     TEXT,
+    CodContrIban  TEXT,
+    CIN           TEXT,
+    AzzContaEff   TEXT
+);
+
+CREATE TABLE PagTipi (
+    PagTipo       TEXT NOT NULL PRIMARY KEY,
+    Descrizione   TEXT,
+    DescBreve     TEXT,
+    ProgrEffetti  INTEGER
+);
+
+CREATE TABLE Pagamenti (
+    Pagamento   TEXT NOT NULL PRIMARY KEY,
+    Descrizione TEXT,
+    PagTipo     TEXT
+);
+
+CREATE TABLE Monete (
+    Moneta      TEXT NOT NULL PRIMARY KEY,
+    Descrizione TEXT,
+    NumDec      INTEGER,
+    NumDecGest  INTEGER,
+    Operatore   TEXT,
+    Cee         TEXT
+);
+
+CREATE TABLE TabRiba (
+    RagSocDitta   TEXT,
+    ViaDitta      TEXT,
+    CapLocalDitta TEXT,
+    ProvDitta     TEXT,
+    RifMitt       TEXT,
+    FirmaMitt     TEXT,
+    CFiscPIva     TEXT,
+    NomeRiba      TEXT
+);
+
+CREATE TABLE IndSped (
+    IndSped   INTEGER NOT NULL,
+    Gruppo    INTEGER NOT NULL,
+    Mastro    INTEGER NOT NULL,
+    Conto     INTEGER NOT NULL,
+    RagSoc    TEXT,
+    RagSoc2   TEXT,
+    Indirizzo TEXT,
+    CAP       TEXT,
+    Localita  TEXT,
+    Pr        TEXT,
+    PRIMARY KEY (IndSped, Gruppo, Mastro, Conto)
+);
+
+CREATE TABLE Scadenze (
+    Anno            INTEGER NOT NULL,
+    NumProg         INTEGER NOT NULL,
+    Tipo            INTEGER,
+    GruppoScad      INTEGER,
+    MastroScad      INTEGER,
+    ContoScad       INTEGER,
+    EntrataUscita   TEXT,
+    DataScad        DATE,
+    ImportoScad     DOUBLE PRECISION,
+    ImportoScadEuro DOUBLE PRECISION,
+    Moneta          TEXT,
+    Pagamento       TEXT,
+    PagTipo         TEXT,
+    BancaCF         TEXT,
+    RagRB           TEXT,
+    PreProt         TEXT,
+    NumProt         INTEGER,
+    DataProt        DATE,
+    NumReg          INTEGER,
+    Prefisso        TEXT,
+    NumDoc          TEXT,
+    DataDoc         DATE,
+    NumDist         INTEGER,
+    DataDist        DATE,
+    BanPresEffetti  TEXT,
+    NumEffetto      INTEGER,
+    DataEffetto     DATE,
+    CIG             TEXT,
+    CUP             TEXT,
+    PRIMARY KEY (Anno, NumProg)
+);
+
+CREATE INDEX Scadenze_Distinta ON Scadenze (NumDist, DataDist);
+CREATE INDEX Scadenze_DataDist ON Scadenze (DataDist);
+CREATE INDEX Scadenze_Conto ON Scadenze (Tipo, GruppoScad, MastroScad, ContoScad);

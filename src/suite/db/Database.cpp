@@ -1,0 +1,446 @@
+#include "Database.h"
+
+#include "ErroreTelvar.h"
+#include "TraduttoreJet.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sql.h>
+#include <sqlext.h>
+
+bool ENomeOdbc(const QString& nome)
+{
+    if (nome.left(5).toUpper() == QLatin1String("ODBC;"))
+        return true;
+    if (nome.right(4).toLower() == QLatin1String(".dsn"))
+        return true;
+    return !nome.contains(u'.');
+}
+
+namespace {
+
+QAtomicInt contatoreIstanze;
+
+const QString kOpzioneSql = QStringLiteral(":dbtiposql");
+
+// Credentials never leave the component: strip them from any text we pass on.
+QString senzaCredenziali(QString t)
+{
+    static const QRegularExpression re(QStringLiteral(R"(\b(PWD|PASSWORD)\s*=\s*(\{[^}]*\}|[^;]*))"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return t.replace(re, QStringLiteral("\\1=***"));
+}
+
+QString testoErrore(const QSqlError& e)
+{
+    QString t = e.databaseText().trimmed();
+    const QString drv = e.driverText().trimmed();
+    if (t.isEmpty())
+        t = drv;
+    else if (!drv.isEmpty() && !t.contains(drv))
+        t = drv + QStringLiteral(": ") + t;
+    return senzaCredenziali(t);
+}
+
+// ODBC value in braces when it holds characters that would end the attribute.
+QString valoreOdbc(const QString& v)
+{
+    if (v.contains(u';') || v.contains(u'{') || v.contains(u'}') || v.contains(u'='))
+        return u'{' + QString(v).replace(QStringLiteral("}"), QStringLiteral("}}")) + u'}';
+    return v;
+}
+
+struct Attributo {
+    QString chiave, valore;
+};
+
+QList<Attributo> attributi(const QString& testo)
+{
+    QList<Attributo> r;
+    qsizetype i = 0;
+    while (i < testo.size()) {
+        const qsizetype uguale = testo.indexOf(u'=', i);
+        if (uguale < 0)
+            break;
+        Attributo a;
+        a.chiave = testo.mid(i, uguale - i).trimmed();
+        qsizetype j = uguale + 1;
+        if (j < testo.size() && testo[j] == u'{') {
+            const qsizetype f = testo.indexOf(u'}', j);
+            a.valore = testo.mid(j + 1, (f < 0 ? testo.size() : f) - j - 1);
+            j = f < 0 ? testo.size() : f + 1;
+            const qsizetype pv = testo.indexOf(u';', j);
+            j = pv < 0 ? testo.size() : pv + 1;
+        } else {
+            const qsizetype pv = testo.indexOf(u';', j);
+            a.valore = testo.mid(j, (pv < 0 ? testo.size() : pv) - j);
+            j = pv < 0 ? testo.size() : pv + 1;
+        }
+        if (!a.chiave.isEmpty())
+            r << a;
+        i = j;
+    }
+    return r;
+}
+
+bool erroreAccesso(const QString& testo)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(28000|28P01|password authentication failed|authentication failed|Login failed|)"
+                       R"(no password supplied|role .* does not exist|invalid authorization)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(testo).hasMatch();
+}
+
+DialettoSql dialettoOdbc(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "SQLHANDLE") == 0) {
+        SQLHANDLE hdbc = *static_cast<const SQLHANDLE*>(h.data());
+        SQLCHAR nome[256] = {};
+        SQLSMALLINT lun = 0;
+        if (hdbc && SQL_SUCCEEDED(SQLGetInfo(hdbc, SQL_DBMS_NAME, nome, sizeof nome, &lun))) {
+            const QString n = QString::fromLatin1(reinterpret_cast<const char*>(nome));
+            if (n.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive))
+                return DialettoSql::SqlServer;
+            if (n.contains(QLatin1String("SQLite"), Qt::CaseInsensitive))
+                return DialettoSql::SQLite;
+        }
+    }
+    return DialettoSql::PostgreSQL;
+}
+
+} // namespace
+
+struct Database::Impl {
+    struct Conn {
+        QString nomeQt;   // QSqlDatabase connection name
+        QString chiaveApertura;
+        DialettoSql dialetto = DialettoSql::SQLite;
+    };
+    int istanza = contatoreIstanze.fetchAndAddOrdered(1);
+    int prossima = 1;
+    QHash<QString, Conn> connessioni;   // lower-case connection text -> connection
+    QHash<QString, QVariant> proprieta; // lower-case name -> value
+
+    const Conn& trova(const QString& testo) const
+    {
+        const auto it = connessioni.constFind(testo.trimmed().toLower());
+        if (it == connessioni.cend())
+            throw ErroreTelvar(ErrDb::OggettoNonValido,
+                               QStringLiteral("Connessione al database non aperta: '%1'").arg(testo),
+                               QStringLiteral("Database"));
+        return *it;
+    }
+
+    QString registra(const QSqlDatabase& db, const QString& chiaveApertura, DialettoSql d)
+    {
+        const QString testo = QStringLiteral("Conn%1").arg(prossima++);
+        connessioni.insert(testo.toLower(), Conn { db.connectionName(), chiaveApertura, d });
+        return testo;
+    }
+
+    QString nomeQt() const { return QStringLiteral("telvar-db-%1-%2").arg(istanza).arg(prossima); }
+
+    QString apriSqlite(const QString& nome, bool solaLettura, bool crea, const QString& chiave)
+    {
+        const QFileInfo fi(nome);
+        if (!crea) {
+            if (!fi.exists())
+                throw ErroreTelvar(ErrDb::FileNonTrovato,
+                                   QStringLiteral("Impossibile trovare il file '%1'.").arg(nome),
+                                   QStringLiteral("Database.ApriDatabase"));
+            QFile f(nome);
+            QByteArray testa;
+            if (fi.isFile() && f.open(QIODevice::ReadOnly))
+                testa = f.read(16);
+            if (testa != QByteArray("SQLite format 3\0", 16))
+                throw ErroreTelvar(ErrDb::NonUnDatabase,
+                                   QStringLiteral("Formato di database non riconosciuto: '%1'.").arg(nome),
+                                   QStringLiteral("Database.ApriDatabase"));
+        } else if (fi.exists()) {
+            throw ErroreTelvar(ErrDb::IstruzioneFallita,
+                               QStringLiteral("Il file '%1' esiste già: il database non viene creato.").arg(nome),
+                               QStringLiteral("Database.CreaDatabase"));
+        }
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomeQt());
+        db.setDatabaseName(nome);
+        QString opz = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+        if (solaLettura)
+            opz += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        db.setConnectOptions(opz);
+        if (!db.open()) {
+            const QString t = testoErrore(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(nomeQt());
+            throw ErroreTelvar(ErrDb::NonUnDatabase,
+                               QStringLiteral("Impossibile aprire il database '%1': %2").arg(nome, t),
+                               QStringLiteral("Database.ApriDatabase"));
+        }
+        // Reading the catalogue makes a damaged or foreign file show itself now.
+        QSqlQuery prova(db);
+        if (!prova.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            const QString t = testoErrore(prova.lastError());
+            prova = QSqlQuery();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(nomeQt());
+            throw ErroreTelvar(ErrDb::NonUnDatabase,
+                               QStringLiteral("Formato di database non riconosciuto: '%1' (%2).").arg(nome, t),
+                               QStringLiteral("Database.ApriDatabase"));
+        }
+        return registra(db, chiave, DialettoSql::SQLite);
+    }
+
+    QString apriOdbc(const QString& nome, const QString& connessione, const QString& chiave)
+    {
+        QString nomeDb;
+        QString utente;
+        QString password;
+        if (nome.left(5).toUpper() == QLatin1String("ODBC;")) {
+            QString resto = nome.mid(5);
+            const QList<Attributo> att = attributi(resto);
+            bool diretto = false;
+            for (const Attributo& a : att)
+                if (a.chiave.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0
+                    || a.chiave.compare(QLatin1String("SERVER"), Qt::CaseInsensitive) == 0)
+                    diretto = true;
+            if (diretto) {
+                nomeDb = resto;
+            } else {
+                // "ODBC;DSN=name;UID=..;PWD=..": the driver takes the data source name apart.
+                for (const Attributo& a : att) {
+                    if (a.chiave.compare(QLatin1String("DSN"), Qt::CaseInsensitive) == 0
+                        || a.chiave.compare(QLatin1String("FILEDSN"), Qt::CaseInsensitive) == 0)
+                        nomeDb = a.valore;
+                    else if (a.chiave.compare(QLatin1String("UID"), Qt::CaseInsensitive) == 0)
+                        utente = a.valore;
+                    else if (a.chiave.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0)
+                        password = a.valore;
+                }
+            }
+        } else {
+            nomeDb = nome;
+            utente = proprieta.value(QStringLiteral("dbsqlpubuid")).toString();
+            password = proprieta.value(QStringLiteral("dbsqlpubpwd")).toString();
+        }
+        QString extra = connessione.trimmed();
+        if (extra.left(5).toUpper() == QLatin1String("ODBC;"))
+            extra = extra.mid(5);
+        if (!extra.isEmpty() && nomeDb.contains(u'=')) {
+            if (!nomeDb.endsWith(u';'))
+                nomeDb += u';';
+            nomeDb += extra;
+        }
+
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nomeQt());
+        db.setDatabaseName(nomeDb);
+        if (!utente.trimmed().isEmpty())
+            db.setUserName(valoreOdbc(utente));
+        if (!password.isEmpty())
+            db.setPassword(valoreOdbc(password));
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15"));
+        if (!db.open()) {
+            const QString t = testoErrore(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(nomeQt());
+            const QString chi = nome.left(5).toUpper() == QLatin1String("ODBC;") ? QStringLiteral("ODBC") : nome;
+            if (erroreAccesso(t))
+                throw ErroreTelvar(ErrDb::UtenteNonValido,
+                                   QStringLiteral("Accesso negato a '%1': %2").arg(chi, t),
+                                   QStringLiteral("Database.ApriDatabase"));
+            throw ErroreTelvar(ErrDb::ConnessioneOdbc,
+                               QStringLiteral("ODBC: connessione a '%1' non riuscita: %2").arg(chi, t),
+                               QStringLiteral("Database.ApriDatabase"));
+        }
+        return registra(db, chiave, dialettoOdbc(db));
+    }
+};
+
+Database::Database() : d(std::make_unique<Impl>()) { }
+
+Database::~Database()
+{
+    const auto conns = d->connessioni;
+    for (const auto& c : conns) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(c.nomeQt);
+    }
+}
+
+QString Database::ApriDatabase(const QString& nome, int /*opzioni*/, bool solaLettura, bool /*esclusivo*/,
+                               const QString& connessione)
+{
+    const QString chiave = nome + u'\n' + connessione.trimmed();
+    for (auto it = d->connessioni.cbegin(); it != d->connessioni.cend(); ++it)
+        if (it->chiaveApertura == chiave && QSqlDatabase::database(it->nomeQt, false).isOpen())
+            return QStringLiteral("Conn") + it.key().mid(4);
+    if (nome.trimmed().isEmpty())
+        throw ErroreTelvar(ErrDb::FileNonTrovato, QStringLiteral("Nome del database non indicato."),
+                           QStringLiteral("Database.ApriDatabase"));
+    if (ENomeOdbc(nome))
+        return d->apriOdbc(nome, connessione, chiave);
+    return d->apriSqlite(nome, solaLettura, false, chiave);
+}
+
+QString Database::CreaDatabase(const QString& percorso)
+{
+    return d->apriSqlite(percorso, false, true, percorso + u'\n');
+}
+
+QVariant Database::LeggiProprieta(const QString& nome) const
+{
+    const QString n = nome.toLower();
+    if (n.endsWith(kOpzioneSql)) {
+        const QString conn = nome.left(nome.size() - kOpzioneSql.size());
+        return d->trova(conn).dialetto == DialettoSql::SqlServer;
+    }
+    return d->proprieta.value(n);
+}
+
+void Database::ScriviProprieta(const QString& nome, const QVariant& valore)
+{
+    d->proprieta.insert(nome.toLower(), valore);
+}
+
+DialettoSql Database::Dialetto(const QString& connessione) const
+{
+    return d->trova(connessione).dialetto;
+}
+
+QSqlDatabase Database::Connessione(const QString& connessione) const
+{
+    return QSqlDatabase::database(d->trova(connessione).nomeQt, false);
+}
+
+void Database::Chiudi(const QString& connessione)
+{
+    const QString k = connessione.trimmed().toLower();
+    const auto it = d->connessioni.find(k);
+    if (it == d->connessioni.end())
+        return;
+    const QString nomeQt = it->nomeQt;
+    d->connessioni.erase(it);
+    {
+        QSqlDatabase db = QSqlDatabase::database(nomeQt, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nomeQt);
+}
+
+namespace {
+long numeroErrore(const QSqlError& e)
+{
+    const QString t = e.databaseText() + u' ' + e.nativeErrorCode();
+    if (t.contains(QLatin1String("locked"), Qt::CaseInsensitive)
+        || t.contains(QLatin1String("busy"), Qt::CaseInsensitive))
+        return ErrDb::Bloccato;
+    return ErrDb::IstruzioneFallita;
+}
+
+QString abbreviato(const QString& sql)
+{
+    QString s = sql.simplified();
+    return s.size() > 300 ? s.left(300) + QStringLiteral("...") : s;
+}
+} // namespace
+
+int Database::Esegui(const QString& connessione, const QString& sql, int opzione)
+{
+    const Impl::Conn& c = d->trova(connessione);
+    const QString testo = (opzione & 64) ? sql : TraduttoreJet::Traduci(sql, c.dialetto);
+    QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
+    if (!q.exec(testo))
+        throw ErroreTelvar(numeroErrore(q.lastError()),
+                           QStringLiteral("Esecuzione di \"%1\" non riuscita: %2")
+                               .arg(abbreviato(sql), testoErrore(q.lastError())),
+                           QStringLiteral("Database.Esegui"));
+    return q.numRowsAffected();
+}
+
+void Database::EseguiScript(const QString& connessione, const QString& script)
+{
+    // Statements end with ";" outside quotes; "--" comments run to the end of the line.
+    QString corrente;
+    bool inStringa = false;
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        const QChar ch = script[i];
+        if (!inStringa && ch == u'-' && i + 1 < script.size() && script[i + 1] == u'-') {
+            while (i < script.size() && script[i] != u'\n')
+                ++i;
+            corrente += u'\n';
+            continue;
+        }
+        if (ch == u'\'')
+            inStringa = !inStringa;
+        if (ch == u';' && !inStringa) {
+            if (!corrente.trimmed().isEmpty())
+                Esegui(connessione, corrente, 64);
+            corrente.clear();
+            continue;
+        }
+        corrente += ch;
+    }
+    if (!corrente.trimmed().isEmpty())
+        Esegui(connessione, corrente, 64);
+}
+
+void Database::IniziaTransazione(const QString& connessione)
+{
+    const Impl::Conn& c = d->trova(connessione);
+    QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+    if (!db.transaction())
+        throw ErroreTelvar(numeroErrore(db.lastError()),
+                           QStringLiteral("Inizio della transazione non riuscito: %1").arg(testoErrore(db.lastError())),
+                           QStringLiteral("Database.IniziaTransazione"));
+    if (c.dialetto == DialettoSql::SqlServer) {
+        try {
+            Esegui(connessione, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"), 64);
+        } catch (const ErroreTelvar&) {
+        }
+    }
+}
+
+void Database::ConfermaTransazione(const QString& connessione)
+{
+    const Impl::Conn& c = d->trova(connessione);
+    QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+    if (!db.commit())
+        throw ErroreTelvar(numeroErrore(db.lastError()),
+                           QStringLiteral("Conferma della transazione non riuscita: %1").arg(testoErrore(db.lastError())),
+                           QStringLiteral("Database.ConfermaTransazione"));
+    if (c.dialetto == DialettoSql::SqlServer) {
+        try {
+            Esegui(connessione, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"), 64);
+        } catch (const ErroreTelvar&) {
+        }
+    }
+}
+
+void Database::AnnullaTransazione(const QString& connessione)
+{
+    const Impl::Conn& c = d->trova(connessione);
+    QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+    if (!db.rollback())
+        throw ErroreTelvar(numeroErrore(db.lastError()),
+                           QStringLiteral("Annullamento della transazione non riuscito: %1").arg(testoErrore(db.lastError())),
+                           QStringLiteral("Database.AnnullaTransazione"));
+    if (c.dialetto == DialettoSql::SqlServer) {
+        try {
+            Esegui(connessione, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"), 64);
+        } catch (const ErroreTelvar&) {
+        }
+    }
+}

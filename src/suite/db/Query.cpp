@@ -1,0 +1,227 @@
+#include "Query.h"
+
+#include "Database.h"
+#include "ErroreTelvar.h"
+#include "TraduttoreJet.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <map>
+
+namespace {
+
+// A selection being read: a forward-only cursor, never a copy of its rows.
+struct Aperta {
+    QSqlQuery q;
+    QString testo;               // the text run on the engine
+    QString originale;           // the text as the caller gave it
+    DialettoSql dialetto = DialettoSql::SQLite;
+    QHash<QString, int> nomi;    // lower-case qualified name or alias -> column
+    QHash<QString, int> semplici; // lower-case column name -> column, -1 when ambiguous
+    bool vuota = true;
+    bool fine = true;
+    bool suPrima = true;         // still on the first row: PrimaRiga needs no new run
+};
+
+void aggiungi(QHash<QString, int>& h, const QString& nome, int i)
+{
+    const QString k = nome.toLower();
+    const auto it = h.find(k);
+    if (it == h.end())
+        h.insert(k, i);
+    else if (*it != i)
+        *it = -1;
+}
+
+void indicizza(Aperta& a)
+{
+    const QSqlRecord rec = a.q.record();
+    const QList<TraduttoreJet::VoceSelect> voci = TraduttoreJet::VociSelect(a.originale);
+    bool stella = false;
+    for (const auto& v : voci)
+        stella = stella || v.stella;
+    if (!stella && voci.size() == rec.count()) {
+        for (int i = 0; i < voci.size(); ++i) {
+            const auto& v = voci[i];
+            if (!v.alias.isEmpty()) {
+                aggiungi(a.nomi, v.alias, i);
+            } else if (!v.colonna.isEmpty()) {
+                if (!v.tabella.isEmpty())
+                    aggiungi(a.nomi, v.tabella + u'.' + v.colonna, i);
+                aggiungi(a.semplici, v.colonna, i);
+            }
+        }
+    } else {
+        for (int i = 0; i < rec.count(); ++i)
+            aggiungi(a.semplici, rec.fieldName(i), i);
+    }
+}
+
+[[noreturn]] void errore(long numero, const QString& testo, const char* dove)
+{
+    throw ErroreTelvar(numero, testo, QStringLiteral("Query.") + QLatin1String(dove));
+}
+
+QString testoErrore(const QSqlError& e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.driverText().trimmed();
+    return t;
+}
+
+QString abbreviato(const QString& sql)
+{
+    QString s = sql.simplified();
+    return s.size() > 300 ? s.left(300) + QStringLiteral("...") : s;
+}
+
+void esegui(Aperta& a, const char* dove)
+{
+    if (!a.q.exec(a.testo))
+        errore(testoErrore(a.q.lastError()).contains(QLatin1String("locked"), Qt::CaseInsensitive)
+                   ? ErrDb::Bloccato
+                   : ErrDb::IstruzioneFallita,
+               QStringLiteral("Apertura della selezione \"%1\" non riuscita: %2")
+                   .arg(abbreviato(a.originale), testoErrore(a.q.lastError())),
+               dove);
+    a.vuota = !a.q.next();
+    if (a.vuota && a.q.lastError().isValid())
+        errore(ErrDb::IstruzioneFallita,
+               QStringLiteral("Lettura della selezione \"%1\" non riuscita: %2")
+                   .arg(abbreviato(a.originale), testoErrore(a.q.lastError())),
+               dove);
+    a.fine = a.vuota;
+    a.suPrima = true;
+}
+
+// SQLite keeps dates as ISO text: give them back as dates, as the other engines do.
+QVariant normalizza(const QVariant& v, DialettoSql d)
+{
+    if (d != DialettoSql::SQLite || v.typeId() != QMetaType::QString)
+        return v;
+    const QString s = v.toString();
+    if (s.size() < 10 || s.size() > 26 || s[4] != u'-' || s[7] != u'-')
+        return v;
+    static const QRegularExpression re(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}(?:[ T]\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?)?$)"));
+    if (!re.match(s).hasMatch())
+        return v;
+    if (s.size() == 10) {
+        const QDate dt = QDate::fromString(s, Qt::ISODate);
+        return dt.isValid() ? QVariant(dt) : v;
+    }
+    QString iso = s;
+    iso[10] = u'T';
+    const QDateTime dt = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    return dt.isValid() ? QVariant(dt) : v;
+}
+
+} // namespace
+
+struct Query::Impl {
+    std::map<QString, std::unique_ptr<Aperta>> aperte; // lower-case key
+    int prossima = 1;
+
+    Aperta& trova(const QString& chiave, const char* dove) const
+    {
+        const auto it = aperte.find(chiave.toLower());
+        if (it == aperte.end())
+            errore(ErrDb::OggettoNonValido, QStringLiteral("Selezione non aperta: '%1'").arg(chiave), dove);
+        return *it->second;
+    }
+};
+
+Query::Query() : d(std::make_unique<Impl>()) { }
+Query::~Query() = default;
+
+QString Query::ApriQuery(Database& db, const QString& connessione, const QString& nome, const QString& sql,
+                         bool /*modifica*/, int /*modo*/)
+{
+    // Every open mode reads forward only: the rows stream, they are never all in memory.
+    const QString chiave = nome.trimmed().isEmpty() ? QStringLiteral("Q%1").arg(d->prossima++) : nome.trimmed();
+    d->aperte.erase(chiave.toLower());
+    auto a = std::make_unique<Aperta>();
+    a->dialetto = db.Dialetto(connessione);
+    a->originale = sql;
+    a->testo = TraduttoreJet::Traduci(sql, a->dialetto);
+    a->q = QSqlQuery(db.Connessione(connessione));
+    a->q.setForwardOnly(true);
+    esegui(*a, "ApriQuery");
+    indicizza(*a);
+    d->aperte[chiave.toLower()] = std::move(a);
+    return chiave;
+}
+
+bool Query::NessunaRiga(const QString& chiave) const
+{
+    return d->trova(chiave, "NessunaRiga").vuota;
+}
+
+void Query::PrimaRiga(const QString& chiave)
+{
+    Aperta& a = d->trova(chiave, "PrimaRiga");
+    if (!a.suPrima)
+        esegui(a, "PrimaRiga"); // a forward cursor goes back to the start by running again
+}
+
+void Query::RigaSuccessiva(const QString& chiave)
+{
+    Aperta& a = d->trova(chiave, "RigaSuccessiva");
+    if (a.fine)
+        errore(ErrDb::RecordNonCorrente, QStringLiteral("Nessun record corrente."), "RigaSuccessiva");
+    a.suPrima = false;
+    if (!a.q.next()) {
+        a.fine = true;
+        if (a.q.lastError().isValid())
+            errore(ErrDb::IstruzioneFallita,
+                   QStringLiteral("Lettura della selezione \"%1\" non riuscita: %2")
+                       .arg(abbreviato(a.originale), testoErrore(a.q.lastError())),
+                   "RigaSuccessiva");
+    }
+}
+
+bool Query::FineQuery(const QString& chiave) const
+{
+    return d->trova(chiave, "FineQuery").fine;
+}
+
+QVariant Query::Campo(const QString& chiave, const QString& campo, const QVariant& valoreNull) const
+{
+    const Aperta& a = d->trova(chiave, "Campo");
+    if (a.fine)
+        errore(ErrDb::RecordNonCorrente, QStringLiteral("Nessun record corrente (campo %1).").arg(campo), "Campo");
+    const QString k = campo.trimmed().toLower();
+    int i = a.nomi.value(k, -2);
+    if (i == -2)
+        i = a.semplici.value(k, -2);
+    if (i == -2) {
+        // "IndSped.RagSoc" on a "SELECT IndSped.*": the bare column name.
+        const qsizetype punto = k.lastIndexOf(u'.');
+        if (punto >= 0) {
+            const QString solo = k.mid(punto + 1);
+            i = a.nomi.value(solo, -2);
+            if (i == -2)
+                i = a.semplici.value(solo, -2);
+        }
+    }
+    if (i < 0)
+        errore(ErrDb::CampoNonTrovato,
+               i == -1 ? QStringLiteral("Il nome di campo '%1' è ambiguo nella selezione.").arg(campo)
+                       : QStringLiteral("Elemento non trovato in questo insieme: campo '%1'.").arg(campo),
+               "Campo");
+    const QVariant v = a.q.value(i);
+    if (v.isNull())
+        return valoreNull;
+    return normalizza(v, a.dialetto);
+}
+
+void Query::ChiudiQuery(const QString& chiave)
+{
+    d->aperte.erase(chiave.toLower());
+}
