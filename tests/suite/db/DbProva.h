@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
+#include <stdexcept>
 
 struct DbProva {
     TempDir dir;
@@ -20,7 +21,7 @@ struct DbProva {
     {
         QFile f(qEnvironmentVariable("TELVAR_SOURCE_DIR") + QStringLiteral("/schema/") + nome);
         if (!f.open(QIODevice::ReadOnly))
-            return {};
+            throw std::runtime_error("schema non trovato (TELVAR_SOURCE_DIR): " + nome.toStdString());
         return QString::fromUtf8(f.readAll());
     }
 
