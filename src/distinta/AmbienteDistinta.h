@@ -1,0 +1,44 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class Database;
+class Messaggi;
+class MenuLink;
+class Stampa;
+
+// What the bills list needs around it: the company database, the message channels, the
+// menu link (named and personal values) and the company's money defaults. Filled by the
+// form or the command line from the start-up state; tests build their own.
+struct AmbienteDistinta {
+    Database* db = nullptr;
+    QString connessione;
+    Messaggi* messaggi = nullptr;
+    MenuLink* menu = nullptr;
+    // Personal value (group, key, default); no function = always the default.
+    std::function<QString(const QString&, const QString&, const QString&)> leggiPersonal;
+
+    // Company defaults.
+    int decimaliEuro = 2;
+    QString codiceLira = QStringLiteral("L.");
+    QString separatoreDecimale = QStringLiteral(",");
+    // Lire into Euro, rounded to the Euro decimals; no function = the fixed rate 1936,27.
+    std::function<double(double)> lireInEuro;
+
+    QString Personal(const QString& gruppo, const QString& chiave, const QString& predefinito = {}) const;
+    QString Valore(const QString& nome) const;
+    double LireInEuro(double lire) const;
+};
+
+// The job set-up of the bills list on the print component: the common steps every report
+// takes (options, margins, styles, page header).
+namespace JobDistinta {
+void Prepara(const AmbienteDistinta& amb, Stampa& s, const QString& sezione);
+void IniParam(const AmbienteDistinta& amb, Stampa& s, const QString& sezione);
+void StiliTesta(const AmbienteDistinta& amb, Stampa& s);
+void StiliCorpo(const AmbienteDistinta& amb, Stampa& s);
+// Returns the copies the report composes itself.
+int ImpostaCopie(const AmbienteDistinta& amb, Stampa& s, int copie);
+void StampaTesta(const AmbienteDistinta& amb, Stampa& s, const QString& titolo, int pagina, bool nascondiVersione,
+                 const QString& suffissoDitta);
+} // namespace JobDistinta

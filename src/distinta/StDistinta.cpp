@@ -1,0 +1,242 @@
+#include "StDistinta.h"
+
+#include "Database.h"
+#include "ErroreTelvar.h"
+#include "Gen.h"
+#include "MenuLink.h"
+#include "Query.h"
+#include "Stampa.h"
+#include "StampaAttiva.h"
+
+#include <utility>
+
+StDistinta::StDistinta(AmbienteDistinta ambiente) : m_amb(std::move(ambiente)) {}
+
+StDistinta::~StDistinta() = default;
+
+qint16 StDistinta::oiStaAtt() const { return ValoreStampaAttiva(); }
+void StDistinta::setOiStaAtt(qint16 valore) { ImpostaValoreStampaAttiva(valore); }
+
+QString StDistinta::ComponiSelect() const
+{
+    QString s = QStringLiteral("SELECT")
+        + QStringLiteral(" Scadenze.NumEffetto,Scadenze.DataScad,Scadenze.ImportoScad")
+        + QStringLiteral(",PianoConti.Descrizione, PianoConti.Indirizzo, PianoConti.CAP")
+        + QStringLiteral(",PianoConti.Localita, PianoConti.Pr, PianoConti.PartIva,PianoConti.Iban")
+        + QStringLiteral(",Scadenze.Pagamento, Scadenze.Prefisso, Scadenze.NumDoc")
+        + QStringLiteral(",Scadenze.DataDoc, Scadenze.BancaCF, Scadenze.Moneta")
+        + QStringLiteral(",IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB) AS RagRB")
+        + QStringLiteral(",Scadenze.NumDist,Scadenze.DataDist,Scadenze.BanPresEffetti")
+        + QStringLiteral(",Scadenze.Tipo,Scadenze.GruppoScad,Scadenze.MastroScad")
+        + QStringLiteral(",Scadenze.ContoScad,PianoConti.CodFisc,Scadenze.ImportoScadEuro,Scadenze.EntrataUscita")
+        + QStringLiteral(",Scadenze.Cup, Scadenze.Cig")
+        + QStringLiteral(",Banche.Descrizione, Banche.Indirizzo as IndirBanca")
+        + QStringLiteral(",Banche.Localita as LocalBanca,Banche.ABI,Banche.CAB")
+        + QStringLiteral(",Banca1.Descrizione as DesBanPresEffetti")
+        + QStringLiteral(",Banca1.CCorrente as CCorrenteBanPresEffetti")
+        + QStringLiteral(",Banca1.Abi as AbiBanPresEffetti")
+        + QStringLiteral(",Banca1.CAB as CABBanPresEffetti")
+        + QStringLiteral(",PagTipi.DescBreve")
+        + QStringLiteral(",Monete.NumDec")
+        + QStringLiteral(" FROM ")
+        + QStringLiteral("((((((Scadenze LEFT JOIN PianoConti ON ")
+        + QStringLiteral("(Scadenze.Tipo = PianoConti.Tipo)")
+        + QStringLiteral(" AND (Scadenze.ContoScad = PianoConti.Conto)")
+        + QStringLiteral(" AND (Scadenze.MastroScad = PianoConti.Mastro)")
+        + QStringLiteral(" AND (Scadenze.GruppoScad = PianoConti.Gruppo)) ")
+        + QStringLiteral(" LEFT JOIN Banche ON ")
+        + QStringLiteral(" Scadenze.BancaCF = Banche.Banca)")
+        + QStringLiteral(" LEFT JOIN Pagamenti ON ")
+        + QStringLiteral(" Scadenze.Pagamento = Pagamenti.Pagamento)")
+        + QStringLiteral(" LEFT JOIN PagTipi ON ")
+        + QStringLiteral(" Scadenze.PagTipo = PagTipi.PagTipo)")
+        + QStringLiteral(" LEFT JOIN Monete ON ")
+        + QStringLiteral(" Scadenze.Moneta = Monete.Moneta)")
+        + QStringLiteral(" LEFT JOIN Banche as Banca1 ON ")
+        + QStringLiteral(" Scadenze.BanPresEffetti = Banca1.Banca)")
+        + QStringLiteral(" WHERE Scadenze.NumDist is not null")
+        + QStringLiteral(" AND Scadenze.DataDist is not null")
+        + QStringLiteral(" AND Scadenze.BanPresEffetti is not null");
+    s += ComponiWhere();
+    s += QStringLiteral(" ORDER BY");
+    if (oiOrdin == 0)
+        s += QStringLiteral(" Scadenze.NumDist,Scadenze.DataDist,Scadenze.DataScad,Scadenze.Tipo")
+            + QStringLiteral(",PianoConti.Descrizione");
+    else
+        s += QStringLiteral(" Scadenze.NumDist,Scadenze.DataDist,PianoConti.Descrizione,Scadenze.DataScad,Scadenze.Tipo");
+    s += QStringLiteral(",IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB),Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg");
+    return s;
+}
+
+QString StDistinta::ComponiWhere() const
+{
+    const DialettoSql d = m_amb.db ? m_amb.db->Dialetto(m_amb.connessione) : DialettoSql::SQLite;
+    auto lit = [d](const QVariant& v, int tipo) { return Gen::ValoreSql(v, tipo, d); };
+    QString w;
+    if (!Gen::Vuoto(qlonglong(olNumDistDa), TipoValore::Lungo))
+        w += QStringLiteral(" AND Scadenze.NumDist >=") + lit(qlonglong(olNumDistDa), TipoValore::Lungo);
+    if (!Gen::Vuoto(qlonglong(olNumDistA), TipoValore::Lungo))
+        w += QStringLiteral(" AND Scadenze.NumDist <=") + lit(qlonglong(olNumDistA), TipoValore::Lungo);
+    w += QStringLiteral(" AND year(Scadenze.DataDist)=") + lit(int(oiAnno), TipoValore::Intero);
+    if (!Gen::Vuoto(otDataDistDa, TipoValore::Data))
+        w += QStringLiteral(" AND Scadenze.DataDist >=") + lit(otDataDistDa, TipoValore::Data);
+    if (!Gen::Vuoto(otDataDistA, TipoValore::Data))
+        w += QStringLiteral(" AND Scadenze.DataDist <=") + lit(otDataDistA, TipoValore::Data);
+    if (!Gen::Vuoto(otDataScadDa, TipoValore::Data))
+        w += QStringLiteral(" AND Scadenze.DataScad >=") + lit(otDataScadDa, TipoValore::Data);
+    if (!Gen::Vuoto(otDataScadA, TipoValore::Data))
+        w += QStringLiteral(" AND Scadenze.DataScad <=") + lit(otDataScadA, TipoValore::Data);
+    if (!Gen::Vuoto(osBancaDa, TipoValore::Testo))
+        w += QStringLiteral(" AND Scadenze.BanPresEffetti >= ") + lit(osBancaDa, TipoValore::Testo);
+    if (!Gen::Vuoto(osBancaA, TipoValore::Testo))
+        w += QStringLiteral(" AND Scadenze.BanPresEffetti <= ") + lit(osBancaA, TipoValore::Testo);
+    return w;
+}
+
+namespace {
+
+QString Testo(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString DataTesto(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    QDate d = v.typeId() == QMetaType::QDate ? v.toDate()
+            : v.typeId() == QMetaType::QDateTime ? v.toDateTime().date()
+                                                 : Gen::ConvertiData(v);
+    if (!d.isValid() || d == Gen::DataNulla())
+        return {};
+    return Gen::FormattaData(d, QStringLiteral("dd/mm/yyyy"));
+}
+
+QString Cinque(const QVariant& v)
+{
+    const QString t = Testo(v).trimmed();
+    if (t.isEmpty())
+        return {};
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    return ok ? QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')) : t;
+}
+
+bool Uguale(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void StDistinta::LeggiRiga(Query& q, const QString& k, RigaDistinta& r)
+{
+    r = RigaDistinta{};
+    auto c = [&](const char* nome) { return q.Campo(k, QString::fromLatin1(nome)); };
+    r.NumEffetto = long(c("Scadenze.NumEffetto").toLongLong());
+    r.DataScad = DataTesto(c("Scadenze.DataScad"));
+    r.ImportoScad = c("Scadenze.ImportoScad").toDouble();
+    r.ImportoScadEuro = c("Scadenze.ImportoScadEuro").toDouble();
+    r.EntrataUscita = Testo(c("Scadenze.EntrataUscita"));
+    r.Moneta = Testo(c("Scadenze.Moneta"));
+    r.NumDec = c("Monete.NumDec").toInt();
+    r.Descrizione = Testo(c("PianoConti.Descrizione"));
+    r.PartIva = Testo(c("PianoConti.PartIva"));
+    r.CodFisc = Testo(c("PianoConti.CodFisc"));
+    r.Indirizzo = Testo(c("PianoConti.Indirizzo"));
+    r.CAP = Testo(c("PianoConti.CAP"));
+    r.Localita = Testo(c("PianoConti.Localita"));
+    r.Pr = Testo(c("PianoConti.Pr"));
+    r.Iban = Testo(c("PianoConti.Iban"));
+    r.DescBreve = Testo(c("PagTipi.DescBreve"));
+    r.Prefisso = Testo(c("Scadenze.Prefisso"));
+    if (r.Prefisso.trimmed().isEmpty() || r.Prefisso == QLatin1String("~") || r.Prefisso == QLatin1String("."))
+        r.Prefisso.clear();
+    const QString numDoc = Testo(c("Scadenze.NumDoc"));
+    r.NumDoc = r.Prefisso.isEmpty() ? numDoc : r.Prefisso + QLatin1Char('/') + numDoc;
+    r.DataDoc = DataTesto(c("Scadenze.DataDoc"));
+    r.BancaDescr = Testo(c("Banche.Descrizione"));
+    r.IndirBanca = Testo(c("IndirBanca"));
+    r.LocalBanca = Testo(c("LocalBanca"));
+    r.ABI = Cinque(c("Banche.ABI"));
+    r.CAB = Cinque(c("Banche.CAB"));
+    r.BancaCF = Testo(c("Scadenze.BancaCF"));
+    // Italian IBAN: country 2, check 2, CIN 1, then ABI 5 and CAB 5.
+    if ((r.BancaCF.trimmed().isEmpty() || r.ABI.trimmed().isEmpty() || r.CAB.trimmed().isEmpty())
+        && !r.Iban.trimmed().isEmpty()) {
+        const QString iban = r.Iban.trimmed();
+        r.ABI = iban.mid(5, 5);
+        r.CAB = iban.mid(10, 5);
+    }
+    r.NumDist = Testo(c("Scadenze.NumDist"));
+    r.DataDist = DataTesto(c("Scadenze.DataDist"));
+    r.DesBanPres = Testo(c("DesBanPresEffetti"));
+    r.CCorrenteBanPres = Testo(c("CCorrenteBanPresEffetti"));
+    r.AbiBanPres = Testo(c("AbiBanPresEffetti"));
+    r.CABBanPres = Testo(c("CABBanPresEffetti"));
+    r.Tipo = c("Scadenze.Tipo").toInt();
+    r.GruppoScad = Testo(c("Scadenze.GruppoScad"));
+    r.MastroScad = Testo(c("Scadenze.MastroScad"));
+    r.ContoScad = Testo(c("Scadenze.ContoScad"));
+    r.RagRB = Testo(c("RagRB")).toUpper();
+    r.CUP = Testo(c("Scadenze.Cup"));
+    r.CIG = Testo(c("Scadenze.Cig"));
+
+    if (r.ImportoScad >= 0
+        && ((Uguale(r.EntrataUscita, QStringLiteral("E")) && r.Tipo == 2)
+            || (Uguale(r.EntrataUscita, QStringLiteral("U")) && r.Tipo == 3))) {
+        r.ImportoScad = -r.ImportoScad;
+        r.ImportoScadEuro = -r.ImportoScadEuro;
+    }
+
+    if (m_primaMoneta) {
+        m_monetaPrima = r.Moneta;
+        m_monetaAltra = r.Moneta;
+        m_primaMoneta = false;
+    } else if (!Uguale(r.Moneta, m_monetaPrima)) {
+        m_monetaAltra = r.Moneta;
+    }
+}
+
+void StDistinta::LeggiIndSped(RigaDistinta& r)
+{
+    if (m_codIndSped.isEmpty())
+        return;
+    const DialettoSql d = m_amb.db->Dialetto(m_amb.connessione);
+    auto num = [d](const QString& v) { return Gen::ValoreSql(v, TipoValore::Lungo, d); };
+    const QString sql = QStringLiteral("SELECT IndSped.* FROM IndSped") + QStringLiteral(" WHERE IndSped.IndSped = ")
+        + num(m_codIndSped) + QStringLiteral(" AND IndSped.Gruppo = ") + num(r.GruppoScad)
+        + QStringLiteral(" AND IndSped.Mastro = ") + num(r.MastroScad) + QStringLiteral(" AND IndSped.Conto = ")
+        + num(r.ContoScad);
+    Query q;
+    const QString k = q.ApriQuery(*m_amb.db, m_amb.connessione, QStringLiteral("IndSped"), sql, false, 4);
+    if (!q.NessunaRiga(k)) {
+        r.Descrizione = Testo(q.Campo(k, QStringLiteral("IndSped.RagSoc")));
+        r.Indirizzo = Testo(q.Campo(k, QStringLiteral("IndSped.Indirizzo")));
+        r.CAP = Testo(q.Campo(k, QStringLiteral("IndSped.CAP")));
+        r.Localita = Testo(q.Campo(k, QStringLiteral("IndSped.Localita")));
+        r.Pr = Testo(q.Campo(k, QStringLiteral("IndSped.Pr")));
+    }
+    q.ChiudiQuery(k);
+}
+
+void StDistinta::LeggiDatiRiBa()
+{
+    m_codFiscDitta.clear();
+    {
+        Query q;
+        const QString k = q.ApriQuery(*m_amb.db, m_amb.connessione, QStringLiteral("TabRiba"),
+                                      QStringLiteral("SELECT * FROM TabRiba"), false, 4);
+        if (!q.NessunaRiga(k))
+            m_codFiscDitta = Testo(q.Campo(k, QStringLiteral("CFiscPIva"))).trimmed();
+        q.ChiudiQuery(k);
+    }
+    auto valore = [this](const char* nome) { return m_amb.Valore(QString::fromLatin1(nome)).trimmed(); };
+    if (!m_codFiscDitta.isEmpty()) {
+        m_codFiscDitta = QStringLiteral(" (P.Iva/C.Fisc:") + m_codFiscDitta + QLatin1Char(')');
+    } else if (const QString piva = valore("ditta.PartIva"); !piva.isEmpty()) {
+        m_codFiscDitta = QStringLiteral(" (P.Iva:") + piva + QLatin1Char(')');
+    } else if (const QString cf = valore("ditta.CodFisc"); !cf.isEmpty()) {
+        m_codFiscDitta = QStringLiteral(" (Cod.Fisc.:") + cf + QLatin1Char(')');
+    }
+}

@@ -1,0 +1,129 @@
+#pragma once
+#include "AmbienteDistinta.h"
+#include "RigaDistinta.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class Database;
+class Query;
+class Messaggi;
+class MenuLink;
+class OpzSta;
+class Stampa;
+struct PaginaStampa;
+
+// The "Distinta Effetti": the bills presented to the bank in one or more batches, listed
+// with customer, due-date and batch totals. Set the properties, then call AvviaStampa.
+class StDistinta {
+public:
+    explicit StDistinta(AmbienteDistinta ambiente);
+    ~StDistinta();
+    StDistinta(const StDistinta&) = delete;
+    StDistinta& operator=(const StDistinta&) = delete;
+
+    // ---- Properties set by the form ----
+    long olNumDistDa = 0;
+    long olNumDistA = 0;
+    qint16 oiAnno = 0;
+    QDate otDataDistDa, otDataDistA;
+    QDate otDataScadDa, otDataScadA;
+    QString osBancaDa, osBancaA;
+    qint16 oiNumCopie = 1;
+    qint16 oiStaIndirizzo = 0;
+    qint16 oiStaTotali = 0;
+    qint16 oiTotDist = 0;
+    qint16 oiStaImpEuro = 1;
+    bool obRottDopo10 = false;
+    qint16 oiOrdin = 0;
+    bool obStaCUPCIG = false;
+    OpzSta* ogOpzSta = nullptr;
+    bool obStaAtt = false;
+
+    // The program-wide print-running value.
+    qint16 oiStaAtt() const;
+    void setOiStaAtt(qint16 valore);
+
+    // ---- Selection ----
+    QString ComponiSelect() const;
+    QString ComponiWhere() const; // empty when there is no condition
+    // Reads the current row of the query into r (sign, currency, prefix and IBAN rules).
+    void LeggiRiga(Query& q, const QString& chiave, RigaDistinta& r);
+    void LeggiIndSped(RigaDistinta& r);
+    void LeggiDatiRiBa();
+
+    // ---- Job ----
+    void AvviaStampa();
+    void CtrRiga(qint16 righe, bool conTitoli, bool& paginaRotta);
+    void CtrRiga(qint16 righe, bool conTitoli);
+    void StampaTitolo2();
+
+    // Job values, readable after a run (and by the tests).
+    QString MonetaPrima() const { return m_monetaPrima; }
+    QString MonetaAltra() const { return m_monetaAltra; }
+    QString CodFiscDitta() const { return m_codFiscDitta; }
+    QString CodIndSped() const { return m_codIndSped; }
+    void ImpostaCodIndSped(const QString& codice) { m_codIndSped = codice; }
+    // Starts a new job's currency marks (the next row read is the first).
+    void AzzeraMonete() { m_primaMoneta = true; }
+
+    // Where the job's pages go; empty = the destination of the print options record.
+    // The command line and the tests use it to print to a file.
+    void ImpostaFilePdf(const QString& percorso) { m_filePdf = percorso; }
+    // The pages composed by the last job, as text: one entry per page, lines joined with '\n',
+    // the items of a line in order of position separated by " | ".
+    QStringList TestoPagine() const { return m_testoPagine; }
+    int PagineUltimaStampa() const { return m_testoPagine.size(); }
+    void ImpostaRegistraTesto(bool registra) { m_registraTesto = registra; }
+    static QString TestoPagina(const PaginaStampa& pagina);
+
+private:
+    void PreparaTitoli(const RigaDistinta& r);
+    void ImpostaColonne();
+    void TitoliColonne();
+    void StampaTesta();
+    void StampaEffetto(const RigaDistinta& r);
+    void StampaRigaEffetto(const RigaDistinta& r, const QString& importo, const QString& numDoc,
+                           const QString& dataDoc);
+    void StampaDocumento(int indice);
+    void StampaIndirizzo(const RigaDistinta& r, int riga);
+    void StampaTotale(const QString& etichetta, const QString& importo);
+    void AzzeraTotali();
+    void AvviaDocumento();
+    void StampaCopie(Query& q, const QString& chiave, int copie);
+    void StampaSoloTotali(Query& q, const QString& chiave);
+    void GestisciRotture(const RigaDistinta& cur, const RigaDistinta& prev, int finale);
+    void ChiudiGruppo(const RigaDistinta& cur, const RigaDistinta& prev);
+    void TotaleCliente();
+    void TotaleData(const RigaDistinta& prev);
+    void TotaleDistinta(const RigaDistinta& cur, int finale, bool paginaRotta);
+    QString Fmt(double importo, int decimali) const;
+    int DecimaliEuro() const;
+    bool StampaFermata() const;
+    void RegistraTesto();
+
+    AmbienteDistinta m_amb;
+    QString m_monetaPrima, m_monetaAltra;
+    bool m_primaMoneta = true;
+    QString m_codFiscDitta;
+    QString m_codIndSped;
+
+    // Job state.
+    std::unique_ptr<Stampa> ogStampa;
+    QString m_titolo;
+    QString m_lineaBanca;
+    bool m_iniziata = false;
+    bool m_primaRiga = true;
+    qint16 m_pagina = 0;
+    int m_col[13] = {};
+    double m_totData = 0, m_totCliente = 0, m_totDistinta = 0;
+    qint16 m_ricevute = 0;
+    double m_sommaGruppo = 0, m_numGruppo = 0;
+    QStringList m_docNum, m_docData;
+    QString m_filePdf;
+    QStringList m_testoPagine;
+    bool m_registraTesto = false;
+};

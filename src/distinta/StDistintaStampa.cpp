@@ -1,0 +1,625 @@
+// The composition of the bills list: copies, batches, bills, merged receipts and totals.
+#include "StDistinta.h"
+
+#include "Database.h"
+#include "ErroreTelvar.h"
+#include "FinestraStampaInCorso.h"
+#include "Gen.h"
+#include "Messaggi.h"
+#include "OpzSta.h"
+#include "Query.h"
+#include "Stampa.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+enum Colonna { cNumEff = 1, cScad, cImporto, cDebitore, cTipoPag, cNumDoc, cDataDoc, cBanca, cAbi, cCab, cTotLab, cTotImp };
+
+bool StessoCliente(const RigaDistinta& a, const RigaDistinta& b)
+{
+    return a.Tipo == b.Tipo && a.GruppoScad == b.GruppoScad && a.MastroScad == b.MastroScad
+        && a.ContoScad == b.ContoScad;
+}
+
+QString TestoCodFisc(const RigaDistinta& r)
+{
+    if (!r.PartIva.trimmed().isEmpty())
+        return QStringLiteral("(P.I.: ") + r.PartIva + QLatin1Char(')');
+    return QStringLiteral("(C.F.: ") + r.CodFisc + QLatin1Char(')');
+}
+
+QString Accoda(QString t, const QString& etichetta, const QString& valore)
+{
+    if (valore.trimmed().isEmpty())
+        return t;
+    return (t + QStringLiteral(" (") + etichetta + QStringLiteral(": ") + valore + QLatin1Char(')')).trimmed();
+}
+
+} // namespace
+
+QString StDistinta::Fmt(double importo, int decimali) const
+{
+    return Gen::FormattaNumero(importo, decimali, QStringLiteral("#,###"), m_amb.separatoreDecimale);
+}
+
+int StDistinta::DecimaliEuro() const { return m_amb.decimaliEuro; }
+
+bool StDistinta::StampaFermata() const { return ogStampa && ogStampa->StampaFermata(); }
+
+void StDistinta::AvviaStampa()
+{
+    obStaAtt = true;
+    const QString sezione = ogOpzSta ? ogOpzSta->SezioneIni : QString();
+    m_titolo = QStringLiteral("Stampa Distinta");
+    m_primaMoneta = true;
+    m_testoPagine.clear();
+    Query q;
+    QString chiave;
+    bool annullata = false;
+    try {
+        ogStampa = std::make_unique<Stampa>();
+        JobDistinta::Prepara(m_amb, *ogStampa, sezione);
+        ogStampa->setProprietario([this](qint16 v) { setOiStaAtt(v); });
+        ogStampa->setOpzioniStampa(ogOpzSta);
+        JobDistinta::IniParam(m_amb, *ogStampa, sezione);
+        if (!m_filePdf.isEmpty())
+            ogStampa->setFilePdf(m_filePdf);
+        ogStampa->setInterrompiStampa(0);
+        if (auto* f = ogStampa->FormStampaInCorso()) {
+            f->ImpostaTitolo(m_titolo);
+            f->MostraEtichettePagina(true);
+            f->ImpostaPagina(QStringLiteral("000"));
+            f->ImpostaStampa(ogStampa.get());
+        }
+        ogStampa->ApriStampa(oiTotDist == 1 ? 1 : 2, annullata);
+        if (!annullata) {
+            if (auto* f = ogStampa->FormStampaInCorso())
+                f->Mostra();
+            ogStampa->setScalaMisura(6);
+            setOiStaAtt(1);
+            m_iniziata = false;
+            m_primaRiga = true;
+            AzzeraTotali();
+            m_pagina = 0;
+            const int copie = JobDistinta::ImpostaCopie(m_amb, *ogStampa, oiNumCopie);
+            m_codIndSped = m_amb.Personal(QStringLiteral("Riba"), QStringLiteral("IndirRiba"));
+            LeggiDatiRiBa();
+            chiave = q.ApriQuery(*m_amb.db, m_amb.connessione, QStringLiteral("Distinta"), ComponiSelect(), false, 2);
+            if (!q.NessunaRiga(chiave)) {
+                if (oiTotDist == 0)
+                    StampaCopie(q, chiave, copie);
+                else
+                    StampaSoloTotali(q, chiave);
+            }
+        }
+    } catch (...) {
+        if (m_amb.messaggi)
+            m_amb.messaggi->MsgErrore({}, {}, QStringLiteral("(") + m_titolo + QStringLiteral(") Errore durante la stampa  "),
+                                      QString());
+    }
+    // End of the job: release the selection, deliver, tell when nothing was found.
+    try {
+        if (!chiave.isEmpty())
+            q.ChiudiQuery(chiave);
+    } catch (...) {
+    }
+    if (ogStampa) {
+        try {
+            ogStampa->ChiudiStampa();
+        } catch (...) {
+            if (m_amb.messaggi)
+                m_amb.messaggi->MsgErrore({}, {}, QStringLiteral("(") + m_titolo + QStringLiteral(") Errore durante la stampa  "),
+                                          QString());
+        }
+        RegistraTesto();
+        ogStampa.reset();
+    }
+    // A cancelled opening is the operator's own choice: no "no data" message for it.
+    if (!m_iniziata && !annullata && m_amb.messaggi)
+        m_amb.messaggi->msgCom(QStringLiteral("Non ci sono dati nell'intervallo richiesto"));
+    obStaAtt = false;
+}
+
+void StDistinta::AzzeraTotali()
+{
+    m_totData = m_totCliente = m_totDistinta = 0;
+    m_ricevute = 0;
+    m_sommaGruppo = 0;
+    m_numGruppo = 0;
+    m_docNum.clear();
+    m_docData.clear();
+}
+
+void StDistinta::AvviaDocumento()
+{
+    JobDistinta::StiliTesta(m_amb, *ogStampa);
+    JobDistinta::StiliCorpo(m_amb, *ogStampa);
+    ogStampa->IniziaDocumento();
+}
+
+void StDistinta::StampaCopie(Query& q, const QString& k, int copie)
+{
+    for (int copia = 1; copia <= copie; ++copia) {
+        if (auto* f = ogStampa->FormStampaInCorso()) {
+            f->ImpostaTitolo(m_titolo);
+            f->MostraEtichettePagina(true);
+            f->ImpostaPagina(QStringLiteral("000"));
+        }
+        if (copia > 1) {
+            ogStampa->NuovaPagina();
+            if (StampaFermata())
+                return;
+            ogStampa->setPosY(ogStampa->MargineAlt());
+        }
+        m_iniziata = false;
+        m_primaRiga = true;
+        AzzeraTotali();
+        m_pagina = 0;
+        q.PrimaRiga(k);
+        RigaDistinta cur, prev;
+        while (!q.FineQuery(k) && !ogStampa->StampaInterrotta()) {
+            if (!m_iniziata) {
+                // The styles and the document are set up once; later copies only restart the pages.
+                if (!ogStampa->DocumentoIniziato())
+                    AvviaDocumento();
+                if (StampaFermata())
+                    return;
+                ImpostaColonne();
+                m_iniziata = true;
+            }
+            prev = cur;
+            LeggiRiga(q, k, cur);
+            LeggiIndSped(cur);
+            if (m_primaRiga) {
+                ogStampa->setPosY(ogStampa->MargineAlt());
+                PreparaTitoli(cur);
+                m_pagina = 1;
+                StampaTesta();
+                StampaTitolo2();
+                TitoliColonne();
+                prev = cur;
+                m_primaRiga = false;
+            }
+            GestisciRotture(cur, prev, 0);
+            if (StampaFermata())
+                break;
+            bool rotta = false;
+            CtrRiga(4, true, rotta);
+            if (StampaFermata())
+                break;
+            StampaEffetto(cur);
+            prev = cur;
+            q.RigaSuccessiva(k);
+        }
+        if (m_iniziata && !StampaFermata())
+            GestisciRotture(RigaDistinta{}, cur, 1);
+        if (StampaFermata())
+            return;
+    }
+}
+
+void StDistinta::StampaSoloTotali(Query& q, const QString& k)
+{
+    if (auto* f = ogStampa->FormStampaInCorso()) {
+        f->ImpostaTitolo(m_titolo);
+        f->MostraEtichettePagina(true);
+        f->ImpostaPagina(QStringLiteral("000"));
+    }
+    if (!m_iniziata) {
+        AvviaDocumento();
+        if (StampaFermata())
+            return;
+        ImpostaColonne();
+        m_iniziata = true;
+    }
+    ogStampa->setPosY(ogStampa->MargineAlt());
+    m_pagina = 1;
+    JobDistinta::StampaTesta(m_amb, *ogStampa, QStringLiteral("Stampa Distinta"), 1, false, QString());
+    double somma = 0;
+    q.PrimaRiga(k);
+    RigaDistinta r;
+    while (!q.FineQuery(k) && !ogStampa->StampaInterrotta()) {
+        LeggiRiga(q, k, r);
+        somma += r.ImportoScadEuro;
+        q.RigaSuccessiva(k);
+    }
+    ogStampa->Stile(QStringLiteral("CorpoLab"));
+    ogStampa->Allineamento(QStringLiteral("S"));
+    ogStampa->StampaCampo(m_col[cTotLab], QStringLiteral("Totale distinte:"), true, false, {}, {});
+    ogStampa->Allineamento(QStringLiteral("D"));
+    ogStampa->StampaCampo(m_col[cTotImp], Fmt(somma, DecimaliEuro()), true, false, {}, {});
+    ogStampa->NuovaRiga();
+    ogStampa->NuovaRiga();
+}
+
+void StDistinta::PreparaTitoli(const RigaDistinta& r)
+{
+    m_titolo = QStringLiteral("Distinta Effetti Nr. ") + r.NumDist + QStringLiteral(" del ") + r.DataDist;
+    m_lineaBanca = r.DesBanPres;
+    if (!r.AbiBanPres.isEmpty())
+        m_lineaBanca += QStringLiteral("  ABI: ") + r.AbiBanPres;
+    if (!r.CABBanPres.isEmpty())
+        m_lineaBanca += QStringLiteral("  CAB: ") + r.CABBanPres;
+    if (!r.CCorrenteBanPres.isEmpty())
+        m_lineaBanca += QStringLiteral("  C/C: ") + r.CCorrenteBanPres;
+}
+
+void StDistinta::StampaTesta()
+{
+    JobDistinta::StampaTesta(m_amb, *ogStampa, m_titolo, m_pagina, true, m_codFiscDitta);
+}
+
+void StDistinta::ImpostaColonne()
+{
+    Stampa& s = *ogStampa;
+    s.Stile(QStringLiteral("CorpoCampo"));
+    s.AzzeraColonne();
+    const QString data = QStringLiteral("28/12/2988   ");
+    const QString importo = QStringLiteral("999.999.999   ");
+    m_col[cNumEff] = s.AggiungiColonna(QString(10, QLatin1Char('0')), 10, QStringLiteral("P"), {});
+    m_col[cScad] = s.AggiungiColonna(data, 15, {}, {});
+    m_col[cImporto] = s.AggiungiColonna(importo, 11, {}, {});
+    m_col[cDebitore] = s.AggiungiColonna(QString(30, QLatin1Char('M')), 30, {}, {});
+    m_col[cTipoPag] = s.AggiungiColonna(QString(6, QLatin1Char('M')), 8, {}, {});
+    m_col[cNumDoc] = s.AggiungiColonna(QString(9, QLatin1Char('0')), 9, {}, {});
+    m_col[cDataDoc] = s.AggiungiColonna(data, 15, {}, {});
+    m_col[cBanca] = s.AggiungiColonna(QString(30, QLatin1Char('M')), 30, {}, {});
+    m_col[cAbi] = s.AggiungiColonna(QString(5, QLatin1Char('M')), 5, {}, {});
+    m_col[cCab] = s.AggiungiColonna(QString(5, QLatin1Char('M')), 5, {}, QStringLiteral("U"));
+    m_col[cTotLab] = s.AggiungiColonna(QString(9, QLatin1Char('0')), 26, QStringLiteral("P"), {});
+    s.setFineColonna(m_col[cTotLab], s.FineColonna(m_col[cScad]));
+    m_col[cTotImp] = s.AggiungiColonna(importo, 11, {}, QStringLiteral("U"));
+    s.setFineColonna(m_col[cTotImp], s.FineColonna(m_col[cImporto]));
+}
+
+void StDistinta::TitoliColonne()
+{
+    Stampa& s = *ogStampa;
+    s.setPosY(s.PosY() + 2);
+    s.Stile(QStringLiteral("CorpoLab"));
+    const struct {
+        int col;
+        const char* all;
+        const char* testo;
+    } titoli[] = {{cNumEff, "D", "Nr.Effetto"}, {cScad, "C", "Dt.Scad."},   {cImporto, "D", "Importo"},
+                  {cDebitore, "S", "Debitore"}, {cTipoPag, "S", "Tipo Pag"}, {cNumDoc, "D", "Nr.Doc."},
+                  {cDataDoc, "C", "Dt.Doc."},   {cBanca, "S", "Banca d'appoggio"}, {cAbi, "S", "ABI"},
+                  {cCab, "S", "CAB"}};
+    for (const auto& t : titoli) {
+        s.Allineamento(QString::fromLatin1(t.all));
+        s.StampaCampo(m_col[t.col], QString::fromUtf8(t.testo), true, false, {}, {});
+    }
+    s.NuovaRiga();
+    s.Linea(0, 1, 0);
+}
+
+void StDistinta::StampaTitolo2()
+{
+    Stampa& s = *ogStampa;
+    s.Stile(QStringLiteral("TestaTitolo"));
+    s.LimiteSin(0);
+    s.LimiteDes(0);
+    s.Allineamento(QStringLiteral("C"));
+    s.Stile(QStringLiteral("CorpoLab"));
+    s.StampaTesto(ogOpzSta ? ogOpzSta->FisColonne : 0, m_lineaBanca, true);
+    s.NuovaRiga();
+    s.NuovaRiga();
+}
+
+void StDistinta::CtrRiga(qint16 righe, bool conTitoli)
+{
+    bool rotta = false;
+    CtrRiga(righe, conTitoli, rotta);
+}
+
+void StDistinta::CtrRiga(qint16 righe, bool conTitoli, bool& paginaRotta)
+{
+    Stampa& s = *ogStampa;
+    bool nonCi = false;
+    s.ControllaSpazio(righe, {}, 0, nonCi);
+    if (!nonCi)
+        return;
+    paginaRotta = true;
+    s.NuovaPagina();
+    if (s.StampaFermata())
+        return;
+    s.setPosY(s.MargineAlt());
+    ++m_pagina;
+    StampaTesta();
+    StampaTitolo2();
+    if (conTitoli)
+        TitoliColonne();
+}
+
+void StDistinta::StampaRigaEffetto(const RigaDistinta& r, const QString& importo, const QString& numDoc,
+                                   const QString& dataDoc)
+{
+    Stampa& s = *ogStampa;
+    s.Stile(QStringLiteral("CorpoCampo"));
+    s.Allineamento(QStringLiteral("D"));
+    s.StampaCampo(m_col[cNumEff], qlonglong(r.NumEffetto), true, false, {}, {});
+    s.Allineamento(QStringLiteral("C"));
+    s.StampaCampo(m_col[cScad], r.DataScad, true, false, {}, {});
+    s.Allineamento(QStringLiteral("D"));
+    s.StampaCampo(m_col[cImporto], importo, true, false, {}, {});
+    s.Allineamento(QStringLiteral("S"));
+    s.StampaCampo(m_col[cDebitore], r.Descrizione, true, false, {}, {});
+    s.StampaCampo(m_col[cTipoPag], r.DescBreve, true, false, {}, {});
+    if (!numDoc.trimmed().isEmpty()) {
+        s.Allineamento(QStringLiteral("D"));
+        s.StampaCampo(m_col[cNumDoc], numDoc, true, false, {}, {});
+    }
+    s.Allineamento(QStringLiteral("C"));
+    s.StampaCampo(m_col[cDataDoc], dataDoc, true, false, {}, {});
+    s.Allineamento(QStringLiteral("S"));
+    s.StampaCampo(m_col[cBanca], r.BancaDescr, true, false, {}, {});
+    s.StampaCampo(m_col[cAbi], r.ABI, true, false, {}, {});
+    s.StampaCampo(m_col[cCab], r.CAB, true, false, {}, {});
+    s.NuovaRiga();
+}
+
+// One document of the open group in its columns (number right, date centred), no line end.
+void StDistinta::StampaDocumento(int i)
+{
+    Stampa& s = *ogStampa;
+    if (!m_docNum.value(i).trimmed().isEmpty()) {
+        s.Allineamento(QStringLiteral("D"));
+        s.StampaCampo(m_col[cNumDoc], m_docNum.value(i), true, false, {}, {});
+    }
+    s.Allineamento(QStringLiteral("C"));
+    s.StampaCampo(m_col[cDataDoc], m_docData.value(i), true, false, {}, {});
+}
+
+void StDistinta::StampaIndirizzo(const RigaDistinta& r, int riga)
+{
+    Stampa& s = *ogStampa;
+    s.Allineamento(QStringLiteral("S"));
+    if (riga == 1) {
+        s.StampaCampo(m_col[cDebitore], r.Indirizzo, true, false, {}, {});
+        s.StampaCampo(m_col[cBanca], r.IndirBanca, true, false, {}, {});
+    } else {
+        s.StampaCampo(m_col[cDebitore], r.CAP + QLatin1Char(' ') + r.Localita + QLatin1Char(' ') + r.Pr, true, false,
+                      {}, {});
+        s.StampaCampo(m_col[cBanca], r.LocalBanca, true, false, {}, {});
+    }
+}
+
+void StDistinta::StampaEffetto(const RigaDistinta& r)
+{
+    Stampa& s = *ogStampa;
+    if (r.RagRB.compare(QLatin1String("N"), Qt::CaseInsensitive) == 0) {
+        StampaRigaEffetto(r, Fmt(r.ImportoScadEuro, DecimaliEuro()), r.NumDoc, r.DataDoc);
+        if (!r.PartIva.trimmed().isEmpty() || !r.CodFisc.trimmed().isEmpty()) {
+            s.Allineamento(QStringLiteral("S"));
+            s.StampaCampo(m_col[cDebitore], TestoCodFisc(r), true, false, {}, {});
+            if (obStaCUPCIG) {
+                QString t;
+                t = Accoda(t, QStringLiteral("Iban"), r.Iban);
+                t = Accoda(t, QStringLiteral("CUP"), r.CUP);
+                t = Accoda(t, QStringLiteral("CIG"), r.CIG);
+                s.LimiteSin(s.InizioColonna(m_col[cNumDoc]));
+                s.LimiteDes(s.FineColonna(m_col[cCab]));
+                s.StampaTesto(70, t, true);
+            } else if (!r.Iban.trimmed().isEmpty()) {
+                s.StampaCampo(m_col[cBanca], QStringLiteral("(Iban: ") + r.Iban + QLatin1Char(')'), true, false, {}, {});
+            }
+            s.NuovaRiga();
+        }
+        if (oiStaIndirizzo == 1) {
+            CtrRiga(4, true);
+            s.Stile(QStringLiteral("CorpoCampo"));
+            StampaIndirizzo(r, 1);
+            s.NuovaRiga();
+            StampaIndirizzo(r, 2);
+            s.NuovaRiga();
+        }
+    } else {
+        m_sommaGruppo += r.ImportoScad;
+        m_numGruppo += 1;
+        m_docNum << r.NumDoc;
+        m_docData << r.DataDoc;
+    }
+    if (r.RagRB.compare(QLatin1String("N"), Qt::CaseInsensitive) == 0)
+        ++m_ricevute;
+    m_totDistinta += r.ImportoScad;
+    if (oiStaTotali == 1) {
+        m_totCliente += r.ImportoScadEuro;
+        if (oiOrdin == 0)
+            m_totData += r.ImportoScadEuro;
+    }
+}
+
+void StDistinta::ChiudiGruppo(const RigaDistinta& cur, const RigaDistinta& prev)
+{
+    const bool stessoGruppo = cur.RagRB == prev.RagRB && cur.BancaCF == prev.BancaCF && cur.DataScad == prev.DataScad
+        && StessoCliente(cur, prev) && (m_numGruppo != 10 || obRottDopo10);
+    if (prev.RagRB.compare(QLatin1String("S"), Qt::CaseInsensitive) != 0 || stessoGruppo)
+        return;
+    Stampa& s = *ogStampa;
+    const int n = int(m_numGruppo);
+    CtrRiga(4, true);
+    StampaRigaEffetto(prev, Fmt(m_sommaGruppo, prev.NumDec), m_docNum.value(0), m_docData.value(0));
+
+    CtrRiga(4, true);
+    s.Stile(QStringLiteral("CorpoCampo"));
+    if (!prev.PartIva.trimmed().isEmpty() || !prev.CodFisc.trimmed().isEmpty()) {
+        s.Allineamento(QStringLiteral("S"));
+        s.StampaCampo(m_col[cDebitore], TestoCodFisc(prev), true, false, {}, {});
+        if (n > 1)
+            StampaDocumento(1);
+        if (obStaCUPCIG) {
+            QString t;
+            t = Accoda(t, QStringLiteral("CUP"), prev.CUP);
+            t = Accoda(t, QStringLiteral("CIG"), prev.CIG);
+            s.LimiteSin(s.InizioColonna(m_col[cBanca]));
+            s.LimiteDes(s.FineColonna(m_col[cCab]));
+            s.Allineamento(QStringLiteral("S"));
+            s.StampaTesto(70, t, true);
+        }
+        s.NuovaRiga();
+    } else if (n > 1) {
+        StampaDocumento(1);
+        s.NuovaRiga();
+    }
+
+    CtrRiga(4, true);
+    s.Stile(QStringLiteral("CorpoCampo"));
+    if (oiStaIndirizzo == 1) {
+        StampaIndirizzo(prev, 1);
+        if (n > 2)
+            StampaDocumento(2);
+        s.NuovaRiga();
+        CtrRiga(4, true);
+        s.Stile(QStringLiteral("CorpoCampo"));
+        StampaIndirizzo(prev, 2);
+        if (n > 3)
+            StampaDocumento(3);
+        s.NuovaRiga();
+    } else {
+        if (n > 2) {
+            StampaDocumento(2);
+            s.NuovaRiga();
+        }
+        CtrRiga(4, true);
+        s.Stile(QStringLiteral("CorpoCampo"));
+        if (n > 3) {
+            StampaDocumento(3);
+            s.NuovaRiga();
+        }
+    }
+    for (int i = 5; i <= n; ++i) {
+        CtrRiga(4, true);
+        s.Stile(QStringLiteral("CorpoCampo"));
+        StampaDocumento(i - 1);
+        s.NuovaRiga();
+    }
+    ++m_ricevute;
+    m_sommaGruppo = 0;
+    m_numGruppo = 0;
+    m_docNum.clear();
+    m_docData.clear();
+}
+
+void StDistinta::GestisciRotture(const RigaDistinta& cur, const RigaDistinta& prev, int finale)
+{
+    const bool cambioDistinta = cur.NumDist != prev.NumDist || cur.DataDist != prev.DataDist;
+    if (cambioDistinta) {
+        ChiudiGruppo(cur, prev);
+        if (oiStaTotali == 1) {
+            CtrRiga(4, true);
+            TotaleCliente();
+            if (oiOrdin == 0) {
+                CtrRiga(4, true);
+                TotaleData(prev);
+            }
+        }
+        bool rotta = false;
+        CtrRiga(4, true, rotta);
+        TotaleDistinta(cur, finale, rotta);
+        return;
+    }
+    ChiudiGruppo(cur, prev);
+    if (oiStaTotali != 1)
+        return;
+    if (oiOrdin == 0) {
+        if (cur.DataScad != prev.DataScad) {
+            CtrRiga(4, true);
+            TotaleCliente();
+            CtrRiga(4, true);
+            TotaleData(prev);
+        } else if (!StessoCliente(cur, prev)) {
+            CtrRiga(4, true);
+            TotaleCliente();
+        }
+    } else if (!StessoCliente(cur, prev)) {
+        CtrRiga(4, true);
+        TotaleCliente();
+    }
+}
+
+void StDistinta::StampaTotale(const QString& etichetta, const QString& importo)
+{
+    Stampa& s = *ogStampa;
+    s.Stile(QStringLiteral("CorpoLab"));
+    s.Allineamento(QStringLiteral("S"));
+    s.StampaCampo(m_col[cTotLab], etichetta, true, false, {}, {});
+    if (!importo.isNull()) {
+        s.Allineamento(QStringLiteral("D"));
+        s.StampaCampo(m_col[cTotImp], importo, true, false, {}, {});
+    }
+    s.NuovaRiga();
+}
+
+void StDistinta::TotaleCliente()
+{
+    StampaTotale(QStringLiteral("Totale Cliente"), Fmt(m_totCliente, DecimaliEuro()));
+    m_totCliente = 0;
+}
+
+void StDistinta::TotaleData(const RigaDistinta& prev)
+{
+    StampaTotale(QStringLiteral("Totale ") + prev.DataScad, Fmt(m_totData, DecimaliEuro()));
+    ogStampa->NuovaRiga();
+    m_totData = 0;
+}
+
+void StDistinta::TotaleDistinta(const RigaDistinta& cur, int finale, bool paginaRotta)
+{
+    Stampa& s = *ogStampa;
+    if (!paginaRotta)
+        s.Linea(2, 1, 2);
+    QString importo;
+    if (m_totDistinta != 0) {
+        double valore = m_totDistinta;
+        if (m_monetaPrima.compare(m_amb.codiceLira, Qt::CaseInsensitive) == 0)
+            valore = m_amb.LireInEuro(valore);
+        importo = Fmt(valore, DecimaliEuro());
+    }
+    m_monetaPrima = m_monetaAltra;
+    StampaTotale(QStringLiteral("Totale Euro"), importo);
+    StampaTotale(QStringLiteral("Nr.Effetti"), QString::number(m_ricevute));
+    s.Linea(2, 1, 2);
+    m_totDistinta = 0;
+    m_ricevute = 0;
+    if (finale != 0)
+        return;
+    PreparaTitoli(cur);
+    s.NuovaPagina();
+    if (s.StampaFermata())
+        return;
+    s.setPosY(s.MargineAlt());
+    ++m_pagina;
+    StampaTesta();
+    StampaTitolo2();
+    TitoliColonne();
+}
+
+void StDistinta::RegistraTesto()
+{
+    if (!m_registraTesto || !ogStampa)
+        return;
+    for (const PaginaStampa& p : ogStampa->Pagine())
+        m_testoPagine << TestoPagina(p);
+}
+
+// The items of a page as lines of text: items whose boxes share a top belong to one line.
+QString StDistinta::TestoPagina(const PaginaStampa& p)
+{
+    std::map<long, std::vector<const ElementoPagina*>> righe;
+    for (const ElementoPagina& e : p.elementi) {
+        const long y = std::lround((e.tipo == TipoElemento::Linea ? e.box.top() : e.box.top() + e.ascent) * 10);
+        righe[y].push_back(&e);
+    }
+    QStringList out;
+    for (auto& [y, el] : righe) {
+        std::sort(el.begin(), el.end(), [](auto* a, auto* b) { return a->box.left() < b->box.left(); });
+        QStringList pezzi;
+        for (const ElementoPagina* e : el)
+            pezzi << (e->tipo == TipoElemento::Linea ? QStringLiteral("----") : e->testo);
+        out << pezzi.join(QStringLiteral(" | "));
+    }
+    return out.join(QLatin1Char('\n'));
+}
