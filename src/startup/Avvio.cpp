@@ -1,0 +1,203 @@
+#include "Avvio.h"
+
+#include "ErroreTelvar.h"
+#include "FormFunzione.h"
+#include "FrmPrincipale.h"
+#include "Gen.h"
+#include "MenuLink.h"
+#include "Messaggi.h"
+#include "ScMenuComandiClie.h"
+
+#include <QApplication>
+#include <QLabel>
+
+namespace {
+const QString CrLf = QStringLiteral("\r\n");
+}
+
+Avvio::Avvio(Messaggi& messaggi, QObject* parent) : QObject(parent), m_msg(messaggi) {}
+
+Avvio::~Avvio()
+{
+    delete m_ricevitore;
+    delete m_conn;
+    delete m_principale;
+}
+
+FrmPrincipale* Avvio::Principale() const
+{
+    return m_principale;
+}
+
+FrmConn* Avvio::Connessione() const
+{
+    return m_conn;
+}
+
+void Avvio::RegistraForm(const QString& nome, FabbricaForm fabbrica)
+{
+    m_fabbriche.insert(nome.toLower(), std::move(fabbrica));
+}
+
+QPointer<FormFunzione>* Avvio::Istanza(const QString& nome)
+{
+    if (nome.compare(QLatin1String("FrmStaRiBa"), Qt::CaseInsensitive) == 0)
+        return &m_stato.frmStaRiBa;
+    if (nome.compare(QLatin1String("FrmStaDeffet"), Qt::CaseInsensitive) == 0)
+        return &m_stato.frmStaDeffet;
+    return nullptr;
+}
+
+void Avvio::CaricaPrincipale()
+{
+    if (m_principale)
+        return;
+    m_principale = new FrmPrincipale(*this);
+    m_forms.Aggiungi(m_principale);
+    connect(m_principale, &QObject::destroyed, this, &Avvio::Terminato);
+}
+
+int Avvio::InizializzaProgramma(int numero, const QString& nome, const QString& rigaComando)
+{
+    Q_UNUSED(numero);
+    Q_UNUSED(nome);
+    // 1-2: program kind, command line.
+    m_stato.ocTipoPrg = QLatin1Char('p');
+    m_stato.osNotaChiusura.clear();
+    m_stato.osRigaComando = rigaComando;
+    m_stato.osIdMenu = Gen::EstraiParametro(rigaComando, QLatin1Char('M'));
+    const QString p = Gen::EstraiParametro(rigaComando, QLatin1Char('P'));
+    const int blank = p.indexOf(QLatin1Char(' '));
+    m_stato.osKeyPrg = blank >= 0 ? p.left(blank) : p;
+    m_stato.osKeySec = blank >= 0 ? p.mid(blank + 1) : QString();
+
+    // 3: the hidden main window.
+    CaricaPrincipale();
+
+    // 4, stage A: the menu link.
+    try {
+        if (!m_ricevitore)
+            m_ricevitore = new ScMenuComandiClie(*this);
+        m_stato.ogMenu = m_ricevitore->ogMenuClient();
+        if (!m_stato.ogMenu)
+            throw ErroreTelvar(429, QStringLiteral("Collegamento al menu non creato"));
+        m_stato.ogMenu->Connetti(m_stato.osIdMenu, m_stato.osKeyPrg, m_stato.osKeySec);
+    } catch (...) {
+        m_msg.msgCom(QStringLiteral("Il menu principale non è in esecuzione") + CrLf
+                     + QStringLiteral("Questo programma non può essere eseguito autonomamente"));
+        ChiusuraAvvio();
+        return -1;
+    }
+
+    // 5, stage B: launch data and help file.
+    try {
+        const DatiLancio dati = m_stato.ogMenu->LeggiDatiLancio();
+        m_stato.osFileAiuto = Gen::EstraiParametro(dati.osParam, QLatin1Char('H')).trimmed();
+    } catch (...) {
+        m_msg.msgCom(QStringLiteral("Problemi col collegamento col menù") + CrLf
+                     + QStringLiteral("Forse questo programma non è stato lanciato correttamente"));
+        ChiusuraAvvio();
+        return -1;
+    }
+
+    // 6-15, stage C.
+    try {
+        return PassiStadioC();
+    } catch (...) {
+        const ErroreTelvar e = ErroreTelvar::Corrente();
+        const long n = Gen::NumeroErrore(e.Numero());
+        if (n == Gen::NumeroErrore(5))
+            m_msg.MsgBox(QStringLiteral("Il menu principale non è in esecuzione") + CrLf
+                             + QStringLiteral("Questo programma non può essere eseguito autonomamente"),
+                         StileMsg::Critico);
+        else if (n == Gen::NumeroErrore(7))
+            m_msg.MsgBox(QStringLiteral("Memoria esaurita") + CrLf + QStringLiteral("Chiudere qualche programma e riprovare"),
+                         StileMsg::Critico);
+        else
+            m_msg.MsgBox(QStringLiteral("Errore (%1): %2").arg(n).arg(e.Descrizione()) + CrLf
+                         + QStringLiteral("Probabilmente il menù non è stato avviato correttamente"));
+        ChiusuraAvvio();
+        return -1;
+    }
+}
+
+int Avvio::PassiStadioC()
+{
+    MenuLink& menu = *m_stato.ogMenu;
+    // 6
+    m_stato.osFileIni = menu.PercorsoIni();
+    MostraVersione(true, true);
+    m_stato.osNomeDb = menu.LeggiValore(QStringLiteral("NomeDBAzie"), {});
+    m_stato.osConnectDb = menu.LeggiValore(QStringLiteral("ConnectDBAzie"), {});
+    // 7-8: initialisation files, company database, company defaults.
+    if (apriDatabase && apriDatabase(*this) != 0) {
+        ChiusuraAvvio();
+        return -1;
+    }
+    // 9, 10, 12, 14: screen factors, image directory, personal values, beep, minimum date.
+    if (leggiImpostazioni)
+        leggiImpostazioni(*this);
+    // 11: no lookup-help component on this platform; its launch keys stay empty.
+    // 13, 15
+    const QString nomeForm = Gen::EstraiParametro(m_stato.osRigaComando, QLatin1Char('F')).trimmed();
+    const DatiLancio dati = menu.LeggiDatiLancio();
+    return LanciaForm(nomeForm, true, m_stato.osKeySec, dati.osChiLancia, dati.osKeySecLancia, dati.osParamLancia)
+               ? 0
+               : -1;
+}
+
+QString Avvio::LeggiPersonal(const QString& gruppo, const QString& chiave, const QString& predefinito)
+{
+    if (!m_stato.ogMenu)
+        return predefinito;
+    const QString v = m_stato.ogMenu->LeggiValore(QStringLiteral("Personal.") + gruppo + QStringLiteral(".§") + chiave, {});
+    return v == QStringLiteral("§ç~$!^") ? predefinito : v;
+}
+
+void Avvio::MostraVersione(bool carica, bool jet)
+{
+    if (carica && !m_conn) {
+        m_conn = new FrmConn;
+        m_forms.Aggiungi(m_conn);
+    }
+    if (!m_conn)
+        return;
+    MenuLink* menu = m_stato.ogMenu;
+    m_conn->labVersione->setText(QStringLiteral("Versione ")
+                                 + (menu ? menu->LeggiValore(QStringLiteral("Versione"), {}) : QString()));
+    m_conn->LabDataVer->setText(QStringLiteral("del ")
+                                + (menu ? menu->LeggiValore(QStringLiteral("DataVersione"), {}) : QString()));
+    m_conn->imgLogo->setVisible(true);
+    m_conn->imgAccess->setVisible(jet);
+}
+
+void Avvio::ScaricaConnessione()
+{
+    if (m_conn) {
+        FrmConn* c = m_conn;
+        m_forms.Rimuovi(c);
+        m_conn = nullptr;
+        c->hide();
+        c->deleteLater();
+    }
+}
+
+void Avvio::MsgAvvio(const QString& testo, int stile, bool chiudi)
+{
+    try {
+        ScaricaConnessione();
+        const auto forms = m_forms.Elenco();
+        if (forms.size() > 2)
+            forms[2]->show();
+        else if (m_principale)
+            m_principale->show();
+        m_msg.MsgBox(testo, stile);
+        if (m_principale)
+            m_principale->hide();
+        if (chiudi)
+            RichiediChiusura(false);
+    } catch (...) {
+        m_msg.MsgErroreMenu();
+        RichiediChiusura(false);
+    }
+}
