@@ -1,0 +1,278 @@
+#include "Stampanti.h"
+
+#include "CartaStampa.h"
+#include "ContestoStampa.h"
+#include "Messaggi.h"
+#include "OpzSta.h"
+
+#include <QFile>
+#include <cups/cups.h>
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <cups/ppd.h>
+
+namespace {
+
+QString daUtf8(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
+
+// The printer's description file, parsed; nullptr when the queue has none.
+struct Ppd {
+    ppd_file_t* ppd = nullptr;
+    explicit Ppd(const QString& stampante)
+    {
+        const char* file = cupsGetPPD2(CUPS_HTTP_DEFAULT, stampante.toUtf8().constData());
+        if (!file)
+            return;
+        ppd = ppdOpenFile(file);
+        QFile::remove(QString::fromLocal8Bit(file));
+    }
+    ~Ppd()
+    {
+        if (ppd)
+            ppdClose(ppd);
+    }
+    Ppd(const Ppd&) = delete;
+    Ppd& operator=(const Ppd&) = delete;
+};
+
+// Values a queue supports for an IPP attribute (printers without a description file).
+QStringList Supportati(const QString& stampante, const char* attributo)
+{
+    QStringList r;
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, stampante.toUtf8().constData(), nullptr);
+    if (!dest)
+        return r;
+    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+        if (ipp_attribute_t* a = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, attributo))
+            for (int i = 0; i < ippGetCount(a); ++i)
+                r << daUtf8(ippGetString(a, i, nullptr));
+        cupsFreeDestInfo(info);
+    }
+    cupsFreeDests(1, dest);
+    return r;
+}
+
+bool contieneCi(const QString& testo, const QString& parte) { return testo.contains(parte, Qt::CaseInsensitive); }
+
+} // namespace
+
+namespace Stampanti {
+
+QList<InfoStampante> Elenco(const ContestoStampa& ctx)
+{
+    QList<InfoStampante> r;
+    cups_dest_t* dests = nullptr;
+    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    for (int i = 0; i < n; ++i) {
+        const cups_dest_t& d = dests[i];
+        if (d.instance)
+            continue;
+        InfoStampante s;
+        s.nome = daUtf8(d.name);
+        s.porta = daUtf8(cupsGetOption("device-uri", d.num_options, d.options));
+        s.driver = daUtf8(cupsGetOption("printer-make-and-model", d.num_options, d.options));
+        s.predefinita = d.is_default;
+        if (StampanteAltraSessione(ctx, s.nome, ctx.sessione))
+            continue;
+        r << s;
+    }
+    cupsFreeDests(n, dests);
+    return r;
+}
+
+void ElencoStampanti(const ContestoStampa& ctx, QStringList& nomi, QStringList& porte)
+{
+    nomi.clear();
+    porte.clear();
+    for (const InfoStampante& s : Elenco(ctx)) {
+        nomi << s.nome;
+        porte << s.porta;
+    }
+}
+
+QString PortaStampante(const ContestoStampa& ctx, const QString& nome, QString& driver)
+{
+    for (const InfoStampante& s : Elenco(ctx))
+        if (s.nome.compare(nome, Qt::CaseInsensitive) == 0) {
+            driver = s.driver;
+            return s.porta;
+        }
+    driver.clear();
+    return {};
+}
+
+bool StampantePredefinita(const ContestoStampa& ctx, QString& nome, QString& nonElencata, QString& porta)
+{
+    nome.clear();
+    nonElencata.clear();
+    porta.clear();
+    cups_dest_t* d = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (!d)
+        return false;
+    const QString predefinita = daUtf8(d->name);
+    porta = daUtf8(cupsGetOption("device-uri", d->num_options, d->options));
+    cupsFreeDests(1, d);
+    for (const InfoStampante& s : Elenco(ctx))
+        if (s.nome.compare(predefinita, Qt::CaseInsensitive) == 0) {
+            nome = s.nome;
+            return true;
+        }
+    nonElencata = predefinita;
+    return false;
+}
+
+void RipristinaStampantePredefinita(ContestoStampa& ctx)
+{
+    if (!ctx.stampanteCambiata)
+        return;
+    QString nome, nonElencata, porta;
+    StampantePredefinita(ctx, nome, nonElencata, porta);
+    // Empty = the system's default queue, whatever it is named now.
+    ctx.stampanteCorrente = nome;
+}
+
+QString DiagnosiServer()
+{
+    cups_dest_t* dests = nullptr;
+    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const ipp_status_t stato = cupsLastError();
+    cupsFreeDests(n, dests);
+    if (n > 0)
+        return {};
+    if (stato > IPP_STATUS_OK_EVENTS_COMPLETE && stato != IPP_STATUS_ERROR_NOT_FOUND)
+        return QStringLiteral("Nessun server di stampa CUPS raggiungibile (%1): %2")
+            .arg(daUtf8(cupsServer()), daUtf8(cupsLastErrorString()));
+    return QStringLiteral("Il server di stampa CUPS (%1) non ha stampanti installate").arg(daUtf8(cupsServer()));
+}
+
+QList<Voce> Cassetti(const QString& stampante)
+{
+    QList<Voce> r;
+    Ppd p(stampante);
+    if (p.ppd) {
+        if (ppd_option_t* o = ppdFindOption(p.ppd, "InputSlot"))
+            for (int i = 0; i < o->num_choices; ++i)
+                r << Voce { i + 1, daUtf8(o->choices[i].choice), daUtf8(o->choices[i].text) };
+        return r;
+    }
+    const QStringList fonti = Supportati(stampante, "media-source");
+    for (int i = 0; i < fonti.size(); ++i)
+        r << Voce { i + 1, fonti[i], fonti[i] };
+    return r;
+}
+
+QList<Voce> FormatiCarta(const QString& stampante)
+{
+    QList<Voce> r;
+    Ppd p(stampante);
+    QStringList nomi, descr;
+    if (p.ppd) {
+        if (ppd_option_t* o = ppdFindOption(p.ppd, "PageSize"))
+            for (int i = 0; i < o->num_choices; ++i) {
+                nomi << daUtf8(o->choices[i].choice);
+                descr << daUtf8(o->choices[i].text);
+            }
+    } else {
+        nomi = descr = Supportati(stampante, "media");
+    }
+    for (int i = 0; i < nomi.size(); ++i)
+        if (const int n = CartaStampa::NumeroDaMedia(nomi[i]))
+            r << Voce { n, nomi[i], descr[i] };
+    return r;
+}
+
+QString NomeCassetto(const QString& stampante, int numero)
+{
+    if (numero <= 0)
+        return {};
+    const QList<Voce> c = Cassetti(stampante);
+    return numero <= c.size() ? c[numero - 1].nome : QString();
+}
+
+QString SuffissoSessione(const ContestoStampa& ctx, int sessione)
+{
+    QString s = ctx.modelloSessione;
+    return s.replace(QStringLiteral("%§"), QString::number(sessione));
+}
+
+QString NomeStampanteSessione(const ContestoStampa& ctx, const QString& nome)
+{
+    if (ctx.sessione < 2 || ctx.modelloSessione.isEmpty())
+        return nome;
+    QString r = nome;
+    return r.replace(ctx.modelloSessione, SuffissoSessione(ctx, ctx.sessione));
+}
+
+QString NomeStampanteModello(const ContestoStampa& ctx, const QString& nome)
+{
+    if (ctx.sessione < 2 || ctx.modelloSessione.isEmpty())
+        return nome;
+    QString r = nome;
+    return r.replace(SuffissoSessione(ctx, ctx.sessione), ctx.modelloSessione);
+}
+
+bool StampanteAltraSessione(const ContestoStampa& ctx, const QString& nome, int sessione)
+{
+    if (ctx.modelloSessione.isEmpty() || ctx.sessione < 2 || nome.trimmed().isEmpty())
+        return false;
+    for (int t = 2; t <= 30; ++t)
+        if (t != sessione && contieneCi(nome, SuffissoSessione(ctx, t)))
+            return true;
+    return false;
+}
+
+bool CercaStampante(ContestoStampa& ctx, QString& nome, OpzSta& opz, bool ricarica)
+{
+    if (ricarica) {
+        if (nome.compare(opz.NomeStampante, Qt::CaseInsensitive) != 0)
+            return false;
+        QString v;
+        if (ctx.LeggiIni)
+            ctx.LeggiIni(opz.SezioneIni, QStringLiteral("NomeStampante"), QString(), v);
+        nome = v.trimmed();
+        if (nome.isEmpty()) {
+            QString predefinita, nonElencata, porta;
+            StampantePredefinita(ctx, predefinita, nonElencata, porta);
+            opz.NomeStampante = predefinita.isEmpty() ? nonElencata : predefinita;
+            opz.NomePorta = porta;
+            return true;
+        }
+    }
+    for (const InfoStampante& s : Elenco(ctx))
+        if (s.nome.compare(nome, Qt::CaseInsensitive) == 0) {
+            opz.NomeStampante = s.nome;
+            opz.NomePorta = s.porta;
+            opz.ImpostaValoreOpz(QStringLiteral("NumCassetto"), 2, 0);
+            opz.ImpostaValoreOpz(QStringLiteral("NumTipoCarta"), 2, 0);
+            return true;
+        }
+    return false;
+}
+
+bool ImpostaStampante(ContestoStampa& ctx, OpzSta& opz, bool mostraMessaggio)
+{
+    if (opz.NomeStampante.trimmed().isEmpty())
+        return true;
+    for (const InfoStampante& s : Elenco(ctx))
+        if (s.nome.compare(opz.NomeStampante, Qt::CaseInsensitive) == 0) {
+            ctx.stampanteCorrente = s.nome;
+            ctx.stampanteCambiata = true;
+            return true;
+        }
+    // Only the program's printer is ever switched: the user's default stays as it is.
+    if (mostraMessaggio && ctx.messaggi) {
+        QString corrente = ctx.stampanteCorrente;
+        if (corrente.isEmpty()) {
+            QString nonElencata, porta;
+            StampantePredefinita(ctx, corrente, nonElencata, porta);
+        }
+        ctx.messaggi->msgCom(QStringLiteral("Impossibile impostare la stampante predefinita\r\nLa stampa verrà fatta su ")
+                             + corrente + QStringLiteral("\r\nper stampare su ") + opz.NomeStampante
+                             + QStringLiteral(" uscire dal programma e rientrare"),
+                             QStringLiteral("&Ok"));
+    }
+    return false;
+}
+
+} // namespace Stampanti
+#pragma GCC diagnostic pop
