@@ -1,23 +1,19 @@
 #include "FormComune.h"
 
+#include "Gen.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
-#include <QRegularExpression>
 #include <QWidget>
 
 namespace {
 const char* const kCampo = "telvarCampo";
 const char* const kData = "telvarCampoData";
 const char* const kErrore = "telvarErrore";
-
-int AnnoDueCifre(int aa)
-{
-    return aa < 30 ? 2000 + aa : 1900 + aa;
-}
 }
 
 QColor ColoreTelvar(qint64 numero)
@@ -43,29 +39,6 @@ QColor ColoreTelvar(qint64 numero)
         }
     }
     return QColor(n & 0xFF, (n >> 8) & 0xFF, (n >> 16) & 0xFF);
-}
-
-std::optional<QDate> LeggiDataDigitata(const QString& testo)
-{
-    const QString t = testo.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    int g = 0, m = 0, a = 0;
-    static const QRegularExpression separata(QStringLiteral("^(\\d{1,2})[/.\\-](\\d{1,2})[/.\\-](\\d{2}|\\d{4})$"));
-    static const QRegularExpression unita(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2}|\\d{4})$"));
-    QRegularExpressionMatch r = separata.match(t);
-    if (!r.hasMatch())
-        r = unita.match(t);
-    if (!r.hasMatch())
-        return std::nullopt;
-    g = r.captured(1).toInt();
-    m = r.captured(2).toInt();
-    const QString anno = r.captured(3);
-    a = anno.size() == 2 ? AnnoDueCifre(anno.toInt()) : anno.toInt();
-    const QDate d(a, m, g);
-    if (!d.isValid())
-        return std::nullopt;
-    return d;
 }
 
 FormComune::FormComune(QWidget* form, ImpostazioniForm impostazioni)
@@ -146,12 +119,12 @@ bool FormComune::ControllaData(QLineEdit* campo)
         campo->clear();
         return corretta();
     }
-    const std::optional<QDate> d = LeggiDataDigitata(campo->text());
-    if (!d || (m_imp.dataMinima.isValid() && *d < m_imp.dataMinima)) {
+    const QDate d = Gen::ConvertiData(campo->text());
+    if (d == Gen::DataNulla() || (m_imp.dataMinima.isValid() && d < m_imp.dataMinima)) {
         SegnaErrore(campo, true);
         return false;
     }
-    campo->setText(d->toString(QStringLiteral("dd/MM/yyyy")));
+    campo->setText(Gen::FormattaData(d, QStringLiteral("dd/mm/yyyy")));
     return corretta();
 }
 

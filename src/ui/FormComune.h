@@ -30,10 +30,6 @@ struct ImpostazioniForm {
 // The colour a colour number stands for (system colours resolved on the application palette).
 QColor ColoreTelvar(qint64 numero);
 
-// A date as clerks type it: "dd/mm/yyyy", "d/m/yy", "ddmmyy", "ddmmyyyy" ("-" and "." also
-// separate). Two-digit years 00-29 are 2000-2029, 30-99 are 1930-1999. nullopt when not a date.
-std::optional<QDate> LeggiDataDigitata(const QString& testo);
-
 // The suite's common form routines, attached to one form (a child QObject of it).
 //
 //   auto* fc = new FormComune(this, impostazioni);
@@ -64,7 +60,8 @@ public:
     void SegnaErrore(QLineEdit* campo, bool errore);
     bool InErrore(QLineEdit* campo) const;
 
-    // The common date routine: blank is left blank; a date is rewritten "dd/mm/yyyy"; anything
+    // The common date routine: blank is left blank; a date as clerks type it ("dd/mm/yyyy",
+    // "d/m/yy", "ddmmyy", "ddmmyyyy": Gen::ConvertiData) is rewritten "dd/mm/yyyy"; anything
     // else, or a date before the minimum, gets the error colour (a right one the no-focus colour).
     // True when the field is right.
     bool ControllaData(QLineEdit* campo);

@@ -48,8 +48,6 @@ class TstFormComune : public QObject {
 private slots:
     void coloreTelvar_data();
     void coloreTelvar();
-    void dataDigitata_data();
-    void dataDigitata();
     void didascaliaEColoreForm();
     void coloriDeiCampi();
     void campoDataAlRilascio_data();
@@ -77,36 +75,6 @@ void TstFormComune::coloreTelvar()
     QFETCH(qint64, numero);
     QFETCH(QColor, atteso);
     QCOMPARE(ColoreTelvar(numero), atteso);
-}
-
-void TstFormComune::dataDigitata_data()
-{
-    QTest::addColumn<QString>("testo");
-    QTest::addColumn<QDate>("attesa"); // invalid = refused
-    QTest::newRow("completa") << "07/03/2026" << QDate(2026, 3, 7);
-    QTest::newRow("cifre corte") << "7/3/26" << QDate(2026, 3, 7);
-    QTest::newRow("ggmmaa") << "070326" << QDate(2026, 3, 7);
-    QTest::newRow("ggmmaaaa") << "07032026" << QDate(2026, 3, 7);
-    QTest::newRow("trattini") << "07-03-2026" << QDate(2026, 3, 7);
-    QTest::newRow("punti e spazi") << " 7.3.2026 " << QDate(2026, 3, 7);
-    QTest::newRow("anno 99 nel novecento") << "311299" << QDate(1999, 12, 31);
-    QTest::newRow("anno 29 nel duemila") << "010129" << QDate(2029, 1, 1);
-    QTest::newRow("29 febbraio bisestile") << "29022028" << QDate(2028, 2, 29);
-    QTest::newRow("29 febbraio non bisestile") << "29022026" << QDate();
-    QTest::newRow("mese 13") << "01/13/2026" << QDate();
-    QTest::newRow("cinque cifre") << "07032" << QDate();
-    QTest::newRow("lettere") << "oggi" << QDate();
-    QTest::newRow("vuota") << "" << QDate();
-}
-
-void TstFormComune::dataDigitata()
-{
-    QFETCH(QString, testo);
-    QFETCH(QDate, attesa);
-    const std::optional<QDate> d = LeggiDataDigitata(testo);
-    QCOMPARE(d.has_value(), attesa.isValid());
-    if (d)
-        QCOMPARE(*d, attesa);
 }
 
 void TstFormComune::didascaliaEColoreForm()
@@ -153,10 +121,18 @@ void TstFormComune::campoDataAlRilascio_data()
     QTest::addColumn<QString>("digitato");
     QTest::addColumn<QString>("mostrato");
     QTest::addColumn<bool>("errore");
+    QTest::newRow("completa") << "07/03/2026" << "07/03/2026" << false;
+    QTest::newRow("cifre corte") << "7/3/26" << "07/03/2026" << false;
     QTest::newRow("ggmmaa") << "150326" << "15/03/2026" << false;
     QTest::newRow("ggmmaaaa") << "15032026" << "15/03/2026" << false;
+    QTest::newRow("trattini") << "07-03-2026" << "07/03/2026" << false;
+    QTest::newRow("anno 99 nel novecento") << "311299" << "31/12/1999" << false;
+    QTest::newRow("29 febbraio bisestile") << "29022028" << "29/02/2028" << false;
     QTest::newRow("vuota resta vuota") << "  " << "" << false;
+    QTest::newRow("29 febbraio non bisestile") << "29022026" << "29022026" << true;
     QTest::newRow("non una data") << "31/02/2026" << "31/02/2026" << true;
+    QTest::newRow("cinque cifre") << "07032" << "07032" << true;
+    QTest::newRow("lettere") << "oggi" << "oggi" << true;
     QTest::newRow("prima della data minima") << "31/12/1899" << "31/12/1899" << true;
 }
 

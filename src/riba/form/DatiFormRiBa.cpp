@@ -1,0 +1,210 @@
+#include "DatiFormRiBa.h"
+
+#include "Database.h"
+#include "ErroreTelvar.h"
+#include "Gen.h"
+#include "Query.h"
+
+#include <QDateTime>
+#include <QDir>
+
+namespace DatiFormRiBa {
+
+namespace {
+
+// A date column as the engines return it: a date, a date-time or an ISO text.
+QDate DataDaCampo(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    const QString t = v.toString().trimmed();
+    const QDate iso = QDate::fromString(t.left(10), Qt::ISODate);
+    if (iso.isValid())
+        return iso;
+    const QDate d = Gen::ConvertiData(t);
+    return d == Gen::DataNulla() ? QDate() : d;
+}
+
+// Closes the query however the scope is left.
+struct QueryAperta {
+    Query& q;
+    QString chiave;
+    ~QueryAperta()
+    {
+        if (chiave.isEmpty())
+            return;
+        try {
+            q.ChiudiQuery(chiave);
+        } catch (...) {
+            // Closing must not hide the error being reported.
+        }
+    }
+};
+
+} // namespace
+
+bool ModoRid(const QString& letteraJ)
+{
+    return letteraJ.trimmed() == QLatin1String("Rid");
+}
+
+QString ControllaDatiForm(const QString& dataElaborazione, const QString& numDistinta, bool creaFile,
+                          bool stampaTracciato, const QString& nomeFile)
+{
+    if (Gen::ConvertiData(dataElaborazione) == Gen::DataNulla())
+        return QStringLiteral("Si prega di inserire la data di creazione del dischetto");
+    if (Gen::ConvertiNumero(numDistinta) == 0)
+        return QStringLiteral("Si prega di inserire il numero della distinta da elaborare");
+    if (!creaFile && !stampaTracciato)
+        return QStringLiteral("Si prega di indicare il tipo di elaborazione da effettuare");
+    if (creaFile && Gen::Vuoto(nomeFile))
+        return QStringLiteral("Si prega di indicare il nome del file");
+    return {};
+}
+
+qint64 NumeroDistinta(const QString& testo)
+{
+    return Gen::ConvertiNumero(testo);
+}
+
+QString SqlCercaDistinta(const QString& numDistinta, int annoLavoro, Database& db, const QString& conn)
+{
+    const DialettoSql d = db.Dialetto(conn);
+    return QStringLiteral("Select Scadenze.DataDist ") + QStringLiteral(" FROM Scadenze ")
+        + QStringLiteral(" WHERE Scadenze.NumDist = ") + Gen::ValoreSql(numDistinta, TipoValore::Lungo, d)
+        + QStringLiteral(" AND year(Scadenze.DataDist) <= ") + Gen::ValoreSql(annoLavoro, TipoValore::Intero, d)
+        + QStringLiteral(" AND Scadenze.BanPresEffetti is not null")
+        + QStringLiteral(" ORDER BY Scadenze.DataDist DESC");
+}
+
+std::optional<QDate> CercaDistinta(Database& db, const QString& conn, const QString& numDistinta,
+                                   const QDate& dataLavoro)
+{
+    Query q;
+    QueryAperta a { q, {} };
+    a.chiave = q.ApriQuery(db, conn, QStringLiteral("CercaDistinta"),
+                           SqlCercaDistinta(numDistinta, dataLavoro.year(), db, conn), false, 4);
+    if (q.NessunaRiga(a.chiave))
+        return std::nullopt;
+    const QDate d = DataDaCampo(q.Campo(a.chiave, QStringLiteral("Scadenze.DataDist")));
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+QString SqlLeggiDistinta(const QString& numDistinta, const QDate& dataDist, Database& db, const QString& conn)
+{
+    const DialettoSql d = db.Dialetto(conn);
+    return QStringLiteral("Select Scadenze.DataDist ") + QStringLiteral(",Banche.AzzContaEff")
+        + QStringLiteral(",PagTipi.ProgrEffetti") + QStringLiteral(" FROM ((Scadenze ")
+        + QStringLiteral(" LEFT JOIN Banche ON Scadenze.BanPresEffetti = Banche.Banca)")
+        + QStringLiteral(" LEFT JOIN Pagamenti ON Scadenze.Pagamento = Pagamenti.Pagamento)")
+        + QStringLiteral(" LEFT JOIN PagTipi ON Scadenze.PagTipo = PagTipi.PagTipo")
+        + QStringLiteral(" WHERE Scadenze.NumDist = ") + Gen::ValoreSql(numDistinta, TipoValore::Lungo, d)
+        + QStringLiteral(" AND Scadenze.DataDist = ") + Gen::ValoreSql(dataDist, TipoValore::Data, d)
+        + QStringLiteral(" AND Scadenze.BanPresEffetti is not null");
+}
+
+std::optional<DistintaTrovata> LeggiDistinta(Database& db, const QString& conn, const QString& numDistinta,
+                                             const QDate& dataDist)
+{
+    if (!dataDist.isValid())
+        return std::nullopt;
+    Query q;
+    QueryAperta a { q, {} };
+    a.chiave = q.ApriQuery(db, conn, QStringLiteral("LeggiDistinta"),
+                           SqlLeggiDistinta(numDistinta, dataDist, db, conn), false, 4);
+    if (q.NessunaRiga(a.chiave))
+        return std::nullopt;
+    DistintaTrovata t;
+    t.dataDist = DataDaCampo(q.Campo(a.chiave, QStringLiteral("Scadenze.DataDist")));
+    t.azzContaEff = q.Campo(a.chiave, QStringLiteral("Banche.AzzContaEff"), QString()).toString();
+    t.progrEffetti = q.Campo(a.chiave, QStringLiteral("PagTipi.ProgrEffetti"));
+    if (!t.dataDist.isValid())
+        t.dataDist = dataDist;
+    return t;
+}
+
+Numerazione NumerazioneDistinta(const DistintaTrovata& distinta, const QString& numDistinta, bool creaFile)
+{
+    Numerazione n;
+    bool numero = false;
+    const qlonglong progr = distinta.progrEffetti.isNull() ? 0 : distinta.progrEffetti.toLongLong(&numero);
+    if (creaFile && !numero)
+        throw ErroreTelvar(ErrSenzaProgrEffetti,
+                           QStringLiteral("Il tipo di pagamento della distinta nr. %1 non ha il numeratore degli "
+                                          "effetti (PagTipi.ProgrEffetti): impostarlo prima di creare il file")
+                               .arg(Gen::ConvertiNumero(numDistinta)),
+                           QStringLiteral("FrmStaRiBa"));
+    n.oiOldEffe = static_cast<long>(progr);
+    if (distinta.azzContaEff.toUpper() == QLatin1String("S"))
+        n.oiNumEffe = 1;
+    return n;
+}
+
+QString LeggiNomeRiba(Database& db, const QString& conn)
+{
+    Query q;
+    QueryAperta a { q, {} };
+    a.chiave = q.ApriQuery(db, conn, QStringLiteral("NomeRiba"), QStringLiteral("Select NomeRiba from TabRiba"),
+                           false, 4);
+    if (q.NessunaRiga(a.chiave))
+        return {};
+    return q.Campo(a.chiave, QStringLiteral("NomeRiba"), QString()).toString();
+}
+
+QString NomeFile(const QString& idAzienda, const QString& nomeRiba, const QString& numDistinta,
+                 const QString& tipoFile, const QString& estensione)
+{
+    const bool rid = tipoFile == TipoRid;
+    QString nome = idAzienda;
+    if (nomeRiba == QLatin1String("D")) {
+        const qint64 n = Gen::ConvertiNumero(numDistinta);
+        nome += (rid ? QStringLiteral("D") : QStringLiteral("R"))
+            + QString::number(n < 0 ? -n : n).rightJustified(4, QLatin1Char('0'));
+    } else {
+        nome += rid ? QStringLiteral("RID") : QStringLiteral("RIBA");
+    }
+    return nome + QLatin1Char('.') + estensione;
+}
+
+QString PercorsoFile(const QString& directory, const QString& nome)
+{
+    return Gen::ComponiPercorso(nome, QString(), directory);
+}
+
+QString EstensioneFile(const LeggiChiave& leggi, bool rid)
+{
+    const QString e = leggi(rid ? QStringLiteral("Rid") : QStringLiteral("Riba"), QStringLiteral("Estensione"),
+                            QStringLiteral("SEQ"))
+                          .trimmed();
+    return e.isEmpty() ? QStringLiteral("SEQ") : e;
+}
+
+QString DirectoryFile(const LeggiChiave& leggi)
+{
+    const QString dirRiba = leggi(QStringLiteral("Base"), QStringLiteral("DirRiBa"), QString()).trimmed();
+    QString dir = Gen::ComponiPercorso(QString(), QString(), dirRiba);
+    if (Gen::Vuoto(dirRiba))
+        dir = Gen::ComponiPercorso(QString(), leggi(QStringLiteral("Base"), QStringLiteral("DriveDB"), QString()),
+                                   leggi(QStringLiteral("Base"), QStringLiteral("DirDB"), QString()));
+    if (dir.isEmpty())
+        dir = QDir::homePath();
+    return dir;
+}
+
+ImpostazioniRiba LeggiImpostazioniRiba(const LeggiChiave& leggi)
+{
+    const QString sez = QStringLiteral("Riba");
+    ImpostazioniRiba i;
+    i.osIndirRiba = leggi(sez, QStringLiteral("IndirRiba"), QString());
+    i.obRottDopo10 = leggi(sez, QStringLiteral("RottDopo10"), QStringLiteral("N")) == QLatin1String("S");
+    i.obCcDitta = leggi(sez, QStringLiteral("CCDitta"), QStringLiteral("N")) == QLatin1String("S");
+    return i;
+}
+
+} // namespace DatiFormRiBa
