@@ -30,9 +30,9 @@ std::optional<QString> MessaggiConsole::ProssimaRisposta()
 
 void MessaggiConsole::Scrivi(const QString& titolo, const QString& testo, const QString& risposta)
 {
+    m_mostrati.append(testo);
     QString t = testo;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    m_mostrati.append(t);
     QString riga = titolo.isEmpty() ? t : titolo + QStringLiteral(": ") + t;
     if (!risposta.isEmpty())
         riga += QStringLiteral("\n  -> ") + risposta;
