@@ -1,0 +1,58 @@
+// telvar-effetti: started by the menu with the parameter text "/M:<menu> /P:<key> [<secondary key>]
+// /F:<form> /I:<terminal ini>". Options before the parameters:
+//   --non-interattivo  messages on standard error, questions answered with their default
+//   --misura-avvio     prints "mostrata <ms>" when the function form is shown (benchmark)
+#include "Avvio.h"
+#include "AvvioConfigurazione.h"
+#include "FrmStaDeffet.h"
+#include "FrmStaRiBa.h"
+#include "MessaggiAvvio.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+// The program's entry: start-up, then life on window events and menu commands.
+int Main(Avvio& avvio, const QString& rigaComando)
+{
+    return avvio.InizializzaProgramma(46, QString(), rigaComando);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QElapsedTimer tempo;
+    tempo.start();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Telvar Effetti"));
+    // The program ends when its main window is unloaded, not when a window happens to close.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QStringList argomenti = QApplication::arguments().mid(1);
+    const bool interattivo = argomenti.removeAll(QStringLiteral("--non-interattivo")) == 0;
+    const bool misura = argomenti.removeAll(QStringLiteral("--misura-avvio")) > 0;
+    const QString rigaComando = argomenti.join(QLatin1Char(' '));
+
+    Avvio* corrente = nullptr;
+    auto messaggi = CreaMessaggiAvvio([&corrente] { return corrente ? corrente->Stato().ogMenu : nullptr; }, interattivo);
+    Avvio avvio(*messaggi);
+    corrente = &avvio;
+    avvio.RegistraForm(QStringLiteral("FrmStaRiBa"), [](Avvio& a) { return new FrmStaRiBa(a); });
+    avvio.RegistraForm(QStringLiteral("FrmStaDeffet"), [](Avvio& a) { return new FrmStaDeffet(a); });
+    CollegaConfigurazione(avvio);
+
+    int esito = 0;
+    QObject::connect(&avvio, &Avvio::Terminato, &app, [&esito] { QCoreApplication::exit(esito); }, Qt::QueuedConnection);
+    if (misura)
+        QObject::connect(&avvio, &Avvio::FormMostrata, &app, [&tempo](const QString& nome) {
+            std::printf("mostrata %s %lld\n", qPrintable(nome), static_cast<long long>(tempo.elapsed()));
+            std::fflush(stdout);
+        });
+    QTimer::singleShot(0, &app, [&] {
+        if (Main(avvio, rigaComando) != 0)
+            esito = 1;
+    });
+    return QApplication::exec();
+}

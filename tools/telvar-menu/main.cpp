@@ -1,0 +1,181 @@
+// telvar-menu: plays the suite's menu for telvar-effetti (see README, "Menu link").
+#include "CanaleMenu.h"
+#include "ErroreTelvar.h"
+#include "Gen.h"
+#include "OpzioniMenu.h"
+#include "ServerMenu.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void Scrivi(FILE* f, const QString& testo)
+{
+    std::fprintf(f, "%s\n", qPrintable(testo));
+    std::fflush(f);
+}
+
+QString TestoRisposta(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (v.typeId() == QMetaType::QVariantList) {
+        QStringList righe;
+        for (const QVariant& e : v.toList())
+            righe.append(TestoRisposta(e));
+        return righe.join(QLatin1Char('\n'));
+    }
+    return v.toString();
+}
+
+int Invia(const OpzioniMenu& o)
+{
+    try {
+        auto* socket = new QLocalSocket;
+        socket->connectToServer(PercorsoCanaleMenu(o.idMenu));
+        if (!socket->waitForConnected(3000)) {
+            delete socket;
+            throw ErroreTelvar(5, QStringLiteral("Nessun menu \"%1\" in esecuzione").arg(o.idMenu));
+        }
+        CanaleMenu canale(socket);
+        if (!canale.Connesso())
+            throw ErroreTelvar(5, QStringLiteral("Il menu \"%1\" non è dello stesso utente").arg(o.idMenu));
+        QVariant param;
+        if (o.parametri.size() == 1)
+            param = o.parametri.first();
+        else if (o.parametri.size() > 1)
+            param = QVariant(o.parametri);
+        const QString chiave = o.chiave == QLatin1String("46") ? QString() : o.chiave;
+        const QVariant r = canale.Chiama(QStringLiteral("InoltraComando"), {o.comando, param, o.keySec, chiave}, 30000);
+        Scrivi(stdout, TestoRisposta(r));
+        return 0;
+    } catch (const ErroreTelvar& e) {
+        Scrivi(stderr, QStringLiteral("telvar-menu: ") + e.Descrizione());
+        return 1;
+    }
+}
+
+QString TrovaProgramma(const OpzioniMenu& o)
+{
+    if (!o.programma.isEmpty())
+        return o.programma;
+    const QString qui = QCoreApplication::applicationDirPath();
+    for (const QString& c : {qui + QStringLiteral("/telvar-effetti"), qui + QStringLiteral("/../../src/app/telvar-effetti")})
+        if (QFileInfo(c).isExecutable())
+            return QDir::cleanPath(c);
+    return QStandardPaths::findExecutable(QStringLiteral("telvar-effetti"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QStringList argomenti;
+    for (int i = 1; i < argc; ++i)
+        argomenti.append(QString::fromLocal8Bit(argv[i]));
+    const OpzioniMenu o = LeggiOpzioni(argomenti);
+    if (argomenti.contains(QStringLiteral("--help"))) {
+        Scrivi(stdout, UsoMenu());
+        return 0;
+    }
+    if (!o.errore.isEmpty()) {
+        Scrivi(stderr, QStringLiteral("telvar-menu: ") + o.errore);
+        Scrivi(stderr, UsoMenu());
+        return 2;
+    }
+    std::unique_ptr<QCoreApplication> app;
+    if (o.invia || o.headless)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    if (o.invia)
+        return Invia(o);
+
+    ServerMenu server;
+    QPlainTextEdit* finestra = nullptr;
+    const auto registra = [&](const QString& riga) {
+        if (finestra)
+            finestra->appendPlainText(riga);
+        else
+            Scrivi(stdout, QStringLiteral("menu: ") + riga);
+    };
+    try {
+        if (!o.valori.isEmpty())
+            server.Valori().Carica(o.valori);
+        server.percorsoIni = o.percorsoIni;
+        server.dataLavoro = o.dataLavoro;
+        server.terminale = o.terminale.isEmpty() ? QHostInfo::localHostName() : o.terminale;
+        server.datiLancio = {o.param, o.chiLancia, o.keySecLancia, o.paramLancia, o.tipoForm};
+        server.Avvia(o.idMenu);
+    } catch (const ErroreTelvar& e) {
+        Scrivi(stderr, QStringLiteral("telvar-menu: ") + e.Descrizione());
+        return 1;
+    }
+    if (!o.headless) {
+        finestra = new QPlainTextEdit;
+        finestra->setReadOnly(true);
+        finestra->setWindowTitle(QStringLiteral("Menu Telvar (%1)").arg(o.idMenu));
+        finestra->resize(640, 360);
+        finestra->show();
+        QObject::connect(&server, &ServerMenu::MenuRichiesto, finestra, [finestra] {
+            finestra->showNormal();
+            finestra->raise();
+            finestra->activateWindow();
+        });
+    }
+    QObject::connect(&server, &ServerMenu::Registrato, &server, [&](const QString& riga) {
+        if (!riga.startsWith(QLatin1String("MsgBox ")))
+            registra(riga);
+    });
+    QObject::connect(&server, &ServerMenu::Messaggio, &server, [&](const QString& testo) {
+        if (finestra) {
+            auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Menu Telvar"), testo,
+                                        QMessageBox::Ok, finestra);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        } else {
+            Scrivi(stdout, QStringLiteral("MsgBox: ") + QString(testo).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        }
+    });
+    registra(QStringLiteral("In ascolto sul canale \"%1\"").arg(o.idMenu));
+
+    QProcess satellite;
+    if (!o.lancia.isEmpty()) {
+        const QString programma = TrovaProgramma(o);
+        if (programma.isEmpty()) {
+            Scrivi(stderr, QStringLiteral("telvar-menu: telvar-effetti non trovato (usare --programma)"));
+            return 1;
+        }
+        QStringList a = o.opzioniSatellite;
+        a << Gen::ComponiParametro(QLatin1Char('M'), o.idMenu)
+          << Gen::ComponiParametro(QLatin1Char('P'), o.keySec.isEmpty() ? o.chiave : o.chiave + QLatin1Char(' ') + o.keySec)
+          << Gen::ComponiParametro(QLatin1Char('F'), o.lancia);
+        if (!o.iniTerminale.isEmpty())
+            a << Gen::ComponiParametro(QLatin1Char('I'), o.iniTerminale);
+        satellite.setProcessChannelMode(QProcess::ForwardedChannels);
+        QObject::connect(&satellite, &QProcess::finished, app.get(), [&](int codice, QProcess::ExitStatus stato) {
+            registra(QStringLiteral("telvar-effetti terminato (codice %1%2)")
+                         .arg(codice)
+                         .arg(stato == QProcess::CrashExit ? QStringLiteral(", interrotto") : QString()));
+            QCoreApplication::exit(stato == QProcess::CrashExit ? 1 : codice);
+        });
+        satellite.start(programma, a);
+        if (!satellite.waitForStarted(5000)) {
+            Scrivi(stderr, QStringLiteral("telvar-menu: %1 non avviato: %2").arg(programma, satellite.errorString()));
+            return 1;
+        }
+        registra(QStringLiteral("Lanciato %1 %2").arg(programma, a.join(QLatin1Char(' '))));
+    }
+    const int esito = QCoreApplication::exec();
+    delete finestra;
+    return esito;
+}
