@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int kLunghezzaImporto = 14;
+
 enum Colonna { cNumEff = 1, cScad, cImporto, cDebitore, cTipoPag, cNumDoc, cDataDoc, cBanca, cAbi, cCab, cTotLab, cTotImp };
 
 bool StessoCliente(const RigaDistinta& a, const RigaDistinta& b)
@@ -261,7 +263,9 @@ void StDistinta::ImpostaColonne()
     const QString importo = QStringLiteral("999.999.999   ");
     m_col[cNumEff] = s.AggiungiColonna(QString(10, QLatin1Char('0')), 10, QStringLiteral("P"), {});
     m_col[cScad] = s.AggiungiColonna(data, 15, {}, {});
-    m_col[cImporto] = s.AggiungiColonna(importo, 11, {}, {});
+    // Amounts keep the whole sample (14 characters): the component cuts a field to its length,
+    // and 1.000.000,00 would lose its last digit in 11.
+    m_col[cImporto] = s.AggiungiColonna(importo, kLunghezzaImporto, {}, {});
     m_col[cDebitore] = s.AggiungiColonna(QString(30, QLatin1Char('M')), 30, {}, {});
     m_col[cTipoPag] = s.AggiungiColonna(QString(6, QLatin1Char('M')), 8, {}, {});
     m_col[cNumDoc] = s.AggiungiColonna(QString(9, QLatin1Char('0')), 9, {}, {});
@@ -271,7 +275,7 @@ void StDistinta::ImpostaColonne()
     m_col[cCab] = s.AggiungiColonna(QString(5, QLatin1Char('M')), 5, {}, QStringLiteral("U"));
     m_col[cTotLab] = s.AggiungiColonna(QString(9, QLatin1Char('0')), 26, QStringLiteral("P"), {});
     s.setFineColonna(m_col[cTotLab], s.FineColonna(m_col[cScad]));
-    m_col[cTotImp] = s.AggiungiColonna(importo, 11, {}, QStringLiteral("U"));
+    m_col[cTotImp] = s.AggiungiColonna(importo, kLunghezzaImporto, {}, QStringLiteral("U"));
     s.setFineColonna(m_col[cTotImp], s.FineColonna(m_col[cImporto]));
 }
 
@@ -404,7 +408,10 @@ void StDistinta::StampaEffetto(const RigaDistinta& r)
                 s.LimiteDes(s.FineColonna(m_col[cCab]));
                 s.StampaTesto(70, t, true);
             } else if (!r.Iban.trimmed().isEmpty()) {
-                s.StampaCampo(m_col[cBanca], QStringLiteral("(Iban: ") + r.Iban + QLatin1Char(')'), true, false, {}, {});
+                // From the bank column to the right edge: the whole IBAN does not fit in 30 characters.
+                s.LimiteSin(s.InizioColonna(m_col[cBanca]));
+                s.LimiteDes(s.FineColonna(m_col[cCab]));
+                s.StampaTesto(0, QStringLiteral("(Iban: ") + r.Iban + QLatin1Char(')'), true);
             }
             s.NuovaRiga();
         }
@@ -610,6 +617,8 @@ QString StDistinta::TestoPagina(const PaginaStampa& p)
 {
     std::map<long, std::vector<const ElementoPagina*>> righe;
     for (const ElementoPagina& e : p.elementi) {
+        if (e.tipo == TipoElemento::Testo && e.testo.trimmed().isEmpty())
+            continue;
         const long y = std::lround((e.tipo == TipoElemento::Linea ? e.box.top() : e.box.top() + e.ascent) * 10);
         righe[y].push_back(&e);
     }

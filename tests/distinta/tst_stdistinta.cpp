@@ -1,0 +1,456 @@
+// The bills list worker: selection texts, reading rules, merged receipts, breaks and totals,
+// on a real company database (SQLite, and PostgreSQL when TELVAR_PG_ODBC is set).
+#include "DatiDistinta.h"
+#include "DbProva.h"
+#include "MessaggiProva.h"
+#include "OpzSta.h"
+#include "Query.h"
+#include "StDistinta.h"
+#include "StampaAttiva.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+
+const QString kSelectBase = QStringLiteral(
+    "SELECT Scadenze.NumEffetto,Scadenze.DataScad,Scadenze.ImportoScad,PianoConti.Descrizione, PianoConti.Indirizzo, "
+    "PianoConti.CAP,PianoConti.Localita, PianoConti.Pr, PianoConti.PartIva,PianoConti.Iban,Scadenze.Pagamento, "
+    "Scadenze.Prefisso, Scadenze.NumDoc,Scadenze.DataDoc, Scadenze.BancaCF, Scadenze.Moneta,IIf(Scadenze.RagRB Is "
+    "Null,'N',Scadenze.RagRB) AS RagRB,Scadenze.NumDist,Scadenze.DataDist,Scadenze.BanPresEffetti,Scadenze.Tipo,"
+    "Scadenze.GruppoScad,Scadenze.MastroScad,Scadenze.ContoScad,PianoConti.CodFisc,Scadenze.ImportoScadEuro,"
+    "Scadenze.EntrataUscita,Scadenze.Cup, Scadenze.Cig,Banche.Descrizione, Banche.Indirizzo as IndirBanca,"
+    "Banche.Localita as LocalBanca,Banche.ABI,Banche.CAB,Banca1.Descrizione as DesBanPresEffetti,Banca1.CCorrente "
+    "as CCorrenteBanPresEffetti,Banca1.Abi as AbiBanPresEffetti,Banca1.CAB as CABBanPresEffetti,PagTipi.DescBreve,"
+    "Monete.NumDec FROM ((((((Scadenze LEFT JOIN PianoConti ON (Scadenze.Tipo = PianoConti.Tipo) AND "
+    "(Scadenze.ContoScad = PianoConti.Conto) AND (Scadenze.MastroScad = PianoConti.Mastro) AND (Scadenze.GruppoScad "
+    "= PianoConti.Gruppo))  LEFT JOIN Banche ON  Scadenze.BancaCF = Banche.Banca) LEFT JOIN Pagamenti ON  "
+    "Scadenze.Pagamento = Pagamenti.Pagamento) LEFT JOIN PagTipi ON  Scadenze.PagTipo = PagTipi.PagTipo) LEFT JOIN "
+    "Monete ON  Scadenze.Moneta = Monete.Moneta) LEFT JOIN Banche as Banca1 ON  Scadenze.BanPresEffetti = "
+    "Banca1.Banca) WHERE Scadenze.NumDist is not null AND Scadenze.DataDist is not null AND "
+    "Scadenze.BanPresEffetti is not null");
+const QString kCoda = QStringLiteral(",IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB),Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg");
+
+// A worker on the test database, printing to a PDF file of the test's folder.
+struct Lavoro {
+    MessaggiProva msg;
+    OpzSta opz;
+    std::unique_ptr<StDistinta> st;
+    QString pdf;
+
+    Lavoro(DbProva& p)
+    {
+        AmbienteDistinta a;
+        a.db = &p.db;
+        a.connessione = p.conn;
+        a.messaggi = &msg;
+        st = std::make_unique<StDistinta>(a);
+        st->oiAnno = 2024;
+        st->ogOpzSta = &opz;
+        pdf = p.dir.path(QStringLiteral("distinta.pdf"));
+        st->ImpostaFilePdf(pdf);
+        st->ImpostaRegistraTesto(true);
+    }
+    QStringList righe() const
+    {
+        QStringList r;
+        for (const QString& p : st->TestoPagine())
+            r += p.split(QLatin1Char('\n'));
+        return r;
+    }
+    QStringList avvia()
+    {
+        ImpostaValoreStampaAttiva(0);
+        st->AvviaStampa();
+        return righe();
+    }
+};
+
+int conta(const QStringList& righe, const QString& testo)
+{
+    int n = 0;
+    for (const QString& r : righe)
+        n += r.startsWith(testo) ? 1 : 0;
+    return n;
+}
+
+int trova(const QStringList& righe, const QString& inizio, int da = 0)
+{
+    for (int i = da; i < righe.size(); ++i)
+        if (righe[i].startsWith(inizio))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+class TstStDistinta : public QObject {
+    Q_OBJECT
+private slots:
+    void componiSelect();
+    void componiWhere_data();
+    void componiWhere();
+    void leggiRiga_data() { righeMotori(); }
+    void leggiRiga();
+    void raggruppamento_data() { righeMotori(); }
+    void raggruppamento();
+    void rottureTotali_data() { righeMotori(); }
+    void rottureTotali();
+    void distinteSpeciali_data() { righeMotori(); }
+    void distinteSpeciali();
+};
+
+void TstStDistinta::componiSelect()
+{
+    StDistinta st{AmbienteDistinta{}};
+    st.oiAnno = 2024;
+    QCOMPARE(st.ComponiSelect(), kSelectBase + QStringLiteral(" AND year(Scadenze.DataDist)=2024 ORDER BY "
+                                                              "Scadenze.NumDist,Scadenze.DataDist,Scadenze.DataScad,"
+                                                              "Scadenze.Tipo,PianoConti.Descrizione")
+                                     + kCoda);
+    st.oiOrdin = 1;
+    QVERIFY(st.ComponiSelect().endsWith(
+        QStringLiteral(" ORDER BY Scadenze.NumDist,Scadenze.DataDist,PianoConti.Descrizione,Scadenze.DataScad,"
+                       "Scadenze.Tipo")
+        + kCoda));
+}
+
+void TstStDistinta::componiWhere_data()
+{
+    QTest::addColumn<long>("numDa");
+    QTest::addColumn<long>("numA");
+    QTest::addColumn<QDate>("dataDa");
+    QTest::addColumn<QDate>("scadA");
+    QTest::addColumn<QString>("bancaDa");
+    QTest::addColumn<QString>("bancaA");
+    QTest::addColumn<QString>("atteso");
+    const QDate nessuna;
+    QTest::newRow("solo anno") << 0L << 0L << nessuna << nessuna << QString() << QString()
+                               << QStringLiteral(" AND year(Scadenze.DataDist)=2024");
+    QTest::newRow("numeri") << 3L << 7L << nessuna << nessuna << QString() << QString()
+                            << QStringLiteral(" AND Scadenze.NumDist >=3 AND Scadenze.NumDist <=7 AND "
+                                              "year(Scadenze.DataDist)=2024");
+    QTest::newRow("date") << 0L << 0L << QDate(2024, 1, 31) << QDate(2024, 12, 1) << QString() << QString()
+                          << QStringLiteral(" AND year(Scadenze.DataDist)=2024 AND Scadenze.DataDist >='2024-01-31' "
+                                            "AND Scadenze.DataScad <='2024-12-01'");
+    QTest::newRow("banche con apice") << 0L << 0L << nessuna << nessuna << QStringLiteral("B'1") << QStringLiteral("  ")
+                                      << QStringLiteral(" AND year(Scadenze.DataDist)=2024 AND "
+                                                        "Scadenze.BanPresEffetti >= 'B''1'");
+    QTest::newRow("tutto") << 1L << 2L << QDate(2024, 2, 1) << QDate(2024, 6, 30) << QStringLiteral("A")
+                           << QStringLiteral("Z")
+                           << QStringLiteral(" AND Scadenze.NumDist >=1 AND Scadenze.NumDist <=2 AND "
+                                             "year(Scadenze.DataDist)=2024 AND Scadenze.DataDist >='2024-02-01' AND "
+                                             "Scadenze.DataScad <='2024-06-30' AND Scadenze.BanPresEffetti >= 'A' AND "
+                                             "Scadenze.BanPresEffetti <= 'Z'");
+}
+
+void TstStDistinta::componiWhere()
+{
+    QFETCH(long, numDa);
+    QFETCH(long, numA);
+    QFETCH(QDate, dataDa);
+    QFETCH(QDate, scadA);
+    QFETCH(QString, bancaDa);
+    QFETCH(QString, bancaA);
+    QFETCH(QString, atteso);
+    StDistinta st{AmbienteDistinta{}};
+    st.oiAnno = 2024;
+    st.olNumDistDa = numDa;
+    st.olNumDistA = numA;
+    st.otDataDistDa = dataDa;
+    st.otDataScadA = scadA;
+    st.osBancaDa = bancaDa;
+    st.osBancaA = bancaA;
+    QCOMPARE(st.ComponiWhere(), atteso);
+    QVERIFY(st.ComponiSelect().contains(QStringLiteral("BanPresEffetti is not null") + atteso + QStringLiteral(" ORDER BY")));
+}
+
+void TstStDistinta::leggiRiga()
+{
+    APRI_DB(p);
+    DatiDistinta d(p.db, p.conn);
+    d.base();
+    d.cliente(3, QStringLiteral("Gamma"), {}, {}, QStringLiteral("IT60X0542811101000000123456"), 2);
+    BollaProva b;
+    b.conto = 3;
+    b.tipo = 2;
+    b.numDoc = QStringLiteral("123");
+    b.prefisso = QStringLiteral(".");
+    b.bancaCF.clear();
+    b.numEffetto = 7;
+    d.bolla(b); // E on a type-2 account: negated; no bank: ABI/CAB from the IBAN
+    BollaProva c;
+    c.dataScad = QStringLiteral("2024-05-31");
+    c.prefisso = QStringLiteral("A");
+    c.numDoc = QStringLiteral("123");
+    c.moneta = QStringLiteral("L.");
+    c.importo = 193627;
+    d.bolla(c);
+
+    AmbienteDistinta a;
+    a.db = &p.db;
+    a.connessione = p.conn;
+    StDistinta st(a);
+    st.oiAnno = 2024;
+    Query q;
+    const QString k = q.ApriQuery(p.db, p.conn, QStringLiteral("Distinta"), st.ComponiSelect(), false, 2);
+    QVERIFY(!q.NessunaRiga(k));
+    RigaDistinta r;
+    st.LeggiRiga(q, k, r);
+    QCOMPARE(r.NumEffetto, 7L);
+    QCOMPARE(r.DataScad, QStringLiteral("30/04/2024"));
+    QCOMPARE(r.ImportoScad, -100.0);
+    QCOMPARE(r.ImportoScadEuro, -100.0);
+    QCOMPARE(r.NumDoc, QStringLiteral("123"));
+    QCOMPARE(r.ABI, QStringLiteral("05428"));
+    QCOMPARE(r.CAB, QStringLiteral("11101"));
+    QCOMPARE(r.Descrizione, QStringLiteral("Gamma"));
+    QCOMPARE(r.DataDist, QStringLiteral("15/03/2024"));
+    QCOMPARE(r.NumDist, QStringLiteral("1"));
+    QCOMPARE(r.DesBanPres, QStringLiteral("Banca Presentatrice"));
+    QCOMPARE(r.CCorrenteBanPres, QStringLiteral("1234"));
+    QCOMPARE(r.RagRB, QStringLiteral("N"));
+    QCOMPARE(r.DescBreve, QStringLiteral("RIBA"));
+    QCOMPARE(r.NumDec, 2);
+    QCOMPARE(st.MonetaPrima(), QStringLiteral("Euro"));
+    q.RigaSuccessiva(k);
+    QVERIFY(!q.FineQuery(k));
+    st.LeggiRiga(q, k, r);
+    QCOMPARE(r.NumDoc, QStringLiteral("A/123"));
+    QCOMPARE(r.ImportoScad, 193627.0); // "E" of a customer (type 1): sign kept
+    QCOMPARE(r.ABI, QStringLiteral("05428")); // bank code B1: "5428" as "00000"
+    QCOMPARE(r.BancaDescr, QStringLiteral("Banca Cliente"));
+    QCOMPARE(r.NumDec, 0);
+    QCOMPARE(st.MonetaPrima(), QStringLiteral("Euro"));
+    QCOMPARE(st.MonetaAltra(), QStringLiteral("L."));
+    q.ChiudiQuery(k);
+
+    // The company tax code of the page header and the alternative address.
+    d.esegui(QStringLiteral("INSERT INTO TabRiba (CFiscPIva) VALUES ('09876543210')"));
+    d.esegui(QStringLiteral("INSERT INTO IndSped (IndSped, Gruppo, Mastro, Conto, RagSoc, Indirizzo, CAP, Localita, Pr) "
+                            "VALUES (1, 10, 20, 3, 'Gamma Magazzino', 'Via Po 9', '10100', 'Torino', NULL)"));
+    st.LeggiDatiRiBa();
+    QCOMPARE(st.CodFiscDitta(), QStringLiteral(" (P.Iva/C.Fisc:09876543210)"));
+    st.ImpostaCodIndSped(QStringLiteral("1"));
+    RigaDistinta g;
+    g.GruppoScad = QStringLiteral("10");
+    g.MastroScad = QStringLiteral("20");
+    g.ContoScad = QStringLiteral("3");
+    g.Pr = QStringLiteral("MI");
+    st.LeggiIndSped(g);
+    QCOMPARE(g.Descrizione, QStringLiteral("Gamma Magazzino"));
+    QCOMPARE(g.Localita, QStringLiteral("Torino"));
+    QCOMPARE(g.Pr, QString()); // replaced also when empty
+    RigaDistinta altro;
+    altro.GruppoScad = QStringLiteral("10");
+    altro.MastroScad = QStringLiteral("20");
+    altro.ContoScad = QStringLiteral("1");
+    altro.Descrizione = QStringLiteral("Alfa Srl");
+    st.LeggiIndSped(altro);
+    QCOMPARE(altro.Descrizione, QStringLiteral("Alfa Srl"));
+}
+
+void TstStDistinta::raggruppamento()
+{
+    APRI_DB(p);
+    DatiDistinta d(p.db, p.conn);
+    d.base();
+    // Batch 1: two bills merged into one receipt (documents 10 and 11).
+    for (int i = 0; i < 2; ++i) {
+        BollaProva b;
+        b.ragRB = QStringLiteral("S");
+        b.numDoc = QString::number(10 + i);
+        b.importo = 100 + i * 50;
+        d.bolla(b);
+    }
+    // Batch 2: eleven mergeable bills of one customer, bank and due date.
+    for (int i = 0; i < 11; ++i) {
+        BollaProva b;
+        b.numDist = 2;
+        b.dataDist = QStringLiteral("2024-03-20");
+        b.ragRB = QStringLiteral("S");
+        b.conto = 2;
+        b.numDoc = QString::number(100 + i);
+        b.importo = 10;
+        d.bolla(b);
+    }
+    Lavoro l(p);
+    l.st->olNumDistA = 1;
+    QStringList r = l.avvia();
+    int i = trova(r, QStringLiteral("0 | 30/04/2024 | 250,00 | Alfa Srl | RIBA | 10 | 01/03/2024 | Banca Cliente | 05428 | 11101"));
+    QVERIFY2(i >= 0, qPrintable(r.join(QLatin1Char('\n'))));
+    QCOMPARE(r[i + 1], QStringLiteral("(P.I.: 01234567890) | 11 | 01/03/2024"));
+    QVERIFY(r.contains(QStringLiteral("Totale Euro | 250,00")));
+    QVERIFY(r.contains(QStringLiteral("Nr.Effetti | 1")));
+    QVERIFY(QFileInfo(l.pdf).size() > 0);
+
+    // Eleven bills: the tenth closes the receipt unless the break after ten is switched off.
+    l.st->olNumDistDa = 2;
+    l.st->olNumDistA = 2;
+    r = l.avvia();
+    QVERIFY(r.contains(QStringLiteral("Nr.Effetti | 2")));
+    QCOMPARE(conta(r, QStringLiteral("0 | 30/04/2024 | 100,00 | Beta Spa")), 1);
+    QCOMPARE(conta(r, QStringLiteral("0 | 30/04/2024 | 10,00 | Beta Spa | RIBA | 110")), 1);
+    // Documents 101..109 follow the first line of the receipt, one per line (no tax code).
+    i = trova(r, QStringLiteral("0 | 30/04/2024 | 100,00"));
+    QCOMPARE(r[i + 1], QStringLiteral("101 | 01/03/2024"));
+    QCOMPARE(r[i + 9], QStringLiteral("109 | 01/03/2024"));
+    QVERIFY(r.contains(QStringLiteral("Totale Euro | 110,00")));
+
+    l.st->obRottDopo10 = true;
+    r = l.avvia();
+    QVERIFY(r.contains(QStringLiteral("Nr.Effetti | 1")));
+    QCOMPARE(conta(r, QStringLiteral("0 | 30/04/2024 | 110,00 | Beta Spa | RIBA | 100")), 1);
+    i = trova(r, QStringLiteral("0 | 30/04/2024 | 110,00"));
+    QCOMPARE(r[i + 10], QStringLiteral("110 | 01/03/2024"));
+}
+
+void TstStDistinta::rottureTotali()
+{
+    APRI_DB(p);
+    DatiDistinta d(p.db, p.conn);
+    d.base();
+    d.cliente(3, QStringLiteral("Gamma"), {}, {}, QStringLiteral("IT60X0542811101000000123456"));
+    d.cliente(4, QStringLiteral("Delta"), {}, QStringLiteral("DLTDLT80A01H501U"), QStringLiteral("IT60X0542811101000000123456"));
+    // Batch 1: two customers on 30/04, then customer 1 again on 31/05.
+    BollaProva b;
+    b.importo = 1234.5;
+    d.bolla(b);
+    b.conto = 2;
+    b.importo = 1000000;
+    d.bolla(b);
+    b.conto = 1;
+    b.dataScad = QStringLiteral("2024-05-31");
+    b.importo = 10;
+    b.cup = QStringLiteral("CUP1");
+    b.cig = QStringLiteral("CIG1");
+    d.bolla(b);
+    // Batch 2 of the same year.
+    BollaProva c;
+    c.numDist = 2;
+    c.dataDist = QStringLiteral("2024-04-02");
+    c.conto = 3;
+    c.importo = 5;
+    d.bolla(c);
+    c.conto = 4;
+    c.importo = 7;
+    d.bolla(c);
+
+    Lavoro l(p);
+    l.st->oiStaTotali = 1;
+    l.st->obStaCUPCIG = true;
+    QStringList r = l.avvia();
+    const QString tutto = r.join(QLatin1Char('\n'));
+    QVERIFY2(l.msg.testi.isEmpty(), qPrintable(l.msg.testi.join(QLatin1Char('\n'))));
+    QCOMPARE(l.st->PagineUltimaStampa(), 2);
+    // Page header, bank line and headings of each batch.
+    QVERIFY2(r.contains(QStringLiteral("Distinta Effetti Nr. 1 del 15/03/2024 | Pag. 001")) || tutto.contains(QStringLiteral("Distinta Effetti Nr. 1 del 15/03/2024")), qPrintable(tutto));
+    QVERIFY(tutto.contains(QStringLiteral("Distinta Effetti Nr. 2 del 02/04/2024")));
+    QCOMPARE(conta(r, QStringLiteral("Banca Presentatrice  ABI: 03069  CAB: 09606  C/C: 1234")), 2);
+    QCOMPARE(conta(r, QStringLiteral("Nr.Effetto | Dt.Scad. | Importo | Debitore | Tipo Pag | Nr.Doc. | Dt.Doc. | "
+                                     "Banca d'appoggio | ABI | CAB")),
+             2);
+    // Customer change on the same date: customer total only; date change: customer then date total.
+    const int alfa = trova(r, QStringLiteral("0 | 30/04/2024 | 1.234,50 | Alfa Srl"));
+    QVERIFY2(alfa >= 0, qPrintable(tutto));
+    QCOMPARE(r[alfa + 1], QStringLiteral("(P.I.: 01234567890)"));
+    QCOMPARE(r[alfa + 2], QStringLiteral("Totale Cliente | 1.234,50"));
+    QVERIFY2(r[alfa + 3].startsWith(QStringLiteral("0 | 30/04/2024 | 1.000.000,00 | Beta Spa")), qPrintable(tutto));
+    QCOMPARE(r[alfa + 4], QStringLiteral("Totale Cliente | 1.000.000,00"));
+    QCOMPARE(r[alfa + 5], QStringLiteral("Totale 30/04/2024 | 1.001.234,50"));
+    QVERIFY(r[alfa + 6].startsWith(QStringLiteral("0 | 31/05/2024 | 10,00 | Alfa Srl")));
+    QCOMPARE(r[alfa + 7], QStringLiteral("(P.I.: 01234567890) | (CUP: CUP1) (CIG: CIG1)"));
+    QCOMPARE(r[alfa + 8], QStringLiteral("Totale Cliente | 10,00"));
+    QCOMPARE(r[alfa + 9], QStringLiteral("Totale 31/05/2024 | 10,00"));
+    // The batch total is ruled underneath, as is the receipt count.
+    QCOMPARE(r[alfa + 10], QStringLiteral("Totale Euro | 1.001.244,50"));
+    QCOMPARE(r[alfa + 11], QStringLiteral("----"));
+    QCOMPARE(r[alfa + 12], QStringLiteral("Nr.Effetti | 3"));
+    QCOMPARE(r[alfa + 13], QStringLiteral("----"));
+    // Second batch: IBAN of a customer without tax code is not printed (no tax-code line).
+    const int gamma = trova(r, QStringLiteral("0 | 30/04/2024 | 5,00 | Gamma"));
+    QVERIFY(gamma > alfa);
+    QCOMPARE(r[gamma + 1], QStringLiteral("Totale Cliente | 5,00"));
+    const int delta = trova(r, QStringLiteral("0 | 30/04/2024 | 7,00 | Delta"));
+    QCOMPARE(r[delta + 1], QStringLiteral("(C.F.: DLTDLT80A01H501U) | (Iban: IT60X0542811101000000123456)"));
+    QVERIFY(r.contains(QStringLiteral("Totale Euro | 12,00")));
+
+    // Without the CUP/CIG option the IBAN goes under the customer's bank, whole.
+    l.st->obStaCUPCIG = false;
+    l.st->oiStaIndirizzo = 1;
+    r = l.avvia();
+    const int delta2 = trova(r, QStringLiteral("0 | 30/04/2024 | 7,00 | Delta"));
+    QCOMPARE(r[delta2 + 1], QStringLiteral("(C.F.: DLTDLT80A01H501U) | (Iban: IT60X0542811101000000123456)"));
+    QCOMPARE(r[delta2 + 2], QStringLiteral("Via Verdi 3 | Corso Italia 5"));
+    QCOMPARE(r[delta2 + 3], QStringLiteral("20100 Milano MI | Torino"));
+    l.st->oiStaIndirizzo = 0;
+
+    // Without subtotals, ordered by name; two copies restart the page numbers.
+    l.st->oiStaTotali = 0;
+    l.st->oiOrdin = 1;
+    l.st->oiNumCopie = 2;
+    r = l.avvia();
+    QCOMPARE(l.st->PagineUltimaStampa(), 4);
+    QCOMPARE(conta(r, QStringLiteral("Totale Cliente")), 0);
+    QStringList pagine;
+    for (const QString& pag : l.st->TestoPagine()) {
+        const int p1 = pag.indexOf(QStringLiteral("Pag. "));
+        pagine << pag.mid(p1, 8);
+    }
+    QCOMPARE(pagine, QStringList({"Pag. 001", "Pag. 002", "Pag. 001", "Pag. 002"}));
+}
+
+void TstStDistinta::distinteSpeciali()
+{
+    APRI_DB(p);
+    DatiDistinta d(p.db, p.conn);
+    d.base();
+    // Batch 1 sums to zero; batch 2 is in lire; batch 3 in 2023 is never selected.
+    BollaProva b;
+    d.bolla(b);
+    b.importo = -100;
+    d.bolla(b);
+    BollaProva l2;
+    l2.numDist = 2;
+    l2.moneta = QStringLiteral("L.");
+    l2.importo = 1000000;
+    d.bolla(l2);
+    BollaProva vecchia;
+    vecchia.numDist = 3;
+    vecchia.dataDist = QStringLiteral("2023-12-01");
+    d.bolla(vecchia);
+
+    Lavoro l(p);
+    l.st->olNumDistA = 1;
+    QStringList r = l.avvia();
+    QVERIFY(r.contains(QStringLiteral("Totale Euro")));
+    QVERIFY(r.contains(QStringLiteral("Nr.Effetti | 2")));
+
+    l.st->olNumDistDa = 2;
+    l.st->olNumDistA = 2;
+    r = l.avvia();
+    QVERIFY2(r.contains(QStringLiteral("Totale Euro | 516,46")), qPrintable(r.join(QLatin1Char('\n'))));
+
+    // Totals only: one portrait page with the Euro sum of every selected bill.
+    l.st->olNumDistDa = 0;
+    l.st->olNumDistA = 0;
+    l.st->oiTotDist = 1;
+    r = l.avvia();
+    QCOMPARE(l.st->PagineUltimaStampa(), 1);
+    QVERIFY2(r.contains(QStringLiteral("Totale distinte: | 516,46")), qPrintable(r.join(QLatin1Char('\n'))));
+    QCOMPARE(conta(r, QStringLiteral("Nr.Effetti")), 0);
+
+    // Nothing selected: the operator is told, no file is left behind.
+    QFile::remove(l.pdf);
+    l.st->oiTotDist = 0;
+    l.st->oiAnno = 2022;
+    l.msg.testi.clear();
+    r = l.avvia();
+    QCOMPARE(l.msg.testi, QStringList{QStringLiteral("Non ci sono dati nell'intervallo richiesto")});
+    QVERIFY(!QFileInfo::exists(l.pdf));
+    QCOMPARE(l.st->obStaAtt, false);
+    QCOMPARE(ValoreStampaAttiva(), qint16(0));
+}
+
+QTEST_MAIN(TstStDistinta)
+#include "tst_stdistinta.moc"
