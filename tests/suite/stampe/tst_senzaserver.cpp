@@ -1,0 +1,82 @@
+// Without a print server the printer destination still produces the job, as a PDF, and says so.
+#include "Messaggi.h"
+#include "OpzSta.h"
+#include "Stampa.h"
+#include "TempDir.h"
+#include "UscitaStampante.h"
+
+#include <QtTest>
+
+namespace {
+class MessaggiRegistrati : public Messaggi {
+public:
+    QStringList testi;
+    int msgCom(const QString& l, const QString&, const std::optional<QString>&, const std::optional<QString>&,
+               const std::optional<QString>&, int, bool, int, std::optional<double>, int, std::optional<double>, bool) override
+    {
+        testi << l;
+        return 1;
+    }
+    int MsgErrfrm(const std::optional<QString>& e, std::optional<long>, const QString&, const QString&,
+                  const std::optional<QString>&) override
+    {
+        testi << e.value_or(QString());
+        return 1;
+    }
+    int MsgErrore(const std::optional<QString>& e, std::optional<long>, const QString&, const QString&) override
+    {
+        testi << e.value_or(QString());
+        return 1;
+    }
+    void MsgErroreMenu(const std::optional<QString>&, std::optional<long>, const QString&, const QString&) override {}
+    void Segnale() override {}
+    int MsgBox(const QString& t, int, const QString&) override
+    {
+        testi << t;
+        return 1;
+    }
+    std::optional<QString> InputBox(const QString&, const QString&, const QString&) override { return {}; }
+};
+} // namespace
+
+class TestSenzaServer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        // A server address where nothing listens.
+        qputenv("CUPS_SERVER", QFile::encodeName(m_dir.path(QStringLiteral("nessuno.sock"))));
+    }
+    void stampanteDiventaPdf()
+    {
+        QVERIFY(UscitaStampante::Disponibili().isEmpty());
+        MessaggiRegistrati msg;
+        OpzSta opz;
+        opz.StaVid = OpzSta::Stampante;
+        Stampa s;
+        s.setOpzioniStampa(&opz);
+        s.setMessaggi(&msg);
+        s.setPrefissoLavoro(m_dir.path(QStringLiteral("lavoro-")));
+        s.setNomeTerminale(QStringLiteral("T1"));
+        FontStampa f;
+        s.DefinisciStile(QStringLiteral("Testo"), f);
+        bool annulla;
+        s.ApriStampa(2, annulla);
+        QVERIFY(!annulla);
+        s.IniziaDocumento();
+        s.Stile(QStringLiteral("Testo"));
+        s.StampaTesto(0, QStringLiteral("riga"));
+        s.ChiudiStampa();
+        QCOMPARE(msg.testi.size(), 1);
+        QVERIFY2(msg.testi[0].contains(QStringLiteral("Nessuna stampante disponibile")), qPrintable(msg.testi[0]));
+        QVERIFY(msg.testi[0].contains(s.FilePdf()));
+        QVERIFY(s.FilePdf().startsWith(m_dir.path(QStringLiteral("lavoro-T1-"))));
+        QVERIFY(QFileInfo(s.FilePdf()).size() > 0);
+    }
+
+private:
+    TempDir m_dir;
+};
+
+QTEST_MAIN(TestSenzaServer)
+#include "tst_senzaserver.moc"
