@@ -1,0 +1,20 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Reads a CBI RiBa/RID file (ours or anyone's) and lists, one line each, what a bank would
+// refuse: record length and line ends, record order, progressive numbers, trailer counters and
+// total, header/trailer agreement, and field contents (ABI/CAB, amounts, IBAN, VAT number,
+// fiscal code).
+namespace ControlloCbi {
+
+QStringList Controlla(const QByteArray& dati);
+
+// Check characters, public for the tests.
+bool IbanValido(const QString& iban);         // ISO 13616 check digits (mod 97), plus the Italian CIN
+bool CinValido(const QString& bbanItaliano);  // CIN + ABI + CAB + account (23 characters)
+bool PartitaIvaValida(const QString& piva);   // 11 digits
+bool CodiceFiscaleValido(const QString& cf);  // 16 characters of a person, or 11 digits of a company
+
+} // namespace ControlloCbi

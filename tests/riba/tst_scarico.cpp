@@ -1,0 +1,421 @@
+// The export run on a real database: whole files, grouping, numbering, check report, stop paths.
+#include "FixtureRiBa.h"
+#include "MessaggiConsole.h"
+#include "StRiBa.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+struct Prova {
+    DbProva& p;
+    FixtureRiBa f;
+    MessaggiConsole msg { nullptr, {}, stdout };
+    StRiBa w;
+    explicit Prova(DbProva& db)
+        : p(db), f(db), w(AmbienteRiBa { &db.db, db.conn, &msg, QStringLiteral("L."), 2, QString(), QString() })
+    {
+        w.otDataCrea = QDate(2026, 3, 2);
+        w.olNumDist = 7;
+        w.otDataDist = QDate(2026, 3, 1);
+        w.oiFile = 1;
+        w.osNomeFile = db.dir.path(QStringLiteral("RIBA.SEQ"));
+        w.oiOldEffe = 41;
+    }
+    QList<QByteArray> righe() const
+    {
+        QFile file(w.osNomeFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QList<QByteArray> r = file.readAll().split('\n');
+        if (!r.isEmpty() && r.last().isEmpty())
+            r.removeLast();
+        return r;
+    }
+    int conta(const char* tipo) const
+    {
+        int n = 0;
+        for (const QByteArray& r : righe())
+            n += r.mid(1, 2) == tipo;
+        return n;
+    }
+    long numEffetto(int numProg)
+    {
+        return f.valore(QStringLiteral("SELECT NumEffetto AS v FROM Scadenze WHERE Anno = 2026 AND NumProg = %1").arg(numProg))
+            .toLongLong();
+    }
+    long progr() { return f.valore(QStringLiteral("SELECT ProgrEffetti AS v FROM PagTipi WHERE PagTipo = 'RB'")).toLongLong(); }
+};
+
+// The folder holds only the expected files: no temporary file survives a run.
+QStringList fileDi(const QString& cartella)
+{
+    return QDir(cartella).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class TstScarico : public QObject {
+    Q_OBJECT
+private slots:
+    void selezione()
+    {
+        DbProva p;
+        QString m;
+        QVERIFY(p.apri(QStringLiteral("sqlite"), m));
+        Prova t(p);
+        QCOMPARE(t.w.PreparaSelectRiBa(),
+                 QStringLiteral(
+                     "SELECT Scadenze.NumEffetto,Scadenze.DataScad,Scadenze.ImportoScad,PianoConti.Descrizione, "
+                     "PianoConti.Indirizzo, PianoConti.CAP,PianoConti.Localita, PianoConti.Pr, "
+                     "PianoConti.PartIva,PianoConti.Iban,Scadenze.Pagamento, Scadenze.PreProt, "
+                     "Scadenze.NumProt,Scadenze.DataProt, Scadenze.BancaCF, Scadenze.Moneta,IIf(Scadenze.RagRB "
+                     "Is Null,'N',Scadenze.RagRB) AS RagRB,Scadenze.NumDist,Scadenze.DataDist,"
+                     "Scadenze.BanPresEffetti,Scadenze.Tipo,Scadenze.GruppoScad,Scadenze.MastroScad, "
+                     "Scadenze.EntrataUscita,Scadenze.ContoScad,PianoConti.CodFisc,Scadenze.ImportoScadEuro,"
+                     "Scadenze.NumReg,Scadenze.NumDoc,Scadenze.DataDoc,Scadenze.Anno,Scadenze.NumProg,"
+                     "Scadenze.Prefisso,Scadenze.CIG,Scadenze.CUP,Banche.Descrizione, Banche.Indirizzo as "
+                     "IndirBanca,Banche.Localita as LocalBanca,Banche.ABI,Banche.CAB,Banche.SIA,"
+                     "Banca1.Descrizione as DesBanPresEffetti,Banca1.ABI as BanPresABI,Banca1.SIA as "
+                     "BanPresSIA,Banca1.CAB as BanPresCAB, Banca1.CCorrente as "
+                     "BanPresCCorrente,Banca1.CodContrIban as BanPresCodContr,Banca1.CIN as "
+                     "BanPresCIN,PagTipi.DescBreve,PagTipi.PagTipo,Monete.NumDec,PianoConti.RagSoc,"
+                     "PianoConti.RagSoc2 FROM ((((((Scadenze LEFT JOIN PianoConti ON (Scadenze.Tipo = "
+                     "PianoConti.Tipo) AND (Scadenze.ContoScad = PianoConti.Conto) AND (Scadenze.MastroScad = "
+                     "PianoConti.Mastro) AND (Scadenze.GruppoScad = PianoConti.Gruppo))  LEFT JOIN Banche ON  "
+                     "Scadenze.BancaCF = Banche.Banca) LEFT JOIN Pagamenti ON  Scadenze.Pagamento = "
+                     "Pagamenti.Pagamento) LEFT JOIN PagTipi ON  Scadenze.PagTipo = PagTipi.PagTipo) LEFT JOIN "
+                     "Monete ON  Scadenze.Moneta = Monete.Moneta) LEFT JOIN Banche as Banca1 ON  "
+                     "Scadenze.BanPresEffetti = Banca1.Banca) WHERE Scadenze.NumDist = 7 AND "
+                     "year(Scadenze.DataDist) = 2026 AND Scadenze.BanPresEffetti is not null ORDER BY "
+                     "Scadenze.NumDist,Scadenze.DataDist,Scadenze.DataScad,Scadenze.Tipo,Scadenze.GruppoScad,"
+                     "Scadenze.MastroScad,Scadenze.ContoScad,16,Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg"));
+    }
+
+    // Whole files, byte for byte with their CR LF, for the three variants.
+    void fileInteri_data()
+    {
+        QTest::addColumn<QString>("motore");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<bool>("sepa");
+        QTest::addColumn<QString>("golden");
+        for (const char* m : { "sqlite", "postgres" }) {
+            QTest::addRow("%s riba", m) << m << "1" << false << "riba.cbi";
+            QTest::addRow("%s rid", m) << m << "2" << false << "rid.cbi";
+            QTest::addRow("%s sepa", m) << m << "2" << true << "rid_sepa.cbi";
+        }
+    }
+    void fileInteri()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(bool, sepa);
+        QFETCH(QString, golden);
+        APRI_DB(p);
+        Prova t(p);
+        t.f.base();
+        // Two grouped receivables of one customer, then a single one of a customer whose name
+        // has a character outside Windows-1252; the batch of another year is not selected.
+        ScadenzaProva s;
+        s.ragRB = "S";
+        s.importo = 0.1;
+        s.numProt = 12;
+        s.cig = "ZA1B2C3D4E";
+        t.f.scadenza(s);
+        s.numProg = 2;
+        s.importo = 0.2;
+        s.numProt = 13;
+        s.cig = QVariant();
+        t.f.scadenza(s);
+        ScadenzaProva u;
+        u.numProg = 3;
+        u.conto = 36;
+        u.dataScad = "2026-04-30";
+        u.importo = 1234.5;
+        u.numProt = 14;
+        u.numDoc = "FT/14";
+        t.f.scadenza(u);
+        u.numProg = 4;
+        u.dataDist = "2025-03-01";
+        t.f.scadenza(u);
+        t.w.osTipoFile = tipo;
+        t.w.obSepa = sepa;
+        t.w.osCodRifMitt = "RIF42";
+        t.w.AvviaScarico();
+        QFile file(t.w.osNomeFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray scritto = file.readAll();
+        const QString percorso = qEnvironmentVariable("TELVAR_SOURCE_DIR") + "/tests/riba/golden/" + golden;
+        if (qEnvironmentVariableIsSet("TELVAR_RIGENERA")) {
+            QFile g(percorso);
+            QVERIFY(g.open(QIODevice::WriteOnly));
+            g.write(scritto);
+        }
+        QFile g(percorso);
+        QVERIFY2(g.open(QIODevice::ReadOnly), qPrintable(percorso));
+        const QList<QByteArray> attese = g.readAll().split('\n');
+        const QList<QByteArray> trovate = scritto.split('\n');
+        for (int i = 0; i < qMin(attese.size(), trovate.size()); ++i)
+            QCOMPARE(trovate[i], attese[i]);
+        QCOMPARE(trovate.size(), attese.size());
+        QCOMPARE(t.w.UltimoEsito(), StRiBa::Esito::Scritto);
+        QCOMPARE(fileDi(p.dir.path()).filter(".SEQ"), QStringList({ "RIBA.SEQ" }));
+    }
+
+    void raggruppamento_data()
+    {
+        QTest::addColumn<QString>("motore");
+        QTest::addColumn<bool>("dopo10");
+        QTest::addColumn<int>("ricevute");
+        for (const char* m : { "sqlite", "postgres" }) {
+            QTest::addRow("%s 10+2", m) << m << false << 4;
+            QTest::addRow("%s dopo10", m) << m << true << 3;
+        }
+    }
+    // Twelve grouped receivables of one customer, then two singles.
+    void raggruppamento()
+    {
+        QFETCH(bool, dopo10);
+        QFETCH(int, ricevute);
+        APRI_DB(p);
+        Prova t(p);
+        t.f.base();
+        ScadenzaProva s;
+        s.ragRB = "S";
+        for (int i = 1; i <= 12; ++i) {
+            s.numProg = i;
+            s.numProt = 100 + i;
+            t.f.scadenza(s);
+        }
+        s.ragRB = "N";
+        s.dataScad = "2026-04-30";
+        for (int i = 13; i <= 14; ++i) {
+            s.numProg = i;
+            t.f.scadenza(s);
+        }
+        t.w.obRottDopo10 = dopo10;
+        t.w.AvviaScarico();
+        QCOMPARE(t.conta("14"), ricevute);
+        QCOMPARE(t.numEffetto(1), 42L);
+        QCOMPARE(t.numEffetto(10), 42L);
+        QCOMPARE(t.numEffetto(11), dopo10 ? 42L : 43L);
+        QCOMPARE(t.numEffetto(12), dopo10 ? 42L : 43L);
+        QCOMPARE(t.numEffetto(13), dopo10 ? 43L : 44L);
+        QCOMPARE(t.numEffetto(14), dopo10 ? 44L : 45L);
+        QCOMPARE(t.progr(), 41L + ricevute);
+        const QList<QByteArray> r = t.righe();
+        QCOMPARE(r.size(), ricevute * 7 + 2);
+        // The first receipt carries the sum of its receivables and its number in record 51.
+        QCOMPARE(r[1].mid(33, 13), dopo10 ? QByteArray("0000000120000") : QByteArray("0000000100000"));
+        QCOMPARE(r[6].mid(10, 10), QByteArray("0000000042"));
+        QCOMPARE(r.last().mid(45, 7), QByteArray::number(ricevute).rightJustified(7, '0'));
+        QCOMPARE(r.last().mid(52, 15), QByteArray("000000000140000"));
+        QCOMPARE(r.last().mid(82, 7), QByteArray::number(ricevute * 7 + 2).rightJustified(7, '0'));
+    }
+
+    void numerazione_data()
+    {
+        QTest::addColumn<QString>("motore");
+        QTest::addColumn<QString>("azzera");
+        for (const char* m : { "sqlite", "postgres" }) {
+            QTest::addRow("%s continua", m) << m << "N";
+            QTest::addRow("%s da uno", m) << m << "S";
+        }
+    }
+    void numerazione()
+    {
+        QFETCH(QString, azzera);
+        APRI_DB(p);
+        Prova t(p);
+        t.f.base(41);
+        for (int i = 1; i <= 3; ++i) {
+            ScadenzaProva s;
+            s.numProg = i;
+            s.dataScad = QStringLiteral("2026-04-%1").arg(10 + i);
+            t.f.scadenza(s);
+        }
+        t.w.oiNumEffe = azzera == "S" ? 1 : 0;
+        t.w.AvviaScarico();
+        const bool uno = azzera == "S";
+        QCOMPARE(t.numEffetto(1), uno ? 1L : 42L);
+        QCOMPARE(t.numEffetto(3), uno ? 3L : 44L);
+        QCOMPARE(t.progr(), 44L);
+        const QDate d = Gen::ConvertiData(
+            t.f.valore("SELECT DataEffetto AS v FROM Scadenze WHERE Anno = 2026 AND NumProg = 2"));
+        QCOMPARE(d, QDate(2026, 3, 2));
+        const QList<QByteArray> r = t.righe();
+        QCOMPARE(r[6].mid(10, 10), uno ? QByteArray("0000000001") : QByteArray("0000000042"));
+        QCOMPARE(r[20].mid(10, 10), uno ? QByteArray("0000000003") : QByteArray("0000000044"));
+    }
+
+    // Two receipts fail the record 30 check: the report keeps the second message only.
+    void rapportoControlli()
+    {
+        DbProva p;
+        QString m;
+        QVERIFY(p.apri(QStringLiteral("sqlite"), m));
+        Prova t(p);
+        t.f.base();
+        t.f.esegui("UPDATE PianoConti SET RagSoc = '', Descrizione = ''");
+        t.f.esegui("UPDATE TabRiba SET FirmaMitt = NULL");
+        for (int i = 1; i <= 2; ++i) {
+            ScadenzaProva s;
+            s.numProg = i;
+            s.conto = 34 + i;
+            t.f.scadenza(s);
+        }
+        t.w.AvviaScarico();
+        QCOMPARE(t.w.UltimoEsito(), StRiBa::Esito::Segnalato);
+        QCOMPARE(t.conta("30"), 2);
+        QCOMPARE(t.msg.Mostrati().size(), 1);
+        QCOMPARE(QString(t.msg.Mostrati().first()).replace("\r\n", "\n"),
+                 QStringLiteral("Sono stati riscontrati dei dati non validi durante lo scarico su file\n"
+                                "Rec.30-0000002 Manca la Ragione sociale del cliente \n"
+                                "Rec.51-0000002 Manca la firma Mittente (dati Riba) \n\n"
+                                "(SE NON E' CHIARO IL MESSAGGIO, ESEGUIRE UNA STAMPA TRACCIATO\n"
+                                "E CONSULTARE IL MANUALE IN LINEA (F1), PER CAPIRE DOV'E' L'ERRORE)"));
+        // A second run starts clean, also with an empty selection.
+        t.w.olNumDist = 8;
+        t.w.AvviaScarico();
+        QCOMPARE(t.w.UltimoEsito(), StRiBa::Esito::Vuoto);
+        QVERIFY(t.w.RapportoControlli().isEmpty());
+        QCOMPARE(t.msg.Mostrati().size(), 1);
+    }
+
+    // Thousands of small amounts: the trailer total is exact.
+    void totaleEsatto()
+    {
+        DbProva p;
+        QString m;
+        QVERIFY(p.apri(QStringLiteral("sqlite"), m));
+        Prova t(p);
+        t.f.base();
+        t.p.db.IniziaTransazione(p.conn);
+        for (int i = 1; i <= 1000; ++i) {
+            ScadenzaProva s;
+            s.numProg = i;
+            s.importo = i % 2 ? 0.1 : 0.2;
+            s.ragRB = i % 3 ? "S" : "N";
+            t.f.scadenza(s);
+        }
+        t.p.db.ConfermaTransazione(p.conn);
+        t.w.AvviaScarico();
+        const QList<QByteArray> r = t.righe();
+        QCOMPARE(r.last().mid(52, 15), QByteArray("000000000015000"));
+        qint64 somma = 0;
+        for (const QByteArray& x : r)
+            if (x.mid(1, 2) == "14")
+                somma += x.mid(33, 13).toLongLong();
+        QCOMPARE(somma, 15000LL);
+    }
+
+    // Stopped runs: no file under the final name, an earlier file kept, numbering as far as it went.
+    void interruzioni_data()
+    {
+        QTest::addColumn<QString>("motore");
+        QTest::addColumn<QString>("guasto");
+        QTest::addColumn<long>("numerati");
+        QTest::addColumn<QString>("passo");
+        for (const char* m : { "sqlite", "postgres" }) {
+            QTest::addRow("%s scrittura", m) << m << "scrittura" << 2L << "Errore durante la scrittura su file: CORPO";
+            QTest::addRow("%s cartella", m) << m << "cartella" << 0L << "Errore durante l'apertura del file di scarico";
+        }
+        QTest::addRow("sqlite database") << "sqlite" << "database" << 2L
+                                         << "Errore durante l'aggiornamento delle scadenze e del numeratore";
+    }
+    void interruzioni()
+    {
+        QFETCH(QString, guasto);
+        QFETCH(long, numerati);
+        QFETCH(QString, passo);
+        APRI_DB(p);
+        Prova t(p);
+        t.f.base();
+        for (int i = 1; i <= 4; ++i) {
+            ScadenzaProva s;
+            s.numProg = i;
+            s.dataScad = QStringLiteral("2026-04-%1").arg(10 + i);
+            // The third one's bank name does not fit its 50 characters.
+            if (i == 3 && guasto == "scrittura")
+                s.bancaCF = "LUNGA";
+            t.f.scadenza(s);
+        }
+        t.f.esegui("INSERT INTO Banche (Banca,Descrizione,ABI,CAB) VALUES ('LUNGA','" + QString(51, 'B') + "','05428','11101')");
+        if (guasto == "database")
+            t.f.esegui("CREATE TRIGGER ferma BEFORE UPDATE ON Scadenze WHEN NEW.NumProg = 3 "
+                       "BEGIN SELECT RAISE(ABORT, 'scadenza bloccata'); END");
+        if (guasto == "cartella")
+            t.w.osNomeFile = p.dir.path("manca/RIBA.SEQ");
+        QFile vecchio(t.w.osNomeFile);
+        if (guasto != "cartella") {
+            QVERIFY(vecchio.open(QIODevice::WriteOnly));
+            vecchio.write("file precedente\r\n");
+            vecchio.close();
+        }
+        t.w.AvviaScarico();
+        QCOMPARE(t.w.UltimoEsito(), StRiBa::Esito::Fermato);
+        if (guasto == "cartella") {
+            QVERIFY(!QFile::exists(t.w.osNomeFile));
+        } else {
+            QVERIFY(vecchio.open(QIODevice::ReadOnly));
+            QCOMPARE(vecchio.readAll(), QByteArray("file precedente\r\n"));
+        }
+        QCOMPARE(fileDi(p.dir.path()).filter("RIBA"), guasto == "cartella" ? QStringList() : QStringList({ "RIBA.SEQ" }));
+        QStringList numeri;
+        for (int i = 1; i <= 4; ++i)
+            numeri << QString::number(t.numEffetto(i));
+        QStringList attesi;
+        for (int i = 1; i <= 4; ++i)
+            attesi << QString::number(i <= numerati ? 41 + i : 0);
+        QCOMPARE(numeri, attesi);
+        QCOMPARE(t.progr(), 41L + numerati);
+        const QStringList visti = t.msg.Mostrati();
+        QVERIFY(visti.size() >= 2);
+        QVERIFY2(visti[0].contains("() " + passo), qPrintable(visti[0]));
+        QVERIFY2(visti.last().contains("() Errore durante lo scarico su file "), qPrintable(visti.last()));
+    }
+
+    // Reading rules: sign, bank codes from the IBAN, presenting bank's account, alternative address.
+    void lettura()
+    {
+        DbProva p;
+        QString m;
+        QVERIFY(p.apri(QStringLiteral("sqlite"), m));
+        Prova t(p);
+        t.f.base();
+        t.f.esegui("INSERT INTO IndSped (IndSped,Gruppo,Mastro,Conto,RagSoc,RagSoc2,Indirizzo,CAP,Localita,Pr) "
+                   "VALUES (1,1,2,36,'Sede di spedizione',NULL,'Via Nuova 5','00100','Roma','RM')");
+        ScadenzaProva s;
+        s.entrataUscita = "U";
+        s.bancaCF = "";
+        t.f.scadenza(s);
+        t.f.esegui("UPDATE Scadenze SET Tipo = 3");
+        t.f.esegui("UPDATE PianoConti SET Tipo = 3");
+        s.numProg = 2;
+        s.conto = 36;
+        t.f.scadenza(s);
+        t.f.esegui("UPDATE Scadenze SET Tipo = 3");
+        t.w.osIndirRiba = "1";
+        Query q;
+        const QString k = q.ApriQuery(p.db, p.conn, {}, t.w.PreparaSelectRiBa(), false, 2);
+        q.PrimaRiga(k);
+        Effetto e = t.w.LeggiEffetto(q, k);
+        QCOMPARE(e.ImportoScad, -100.0);
+        QCOMPARE(e.ABI, QStringLiteral("05428"));
+        QCOMPARE(e.CAB, QStringLiteral("11101"));
+        QCOMPARE(e.BanPresCCorrente, QStringLiteral("000000001234"));
+        QCOMPARE(e.BanPresCodContr, QStringLiteral("IT04"));
+        QCOMPARE(e.DataScad, QStringLiteral("31/03/2026"));
+        QCOMPARE(e.RagSoc, QStringLiteral("Rossi Mario S.r.l."));
+        q.RigaSuccessiva(k);
+        e = t.w.LeggiEffetto(q, k);
+        QCOMPARE(e.RagSoc, QStringLiteral("Sede di spedizione"));
+        QCOMPARE(e.RagSoc2, QString());
+        QCOMPARE(e.Localita, QStringLiteral("Roma"));
+        q.ChiudiQuery(k);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstScarico)
+#include "tst_scarico.moc"
