@@ -1,11 +1,13 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <memory>
 
 class Database;
 class Messaggi;
 class MenuLink;
 class Stampa;
+struct ContestoStampa;
 
 // What the bills list needs around it: the company database, the message channels, the
 // menu link (named and personal values) and the company's money defaults. Filled by the
@@ -15,6 +17,8 @@ struct AmbienteDistinta {
     QString connessione;
     Messaggi* messaggi = nullptr;
     MenuLink* menu = nullptr;
+    // The program's printing state; none: the job uses defaults of its own (tests, command line).
+    ContestoStampa* stampa = nullptr;
     // Personal value (group, key, default); no function = always the default.
     std::function<QString(const QString&, const QString&, const QString&)> leggiPersonal;
 
@@ -33,12 +37,6 @@ struct AmbienteDistinta {
 // The job set-up of the bills list on the print component: the common steps every report
 // takes (options, margins, styles, page header).
 namespace JobDistinta {
-void Prepara(const AmbienteDistinta& amb, Stampa& s, const QString& sezione);
-void IniParam(const AmbienteDistinta& amb, Stampa& s, const QString& sezione);
-void StiliTesta(const AmbienteDistinta& amb, Stampa& s);
-void StiliCorpo(const AmbienteDistinta& amb, Stampa& s);
-// Returns the copies the report composes itself.
-int ImpostaCopie(const AmbienteDistinta& amb, Stampa& s, int copie);
-void StampaTesta(const AmbienteDistinta& amb, Stampa& s, const QString& titolo, int pagina, bool nascondiVersione,
-                 const QString& suffissoDitta);
+// The printing state of a job: the program's, or one made from the surroundings.
+ContestoStampa& Contesto(const AmbienteDistinta& amb, std::unique_ptr<ContestoStampa>& proprio);
 } // namespace JobDistinta

@@ -1,5 +1,6 @@
 #include "StDistinta.h"
 
+#include "ContestoStampa.h"
 #include "Database.h"
 #include "ErroreTelvar.h"
 #include "Gen.h"

@@ -113,6 +113,7 @@ private:
 
     // Job state.
     std::unique_ptr<Stampa> ogStampa;
+    std::unique_ptr<ContestoStampa> m_contesto; // when the surroundings give none
     QString m_titolo;
     QString m_lineaBanca;
     bool m_iniziata = false;

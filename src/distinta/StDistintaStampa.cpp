@@ -8,7 +8,10 @@
 #include "Messaggi.h"
 #include "OpzSta.h"
 #include "Query.h"
+#include "ContestoStampa.h"
+#include "OpzioniStampa.h"
 #include "Stampa.h"
+#include "UtilStampe.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,11 +65,12 @@ void StDistinta::AvviaStampa()
     QString chiave;
     bool annullata = false;
     try {
+        ContestoStampa& ctx = JobDistinta::Contesto(m_amb, m_contesto);
         ogStampa = std::make_unique<Stampa>();
-        JobDistinta::Prepara(m_amb, *ogStampa, sezione);
+        UtilStampe::PreparaStampa(ctx, *ogStampa);
         ogStampa->setProprietario([this](qint16 v) { setOiStaAtt(v); });
         ogStampa->setOpzioniStampa(ogOpzSta);
-        JobDistinta::IniParam(m_amb, *ogStampa, sezione);
+        UtilStampe::IniParamStampa(ctx, sezione, *ogStampa);
         if (!m_filePdf.isEmpty())
             ogStampa->setFilePdf(m_filePdf);
         ogStampa->setInterrompiStampa(0);
@@ -86,7 +90,8 @@ void StDistinta::AvviaStampa()
             m_primaRiga = true;
             AzzeraTotali();
             m_pagina = 0;
-            const int copie = JobDistinta::ImpostaCopie(m_amb, *ogStampa, oiNumCopie);
+            int copie = oiNumCopie < 1 ? 1 : oiNumCopie;
+            OpzioniStampa::ImpostaCopie(ctx, copie, *ogStampa);
             m_codIndSped = m_amb.Personal(QStringLiteral("Riba"), QStringLiteral("IndirRiba"));
             LeggiDatiRiBa();
             chiave = q.ApriQuery(*m_amb.db, m_amb.connessione, QStringLiteral("Distinta"), ComponiSelect(), false, 2);
@@ -137,8 +142,10 @@ void StDistinta::AzzeraTotali()
 
 void StDistinta::AvviaDocumento()
 {
-    JobDistinta::StiliTesta(m_amb, *ogStampa);
-    JobDistinta::StiliCorpo(m_amb, *ogStampa);
+    ContestoStampa& ctx = JobDistinta::Contesto(m_amb, m_contesto);
+    FontStampa font;
+    UtilStampe::StiliTesta(ctx, *ogStampa, font);
+    UtilStampe::StiliCorpo(ctx, *ogStampa, font);
     ogStampa->IniziaDocumento();
 }
 
@@ -219,7 +226,8 @@ void StDistinta::StampaSoloTotali(Query& q, const QString& k)
     }
     ogStampa->setPosY(ogStampa->MargineAlt());
     m_pagina = 1;
-    JobDistinta::StampaTesta(m_amb, *ogStampa, QStringLiteral("Stampa Distinta"), 1, false, QString());
+    UtilStampe::StampaTesta(JobDistinta::Contesto(m_amb, m_contesto), *ogStampa, QStringLiteral("Stampa Distinta"), 1,
+                            {}, false, {}, {}, {}, true, 0);
     double somma = 0;
     q.PrimaRiga(k);
     RigaDistinta r;
@@ -251,7 +259,8 @@ void StDistinta::PreparaTitoli(const RigaDistinta& r)
 
 void StDistinta::StampaTesta()
 {
-    JobDistinta::StampaTesta(m_amb, *ogStampa, m_titolo, m_pagina, true, m_codFiscDitta);
+    UtilStampe::StampaTesta(JobDistinta::Contesto(m_amb, m_contesto), *ogStampa, m_titolo, m_pagina, {}, true,
+                            m_codFiscDitta, {}, {}, true, 0);
 }
 
 void StDistinta::ImpostaColonne()
