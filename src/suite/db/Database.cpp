@@ -370,6 +370,15 @@ int Database::Esegui(const QString& connessione, const QString& sql, int opzione
     return q.numRowsAffected();
 }
 
+QString Database::Schema(const QString& nome)
+{
+    QFile f(QStringLiteral(":/schema/") + nome);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErroreTelvar(ErrDb::FileNonTrovato, QStringLiteral("Schema '%1' non trovato.").arg(nome),
+                           QStringLiteral("Database.Schema"));
+    return QString::fromUtf8(f.readAll());
+}
+
 void Database::EseguiScript(const QString& connessione, const QString& script)
 {
     // Statements end with ";" outside quotes; "--" comments run to the end of the line.

@@ -57,6 +57,9 @@ public:
     // Creates a new, empty SQLite database file (replacing nothing: the file must not exist)
     // and opens it. Used by the demo generator and the tests.
     QString CreaDatabase(const QString& percorso);
+    // Text of a schema file shipped with the program ("company.sqlite.sql", "company.postgres.sql",
+    // "menu.sqlite.sql"); throws 3024 for an unknown name.
+    static QString Schema(const QString& nome);
     // Runs a script of statements separated by ";" (as the schema files), pass-through.
     void EseguiScript(const QString& connessione, const QString& script);
 

@@ -4,10 +4,8 @@
 #include "Database.h"
 #include "TempDir.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
-#include <stdexcept>
 
 struct DbProva {
     TempDir dir;
@@ -17,20 +15,12 @@ struct DbProva {
 
     static QString odbcPg() { return qEnvironmentVariable("TELVAR_PG_ODBC"); }
 
-    static QString testoSchema(const QString& nome)
-    {
-        QFile f(qEnvironmentVariable("TELVAR_SOURCE_DIR") + QStringLiteral("/schema/") + nome);
-        if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error("schema non trovato (TELVAR_SOURCE_DIR): " + nome.toStdString());
-        return QString::fromUtf8(f.readAll());
-    }
-
     // Returns false (with the reason in motivo) when the engine is not available here.
     bool apri(const QString& motore, QString& motivo)
     {
         if (motore == QLatin1String("sqlite")) {
             conn = db.CreaDatabase(dir.path(QStringLiteral("azienda.db")));
-            db.EseguiScript(conn, testoSchema(QStringLiteral("company.sqlite.sql")));
+            db.EseguiScript(conn, Database::Schema(QStringLiteral("company.sqlite.sql")));
             return true;
         }
         if (odbcPg().isEmpty()) {
@@ -41,7 +31,7 @@ struct DbProva {
         schemaPg = QStringLiteral("prova_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         db.Esegui(conn, QStringLiteral("CREATE SCHEMA ") + schemaPg, 64);
         db.Esegui(conn, QStringLiteral("SET search_path TO ") + schemaPg, 64);
-        db.EseguiScript(conn, testoSchema(QStringLiteral("company.postgres.sql")));
+        db.EseguiScript(conn, Database::Schema(QStringLiteral("company.postgres.sql")));
         return true;
     }
 

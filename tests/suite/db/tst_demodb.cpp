@@ -1,0 +1,99 @@
+// The demo company database: what the bank file and the bills list will find in it.
+#include "Database.h"
+#include "Query.h"
+#include "TempDir.h"
+
+#include <QProcess>
+#include <QTest>
+
+namespace {
+bool ibanValido(const QString& iban)
+{
+    const QString s = iban.mid(4) + iban.left(4);
+    int resto = 0;
+    for (QChar ch : s) {
+        const int v = ch.isDigit() ? ch.digitValue() : ch.unicode() - 'A' + 10;
+        resto = v >= 10 ? (resto * 100 + v) % 97 : (resto * 10 + v) % 97;
+    }
+    return iban.size() == 27 && iban.startsWith(QLatin1String("IT")) && resto == 1;
+}
+} // namespace
+
+class TstDemoDb : public QObject {
+    Q_OBJECT
+    TempDir m_dir;
+    QString m_file;
+
+    QVariant uno(Database& db, const QString& conn, const QString& sql)
+    {
+        Query q;
+        const QString k = q.ApriQuery(db, conn, QString(), sql, false, 4);
+        return q.NessunaRiga(k) ? QVariant() : q.Campo(k, QStringLiteral("R"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_file = m_dir.path(QStringLiteral("dati/demo.db"));
+        QProcess p;
+        p.start(QStringLiteral(TELVAR_CBI), { QStringLiteral("demo-db"), m_file, QStringLiteral("--rows"), QStringLiteral("500") });
+        QVERIFY(p.waitForFinished(120000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QVERIFY(!QFile::exists(m_file + QStringLiteral(".tmp%1").arg(p.processId())));
+    }
+
+    void contenuto()
+    {
+        Database db;
+        const QString conn = db.ApriDatabase(m_file, 0, true, false);
+        // batches: RiBa, RID, refused data, a group of twelve, the large one
+        const QString conta = QStringLiteral("SELECT count(*) AS R FROM Scadenze WHERE NumDist = %1 AND year(DataDist) = 2025 "
+                                             "AND BanPresEffetti is not null");
+        QCOMPARE(uno(db, conn, conta.arg(1)).toInt(), 11);
+        QCOMPARE(uno(db, conn, conta.arg(2)).toInt(), 6);
+        QCOMPARE(uno(db, conn, conta.arg(3)).toInt(), 3);
+        QCOMPARE(uno(db, conn, conta.arg(4)).toInt(), 12);
+        QCOMPARE(uno(db, conn, conta.arg(100)).toInt(), 500);
+        QCOMPARE(uno(db, conn, QStringLiteral("SELECT count(*) AS R FROM Scadenze WHERE NumDist Is Null")).toInt(), 2);
+        QCOMPARE(uno(db, conn, QStringLiteral("SELECT count(*) AS R FROM Scadenze WHERE Moneta = 'L.'")).toInt(), 1);
+        QCOMPARE(uno(db, conn, QStringLiteral("SELECT count(*) AS R FROM Scadenze WHERE NumDist = 2 AND PagTipo = 'RD'")).toInt(), 6);
+        QCOMPARE(uno(db, conn, QStringLiteral("SELECT Banche.CAB AS R FROM Banche WHERE Banca = 'B08'")), QVariant());
+        QCOMPARE(uno(db, conn, QStringLiteral("SELECT ABI AS R FROM Banche WHERE Banca = 'B02'")).toString(), QStringLiteral("02008"));
+        QVERIFY(!uno(db, conn, QStringLiteral("SELECT FirmaMitt AS R FROM TabRiba")).toString().isEmpty());
+        QCOMPARE(uno(db, conn, QStringLiteral("SELECT DataDist AS R FROM Scadenze WHERE NumDist = 1")).toDate(), QDate(2025, 3, 10));
+
+        Query q;
+        const QString k = q.ApriQuery(db, conn, QString(), QStringLiteral("SELECT Iban, PartIva, CodFisc FROM PianoConti"), false, 4);
+        int clienti = 0, senzaIva = 0;
+        for (; !q.FineQuery(k); q.RigaSuccessiva(k)) {
+            ++clienti;
+            const QString iban = q.Campo(k, QStringLiteral("Iban"), QString()).toString();
+            QVERIFY2(iban.isEmpty() || ibanValido(iban), qPrintable(iban));
+            if (q.Campo(k, QStringLiteral("PartIva"), QString()).toString().isEmpty()) {
+                ++senzaIva;
+                QVERIFY(!q.Campo(k, QStringLiteral("CodFisc"), QString()).toString().isEmpty());
+            }
+        }
+        QVERIFY(clienti > 12);
+        QCOMPARE(senzaIva, 2);
+    }
+
+    void fileEsistenteSostituito()
+    {
+        // A second run replaces the file; a bad argument leaves it as it is.
+        QProcess p;
+        p.start(QStringLiteral(TELVAR_CBI), { QStringLiteral("demo-db"), m_file, QStringLiteral("--rows"), QStringLiteral("molte") });
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY(p.readAllStandardError().contains("--rows"));
+        p.start(QStringLiteral(TELVAR_CBI), { QStringLiteral("demo-db"), m_file });
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        Database db;
+        const QString conn = db.ApriDatabase(m_file, 0, true, false);
+        QCOMPARE(uno(db, conn, QStringLiteral("SELECT count(*) AS R FROM Scadenze WHERE NumDist = 100")).toInt(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDemoDb)
+#include "tst_demodb.moc"
