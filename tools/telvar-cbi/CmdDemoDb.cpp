@@ -216,7 +216,7 @@ public:
             } else if (c.conto == 3) {
                 cf = codiceFiscale(QStringLiteral("Verdi"), QStringLiteral("Laura"), QDate(1978, 6, 21), true, QStringLiteral("F257"));
             } else {
-                cf = QStringLiteral("80004560620"); // a public body: numeric fiscal code, no VAT number
+                cf = QStringLiteral("80004560621"); // a public body: numeric fiscal code, no VAT number
             }
             cliente(c.conto, QString::fromUtf8(c.descrizione), QString::fromUtf8(c.ragSoc), QString::fromUtf8(c.ragSoc2),
                     QString::fromUtf8(c.indirizzo), QLatin1String(c.cap), QString::fromUtf8(c.localita), QLatin1String(c.pr),
@@ -234,7 +234,7 @@ public:
                      QLatin1String(s.cap), QString::fromUtf8(s.loc), QLatin1String(s.pr) });
         esegui(QStringLiteral("INSERT INTO TabRiba (RagSocDitta, ViaDitta, CapLocalDitta, ProvDitta, RifMitt, FirmaMitt, CFiscPIva, NomeRiba) "
                               "VALUES (?,?,?,?,?,?,?,?)"),
-               { QStringLiteral("OFFICINE MECCANICHE BRIANZA S.P.A."), QStringLiteral("VIA LISSONE 18"), QStringLiteral("20900 MONZA"),
+               { QStringLiteral("OFFICINE MECC. BRIANZA"), QStringLiteral("VIA LISSONE 18"), QStringLiteral("20900 MONZA"),
                  QStringLiteral("MB"), QStringLiteral("OMB"), senzaFirma ? QVariant(QString()) : QVariant(QStringLiteral("COLOMBO MARIO")),
                  partitaIva(7654321), QStringLiteral("D") });
     }
