@@ -18,7 +18,14 @@ double AmbienteDistinta::LireInEuro(double lire) const
 {
     if (lireInEuro)
         return lireInEuro(lire);
-    return Gen::Arrotonda(lire / 1936.27, QStringLiteral("A"), 1, -decimaliEuro);
+    double v = lire;
+    if (operatoreCambio == QLatin1String("/")) {
+        if (cambioLiraEuro != 0)
+            v = v / cambioLiraEuro;
+    } else {
+        v = v * cambioLiraEuro;
+    }
+    return Gen::Arrotonda(v, QStringLiteral("A"), 1, -decimaliEuro);
 }
 
 namespace JobDistinta {

@@ -26,8 +26,11 @@ struct AmbienteDistinta {
     int decimaliEuro = 2;
     QString codiceLira = QStringLiteral("L.");
     QString separatoreDecimale = QStringLiteral(",");
-    // Lire into Euro, rounded to the Euro decimals; no function = the fixed rate 1936,27.
+    // Lire into Euro, rounded to the Euro decimals (the company defaults' conversion);
+    // no function = the rate and operator below.
     std::function<double(double)> lireInEuro;
+    double cambioLiraEuro = 1936.27;
+    QString operatoreCambio = QStringLiteral("/");
 
     QString Personal(const QString& gruppo, const QString& chiave, const QString& predefinito = {}) const;
     QString Valore(const QString& nome) const;

@@ -61,6 +61,10 @@ public:
     void CtrRiga(qint16 righe, bool conTitoli);
     void StampaTitolo2();
 
+    // How the last AvviaStampa ended.
+    enum class Esito { Stampata, Vuota, Annullata, Errore };
+    Esito UltimoEsito() const { return m_esito; }
+
     // Job values, readable after a run (and by the tests).
     QString MonetaPrima() const { return m_monetaPrima; }
     QString MonetaAltra() const { return m_monetaAltra; }
@@ -120,11 +124,12 @@ private:
     bool m_primaRiga = true;
     qint16 m_pagina = 0;
     int m_col[13] = {};
-    double m_totData = 0, m_totCliente = 0, m_totDistinta = 0;
+    double m_totData = 0, m_totCliente = 0, m_totDistinta = 0, m_totDistintaLire = 0;
     qint16 m_ricevute = 0;
     double m_sommaGruppo = 0, m_numGruppo = 0;
     QStringList m_docNum, m_docData;
     QString m_filePdf;
     QStringList m_testoPagine;
     bool m_registraTesto = false;
+    Esito m_esito = Esito::Stampata;
 };

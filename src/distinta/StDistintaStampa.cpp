@@ -64,6 +64,7 @@ void StDistinta::AvviaStampa()
     Query q;
     QString chiave;
     bool annullata = false;
+    bool errore = false;
     try {
         ContestoStampa& ctx = JobDistinta::Contesto(m_amb, m_contesto);
         ogStampa = std::make_unique<Stampa>();
@@ -91,7 +92,9 @@ void StDistinta::AvviaStampa()
             AzzeraTotali();
             m_pagina = 0;
             int copie = oiNumCopie < 1 ? 1 : oiNumCopie;
-            OpzioniStampa::ImpostaCopie(ctx, copie, *ogStampa);
+            // A file has no printer to make the copies: they are composed here.
+            if (m_filePdf.isEmpty())
+                OpzioniStampa::ImpostaCopie(ctx, copie, *ogStampa);
             m_codIndSped = m_amb.Personal(QStringLiteral("Riba"), QStringLiteral("IndirRiba"));
             LeggiDatiRiBa();
             chiave = q.ApriQuery(*m_amb.db, m_amb.connessione, QStringLiteral("Distinta"), ComponiSelect(), false, 2);
@@ -103,6 +106,7 @@ void StDistinta::AvviaStampa()
             }
         }
     } catch (...) {
+        errore = true;
         if (m_amb.messaggi)
             m_amb.messaggi->MsgErrore({}, {}, QStringLiteral("(") + m_titolo + QStringLiteral(") Errore durante la stampa  "),
                                       QString());
@@ -117,6 +121,7 @@ void StDistinta::AvviaStampa()
         try {
             ogStampa->ChiudiStampa();
         } catch (...) {
+            errore = true;
             if (m_amb.messaggi)
                 m_amb.messaggi->MsgErrore({}, {}, QStringLiteral("(") + m_titolo + QStringLiteral(") Errore durante la stampa  "),
                                           QString());
@@ -127,12 +132,13 @@ void StDistinta::AvviaStampa()
     // A cancelled opening is the operator's own choice: no "no data" message for it.
     if (!m_iniziata && !annullata && m_amb.messaggi)
         m_amb.messaggi->msgCom(QStringLiteral("Non ci sono dati nell'intervallo richiesto"));
+    m_esito = errore ? Esito::Errore : annullata ? Esito::Annullata : !m_iniziata ? Esito::Vuota : Esito::Stampata;
     obStaAtt = false;
 }
 
 void StDistinta::AzzeraTotali()
 {
-    m_totData = m_totCliente = m_totDistinta = 0;
+    m_totData = m_totCliente = m_totDistinta = m_totDistintaLire = 0;
     m_ricevute = 0;
     m_sommaGruppo = 0;
     m_numGruppo = 0;
@@ -307,6 +313,8 @@ void StDistinta::TitoliColonne()
     }
     s.NuovaRiga();
     s.Linea(0, 1, 0);
+    // Keep the first line of bills clear of the rule.
+    s.setPosY(s.PosY() + 1);
 }
 
 void StDistinta::StampaTitolo2()
@@ -416,11 +424,15 @@ void StDistinta::StampaEffetto(const RigaDistinta& r)
                 s.LimiteSin(s.InizioColonna(m_col[cNumDoc]));
                 s.LimiteDes(s.FineColonna(m_col[cCab]));
                 s.StampaTesto(70, t, true);
+                s.LimiteSin(0);
+                s.LimiteDes(0);
             } else if (!r.Iban.trimmed().isEmpty()) {
                 // From the bank column to the right edge: the whole IBAN does not fit in 30 characters.
                 s.LimiteSin(s.InizioColonna(m_col[cBanca]));
                 s.LimiteDes(s.FineColonna(m_col[cCab]));
                 s.StampaTesto(0, QStringLiteral("(Iban: ") + r.Iban + QLatin1Char(')'), true);
+                s.LimiteSin(0);
+                s.LimiteDes(0);
             }
             s.NuovaRiga();
         }
@@ -433,14 +445,20 @@ void StDistinta::StampaEffetto(const RigaDistinta& r)
             s.NuovaRiga();
         }
     } else {
-        m_sommaGruppo += r.ImportoScad;
+        // The receipt is printed in Euro like a single bill (a group in lire would show lire).
+        m_sommaGruppo += r.ImportoScadEuro;
         m_numGruppo += 1;
         m_docNum << r.NumDoc;
         m_docData << r.DataDoc;
     }
     if (r.RagRB.compare(QLatin1String("N"), Qt::CaseInsensitive) == 0)
         ++m_ricevute;
-    m_totDistinta += r.ImportoScad;
+    // Lire are kept apart and converted once at the batch total: a batch mixing currencies
+    // must not add lire to Euro.
+    if (r.Moneta.compare(m_amb.codiceLira, Qt::CaseInsensitive) == 0)
+        m_totDistintaLire += r.ImportoScad;
+    else
+        m_totDistinta += r.ImportoScad;
     if (oiStaTotali == 1) {
         m_totCliente += r.ImportoScadEuro;
         if (oiOrdin == 0)
@@ -457,7 +475,7 @@ void StDistinta::ChiudiGruppo(const RigaDistinta& cur, const RigaDistinta& prev)
     Stampa& s = *ogStampa;
     const int n = int(m_numGruppo);
     CtrRiga(4, true);
-    StampaRigaEffetto(prev, Fmt(m_sommaGruppo, prev.NumDec), m_docNum.value(0), m_docData.value(0));
+    StampaRigaEffetto(prev, Fmt(m_sommaGruppo, DecimaliEuro()), m_docNum.value(0), m_docData.value(0));
 
     CtrRiga(4, true);
     s.Stile(QStringLiteral("CorpoCampo"));
@@ -474,6 +492,8 @@ void StDistinta::ChiudiGruppo(const RigaDistinta& cur, const RigaDistinta& prev)
             s.LimiteDes(s.FineColonna(m_col[cCab]));
             s.Allineamento(QStringLiteral("S"));
             s.StampaTesto(70, t, true);
+            s.LimiteSin(0);
+            s.LimiteDes(0);
         }
         s.NuovaRiga();
     } else if (n > 1) {
@@ -588,10 +608,8 @@ void StDistinta::TotaleDistinta(const RigaDistinta& cur, int finale, bool pagina
     if (!paginaRotta)
         s.Linea(2, 1, 2);
     QString importo;
-    if (m_totDistinta != 0) {
-        double valore = m_totDistinta;
-        if (m_monetaPrima.compare(m_amb.codiceLira, Qt::CaseInsensitive) == 0)
-            valore = m_amb.LireInEuro(valore);
+    if (m_totDistinta != 0 || m_totDistintaLire != 0) {
+        const double valore = m_totDistinta + (m_totDistintaLire != 0 ? m_amb.LireInEuro(m_totDistintaLire) : 0);
         importo = Fmt(valore, DecimaliEuro());
     }
     m_monetaPrima = m_monetaAltra;
@@ -599,6 +617,7 @@ void StDistinta::TotaleDistinta(const RigaDistinta& cur, int finale, bool pagina
     StampaTotale(QStringLiteral("Nr.Effetti"), QString::number(m_ricevute));
     s.Linea(2, 1, 2);
     m_totDistinta = 0;
+    m_totDistintaLire = 0;
     m_ricevute = 0;
     if (finale != 0)
         return;

@@ -415,6 +415,13 @@ void TstStDistinta::distinteSpeciali()
     l2.moneta = QStringLiteral("L.");
     l2.importo = 1000000;
     d.bolla(l2);
+    l2.moneta = QStringLiteral("Euro");
+    l2.importo = 3.54;
+    d.bolla(l2); // Euro after lire in the same batch
+    BollaProva l4;
+    l4.numDist = 4; // all Euro, after a batch that ended in another currency
+    l4.importo = 20;
+    d.bolla(l4);
     BollaProva vecchia;
     vecchia.numDist = 3;
     vecchia.dataDist = QStringLiteral("2023-12-01");
@@ -429,7 +436,11 @@ void TstStDistinta::distinteSpeciali()
     l.st->olNumDistDa = 2;
     l.st->olNumDistA = 2;
     r = l.avvia();
-    QVERIFY2(r.contains(QStringLiteral("Totale Euro | 516,46")), qPrintable(r.join(QLatin1Char('\n'))));
+    QVERIFY2(r.contains(QStringLiteral("Totale Euro | 520,00")), qPrintable(r.join(QLatin1Char('\n'))));
+    l.st->olNumDistA = 4;
+    r = l.avvia();
+    QVERIFY(r.contains(QStringLiteral("Totale Euro | 520,00")));
+    QVERIFY2(r.contains(QStringLiteral("Totale Euro | 20,00")), qPrintable(r.join(QLatin1Char('\n'))));
 
     // Totals only: one portrait page with the Euro sum of every selected bill.
     l.st->olNumDistDa = 0;
@@ -437,7 +448,7 @@ void TstStDistinta::distinteSpeciali()
     l.st->oiTotDist = 1;
     r = l.avvia();
     QCOMPARE(l.st->PagineUltimaStampa(), 1);
-    QVERIFY2(r.contains(QStringLiteral("Totale distinte: | 516,46")), qPrintable(r.join(QLatin1Char('\n'))));
+    QVERIFY2(r.contains(QStringLiteral("Totale distinte: | 540,00")), qPrintable(r.join(QLatin1Char('\n'))));
     QCOMPARE(conta(r, QStringLiteral("Nr.Effetti")), 0);
 
     // Nothing selected: the operator is told, no file is left behind.

@@ -1,7 +1,7 @@
 // telvar-cbi: the workers of Telvar Effetti without windows, for automation and tests.
 #include "Comandi.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <map>
 
@@ -33,7 +33,10 @@ RegistraComando::RegistraComando(const char* nome, const char* uso, FunzioneComa
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Reports measure their fonts: a GUI application without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QTextStream err(stderr);
     OpzioniGlobali opz;
     opz.workDate = QDate::currentDate();

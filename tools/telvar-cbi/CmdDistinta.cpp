@@ -1,0 +1,152 @@
+// telvar-cbi distinta: the bills list ("Distinta Effetti") printed to a PDF file, with the
+// filters and options of the bills list form.
+#include "ContestoCbi.h"
+#include "ErroreTelvar.h"
+#include "Gen.h"
+#include "IniFile.h"
+#include "OpzSta.h"
+#include "StDistinta.h"
+#include "StRiBa.h"
+
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+int rifiuta(const QString& testo)
+{
+    QTextStream(stderr) << "telvar-cbi distinta: " << testo << "\n";
+    return 2;
+}
+
+int distinta(const OpzioniGlobali& opz, const QStringList& args)
+{
+    QString anno, numDa, numA, dataDa, dataA, scadDa, scadA, bancaDa, bancaA, copie = QStringLiteral("1"), pdf;
+    bool indirizzi = false, subtotali = false, soloTotali = false, perNome = false, cupCig = false;
+    const std::pair<const char*, QString*> valori[] = {
+        {"--year", &anno},       {"--batch-from", &numDa}, {"--batch-to", &numA},   {"--date-from", &dataDa},
+        {"--date-to", &dataA},   {"--due-from", &scadDa},  {"--due-to", &scadA},    {"--bank-from", &bancaDa},
+        {"--bank-to", &bancaA},  {"--copies", &copie},     {"--pdf", &pdf}};
+    const std::pair<const char*, bool*> segni[] = {{"--addresses", &indirizzi}, {"--subtotals", &subtotali},
+                                                   {"--totals-only", &soloTotali}, {"--by-name", &perNome},
+                                                   {"--cup-cig", &cupCig}};
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        bool noto = false;
+        for (const auto& [nome, dest] : valori) {
+            if (a == QLatin1String(nome)) {
+                if (i + 1 >= args.size())
+                    return rifiuta(QStringLiteral("manca il valore dopo ") + a);
+                *dest = args[++i];
+                noto = true;
+            }
+        }
+        for (const auto& [nome, dest] : segni) {
+            if (a == QLatin1String(nome)) {
+                *dest = true;
+                noto = true;
+            }
+        }
+        if (!noto)
+            return rifiuta(QStringLiteral("argomento sconosciuto: ") + a);
+    }
+
+    // The same checks, in the same order, as the form's print button.
+    auto data = [](const QString& testo, const char* opzione, QDate& d) {
+        d = {};
+        if (testo.trimmed().isEmpty())
+            return true;
+        d = Gen::ConvertiData(testo);
+        if (d == Gen::DataNulla() || !d.isValid()) {
+            rifiuta(QStringLiteral("data non valida dopo %1: %2").arg(QLatin1String(opzione), testo));
+            return false;
+        }
+        return true;
+    };
+    if ((Gen::ConvertiNumero(numDa) == 0 && !numDa.trimmed().isEmpty())
+        || (Gen::ConvertiNumero(numA) == 0 && !numA.trimmed().isEmpty()))
+        return rifiuta(QStringLiteral("Si prega di inserire i numeri distinta corretti"));
+    if (Gen::ControllaIntervallo(numDa, numA, TipoValore::Lungo) == 1)
+        return rifiuta(QStringLiteral("Si prega di inserire i numeri distinta in ordine crescente"));
+    QDate dDa, dA, sDa, sA;
+    if (!data(dataDa, "--date-from", dDa) || !data(dataA, "--date-to", dA) || !data(scadDa, "--due-from", sDa)
+        || !data(scadA, "--due-to", sA))
+        return 2;
+    if (Gen::ControllaIntervallo(dDa, dA, TipoValore::Data) == 1)
+        return rifiuta(QStringLiteral("Si prega di inserire le date distinta in ordine crescente"));
+    if (Gen::ConvertiIntero(anno) == 0)
+        return rifiuta(QStringLiteral("Si prega di inserire l'anno della distinta (--year)"));
+    if (Gen::ControllaIntervallo(sDa, sA, TipoValore::Data) == 1)
+        return rifiuta(QStringLiteral("Si prega di inserire le date scadenza in ordine crescente"));
+    if (Gen::ControllaIntervallo(bancaDa, bancaA, TipoValore::Testo) == 1)
+        return rifiuta(QStringLiteral("Si prega di inserire le banche in ordine crescente"));
+    if (Gen::ConvertiIntero(copie) <= 0)
+        return rifiuta(QStringLiteral("Obbligatorio indicare il nr. di copie da stampare."));
+    if (pdf.trimmed().isEmpty())
+        return rifiuta(QStringLiteral("manca il file PDF da scrivere (--pdf FILE)"));
+
+    try {
+        ContestoCbi c(opz);
+        const AmbienteRiBa riba = c.Ambiente();
+        AmbienteDistinta a;
+        a.db = &c.db;
+        a.connessione = c.conn;
+        a.messaggi = &c.msg;
+        a.menu = &c.menu;
+        a.leggiPersonal = [&c](const QString& g, const QString& k, const QString& d) {
+            return LeggiPersonal(c.menu, g, k, d);
+        };
+        a.decimaliEuro = riba.decimaliEuro;
+        a.codiceLira = riba.codLira;
+        if (const QString cambio = c.menu.LeggiValore(QStringLiteral("Ditta.CambioLiraEuro")); !Gen::Vuoto(cambio))
+            a.cambioLiraEuro = Gen::ConvertiReale(cambio);
+        if (const QString oper = c.menu.LeggiValore(QStringLiteral("Ditta.OperCambio")); !Gen::Vuoto(oper))
+            a.operatoreCambio = oper;
+
+        OpzSta opzSta;
+        StDistinta st(a);
+        st.obRottDopo10 = a.Personal(QStringLiteral("Riba"), QStringLiteral("RottDopo10"), QStringLiteral("N"))
+                              .compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+        st.olNumDistDa = long(Gen::ConvertiNumero(numDa));
+        st.olNumDistA = long(Gen::ConvertiNumero(numA));
+        st.oiAnno = qint16(Gen::ConvertiIntero(anno));
+        st.otDataDistDa = dDa;
+        st.otDataDistA = dA;
+        st.otDataScadDa = sDa;
+        st.otDataScadA = sA;
+        st.osBancaDa = bancaDa;
+        st.osBancaA = bancaA;
+        st.oiStaIndirizzo = indirizzi ? 1 : 0;
+        st.oiStaTotali = subtotali ? 1 : 0;
+        st.oiTotDist = soloTotali ? 1 : 0;
+        st.oiOrdin = perNome ? 1 : 0;
+        st.obStaCUPCIG = cupCig;
+        st.oiStaImpEuro = 1;
+        st.oiNumCopie = qint16(Gen::ConvertiIntero(copie));
+        st.ogOpzSta = &opzSta;
+        st.ImpostaFilePdf(QFileInfo(pdf).absoluteFilePath());
+        st.AvviaStampa();
+        switch (st.UltimoEsito()) {
+        case StDistinta::Esito::Stampata:
+            QTextStream(stdout) << QFileInfo(pdf).absoluteFilePath() << "\n";
+            return 0;
+        case StDistinta::Esito::Vuota:
+            return 3;
+        default:
+            return 2;
+        }
+    } catch (...) {
+        const ErroreTelvar e = ErroreTelvar::Corrente();
+        QTextStream(stderr) << "(Stampa Distinta) Errore(" << e.Numero() << "): " << e.Descrizione() << "\n";
+        return 2;
+    }
+}
+
+const RegistraComando registra(
+    "distinta",
+    "distinta --year AAAA [--batch-from N] [--batch-to N] [--date-from GG/MM/AAAA] [--date-to GG/MM/AAAA] "
+    "[--due-from GG/MM/AAAA] [--due-to GG/MM/AAAA] [--bank-from COD] [--bank-to COD] [--addresses] [--subtotals] "
+    "[--totals-only] [--by-name] [--cup-cig] [--copies N] --pdf FILE",
+    distinta);
+
+} // namespace
