@@ -1,23 +1,602 @@
 #include "FrmStaRiBa.h"
 
+#include "Avvio.h"
+#include "Database.h"
+#include "DatiFormRiBa.h"
+#include "ErroreTelvar.h"
+#include "FormComune.h"
 #include "Gen.h"
+#include "IniFile.h"
+#include "MenuLink.h"
+#include "Messaggi.h"
+#include "OpzSta.h"
+#include "StRiBa.h"
+#include "StampaAttiva.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+using namespace DatiFormRiBa;
+
+namespace {
+const QString kData = QStringLiteral("dd/mm/yyyy");
+}
 
 FrmStaRiBa::FrmStaRiBa(Avvio& avvio, QWidget* parent) : FormFunzione(avvio, QStringLiteral("FrmStaRiBa"), parent)
 {
-    setWindowTitle(QStringLiteral("Preparazione file RiBa"));
+    setWindowTitle(QStringLiteral(" Preparazione file RiBa"));
+    setProperty("HelpContextID", 40800);
+    CreaControlli();
 }
+
+FrmStaRiBa::~FrmStaRiBa() = default;
+
+// ---- Layout ----------------------------------------------------------------------------------
+
+void FrmStaRiBa::CreaControlli()
+{
+    auto etichetta = [this](const QString& testo, QWidget* campo) {
+        auto* l = new QLabel(testo, this);
+        if (campo)
+            l->setBuddy(campo);
+        return l;
+    };
+    auto campo = [this](int indice, const QString& nome, int larghezza) {
+        auto* t = new QLineEdit(this);
+        t->setObjectName(nome);
+        t->setFixedWidth(larghezza);
+        m_txt.insert(indice, t);
+        return t;
+    };
+    const int largData = fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16;
+
+    QLineEdit* data = campo(10, QStringLiteral("TxtDataElaborazione"), largData);
+    data->setMaxLength(10);
+    QLineEdit* numero = campo(20, QStringLiteral("TxtNumDistinta"), largData);
+    numero->setMaxLength(9);
+    numero->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]*")), numero));
+    QLineEdit* codRif = campo(30, QStringLiteral("TxtCodRiferimento"), largData * 2);
+    codRif->setMaxLength(35);
+
+    m_label1.insert(11, etichetta(QStringLiteral("Data Elaborazione:"), data));
+    m_label1.insert(5, etichetta(QStringLiteral("Nr. Distinta:"), numero));
+    m_label1.insert(0, etichetta(QStringLiteral("Data Presentazione:"), nullptr));
+    LabDataPresentazione = new QLabel(this);
+    LabDataPresentazione->setObjectName(QStringLiteral("LabDataPresentazione"));
+    LabDataPresentazione->setMinimumWidth(largData);
+    LabDataPresentazione->setFrameShape(QFrame::StyledPanel);
+    LabDataPresentazione->setFrameShadow(QFrame::Sunken);
+    m_lab.insert(30, etichetta(QStringLiteral("Codice Riferim.:"), codRif));
+
+    CheSepa = new QCheckBox(QStringLiteral("Pres.da regolare in SEPA"), this);
+    CheSepa->setObjectName(QStringLiteral("CheSepa"));
+    auto* euro = new QCheckBox(QStringLiteral("Scrivi importo in Euro"), this);
+    euro->setObjectName(QStringLiteral("CheEuro"));
+    m_che.insert(2, euro);
+
+    Frame1 = new QGroupBox(QStringLiteral("Tipo di Elaborazione"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* file = new QCheckBox(QStringLiteral("Creazione File ASCII:"), Frame1);
+    file->setObjectName(QStringLiteral("CheFile"));
+    auto* tracciato = new QCheckBox(QStringLiteral("Stampa Tracciato:"), Frame1);
+    tracciato->setObjectName(QStringLiteral("CheTracciato"));
+    m_che.insert(1, file);
+    m_che.insert(0, tracciato);
+    {
+        // The caption before the box, as the operators know it; the boxes line up on the right.
+        auto* g = new QVBoxLayout(Frame1);
+        for (QCheckBox* c : { file, tracciato }) {
+            c->setLayoutDirection(Qt::RightToLeft);
+            g->addWidget(c, 0, Qt::AlignLeft);
+        }
+        const int larg = std::max(file->sizeHint().width(), tracciato->sizeHint().width());
+        file->setMinimumWidth(larg);
+        tracciato->setMinimumWidth(larg);
+    }
+
+    LabFileName = new QLabel(this);
+    LabFileName->setObjectName(QStringLiteral("LabFileName"));
+    LabFileName->setFrameShape(QFrame::StyledPanel);
+    LabFileName->setFrameShadow(QFrame::Sunken);
+    LabFileName->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabFileName->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 46);
+    LabFileName->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_lab.insert(2, etichetta(QStringLiteral("Nome File ASCII:"), nullptr));
+    ComOpz = new QPushButton(QStringLiteral("Cambia"), this);
+    ComOpz->setObjectName(QStringLiteral("ComOpz"));
+
+    comSceStam = new QPushButton(QStringLiteral("Seleziona Destinazione Stampa"), this);
+    comSceStam->setObjectName(QStringLiteral("comSceStam"));
+    labStaAttuale = new QLabel(this);
+    labStaAttuale->setObjectName(QStringLiteral("labStaAttuale"));
+    labStaAttuale->setWordWrap(true);
+
+    LabEsito = new QLabel(this);
+    LabEsito->setObjectName(QStringLiteral("LabEsito"));
+    LabEsito->setWordWrap(true);
+    LabEsito->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    ComElaborazione = new QPushButton(QStringLiteral("&Elaborazione"), this);
+    ComElaborazione->setObjectName(QStringLiteral("ComElaborazione"));
+    ComChiudi = new QPushButton(QStringLiteral("&Chiudi"), this);
+    ComChiudi->setObjectName(QStringLiteral("ComChiudi"));
+    for (QPushButton* b : { ComElaborazione, ComChiudi })
+        b->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Elaborazione")) + 40);
+
+    // Labels in one column on the left, fields beside them.
+    auto* griglia = new QGridLayout;
+    griglia->setHorizontalSpacing(10);
+    griglia->setVerticalSpacing(8);
+    griglia->addWidget(m_label1.value(11), 0, 0);
+    griglia->addWidget(data, 0, 1, Qt::AlignLeft);
+    griglia->addWidget(m_label1.value(5), 1, 0);
+    griglia->addWidget(numero, 1, 1, Qt::AlignLeft);
+    griglia->addWidget(m_label1.value(0), 1, 2, Qt::AlignRight);
+    griglia->addWidget(LabDataPresentazione, 1, 3, Qt::AlignLeft);
+    griglia->addWidget(m_lab.value(30), 2, 0);
+    griglia->addWidget(codRif, 2, 1, 1, 2, Qt::AlignLeft);
+    griglia->addWidget(CheSepa, 2, 3, Qt::AlignLeft);
+    griglia->setColumnStretch(4, 1);
+
+    auto* rigaOpz = new QHBoxLayout;
+    rigaOpz->addWidget(Frame1);
+    auto* colEuro = new QVBoxLayout;
+    colEuro->addStretch();
+    colEuro->addWidget(euro);
+    colEuro->addStretch();
+    rigaOpz->addSpacing(12);
+    rigaOpz->addLayout(colEuro);
+    rigaOpz->addStretch();
+
+    auto* rigaFile = new QHBoxLayout;
+    rigaFile->addWidget(m_lab.value(2));
+    rigaFile->addWidget(LabFileName, 1);
+    rigaFile->addWidget(ComOpz);
+
+    auto* rigaStampa = new QHBoxLayout;
+    rigaStampa->addWidget(comSceStam);
+    rigaStampa->addWidget(labStaAttuale, 1);
+
+    auto* rigaBottoni = new QHBoxLayout;
+    rigaBottoni->addWidget(LabEsito, 1);
+    rigaBottoni->addWidget(ComElaborazione, 0, Qt::AlignBottom);
+    rigaBottoni->addWidget(ComChiudi, 0, Qt::AlignBottom);
+
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(14, 14, 14, 12);
+    v->setSpacing(10);
+    v->addLayout(griglia);
+    v->addLayout(rigaOpz);
+    v->addLayout(rigaFile);
+    v->addLayout(rigaStampa);
+    v->addStretch();
+    v->addLayout(rigaBottoni);
+
+    setTabOrder(data, numero);
+    setTabOrder(numero, codRif);
+    setTabOrder(codRif, CheSepa);
+    setTabOrder(CheSepa, euro);
+    setTabOrder(euro, file);
+    setTabOrder(file, tracciato);
+    setTabOrder(tracciato, ComOpz);
+    setTabOrder(ComOpz, comSceStam);
+    setTabOrder(comSceStam, ComElaborazione);
+    setTabOrder(ComElaborazione, ComChiudi);
+
+    connect(ComElaborazione, &QPushButton::clicked, this, &FrmStaRiBa::ComElaborazione_Click);
+    connect(ComOpz, &QPushButton::clicked, this, &FrmStaRiBa::ComOpz_Click);
+    connect(comSceStam, &QPushButton::clicked, this, &FrmStaRiBa::comSceStam_Click);
+    connect(ComChiudi, &QPushButton::clicked, this, &FrmStaRiBa::ComChiudi_Click);
+}
+
+void FrmStaRiBa::ImpostaModo(bool rid)
+{
+    if (rid) {
+        setWindowTitle(QStringLiteral(" Preparazione file RID"));
+        m_tipoFile = TipoRid;
+    } else {
+        m_tipoFile = TipoRiba;
+    }
+    CheSepa->setVisible(rid);
+    Lab(30)->setVisible(rid);
+    Txt(30)->setVisible(rid);
+}
+
+// ---- Loading ---------------------------------------------------------------------------------
 
 void FrmStaRiBa::Form_Load()
 {
-    if (Gen::EstraiParametro(osParam, QLatin1Char('J')) == QLatin1String("Rid"))
-        setWindowTitle(QStringLiteral(" Preparazione file RID"));
-    auto* l = new QVBoxLayout(this);
-    m_chiavi = new QLabel(this);
-    m_chiavi->setText(QStringLiteral("Chiave: %1").arg(osKeySec));
-    l->addWidget(m_chiavi);
-    resize(480, 240);
-    oiLoadOk = 1;
+    oiLoadOk = -1;
+    try {
+        m_caption = windowTitle();
+        ImpostaModo(ModoRid(Gen::EstraiParametro(osParam, QLatin1Char('J'))));
+
+        StatoAvvio& st = avvio().Stato();
+        MenuLink* menu = st.ogMenu;
+        ImpostazioniForm imp;
+        if (menu) {
+            imp.descrizioneAzienda = menu->LeggiValore(QStringLiteral("DescAzie"));
+            const QString focus = menu->LeggiValore(QStringLiteral("ColBackGotFocus"));
+            const QString noFocus = menu->LeggiValore(QStringLiteral("ColBacklostFocus"));
+            if (!Gen::Vuoto(focus))
+                imp.coloreFocus = Gen::ConvertiNumero(focus);
+            if (!Gen::Vuoto(noFocus))
+                imp.coloreNoFocus = Gen::ConvertiNumero(noFocus);
+            imp.tastiCtrl = [menu](int codice) {
+                return menu->InviaComando(QStringLiteral("TastiCtrl"), QStringLiteral("Tutti"), codice).toString();
+            };
+            m_idAzienda = menu->LeggiValore(QStringLiteral("idazienda"));
+        }
+        imp.coloreForm = Gen::ConvertiNumero(
+            avvio().LeggiPersonal(QStringLiteral("Tutti"), QStringLiteral("ColBackForm"), QStringLiteral("0")));
+        imp.tastierinoVirgola
+            = avvio().LeggiPersonal(QStringLiteral("Tutti"), QStringLiteral("TastierinoVirgola"), QString())
+            == QLatin1String("S");
+        const QDate minima = Gen::ConvertiData(st.osDataMinima);
+        if (minima != Gen::DataNulla())
+            imp.dataMinima = minima;
+        m_comune = new FormComune(this, imp);
+        m_comune->ImpostaForm();
+
+        m_opzSta = std::make_unique<OpzSta>();
+        m_opzSta->SezioneIni = objectName();
+        if (caricaOpzioniStampa)
+            caricaOpzioniStampa(*m_opzSta, objectName());
+        VisStaAttuale();
+
+        Che(0)->setChecked(false);
+        Che(2)->setChecked(false);
+        Che(1)->setChecked(true);
+
+        const LeggiChiave leggi = [this](const QString& s, const QString& k, const QString& d) {
+            return LeggiIni(s, k, d);
+        };
+        m_estensione = EstensioneFile(leggi, m_tipoFile == TipoRid);
+
+        m_dataLavoro = DataLavoro();
+        Txt(10)->setText(Gen::FormattaData(m_dataLavoro, kData));
+
+        m_dirFile = DatiFormRiBa::DirectoryFile(leggi);
+
+        m_comune->CampoData(Txt(10));
+        m_comune->ImpostaCampi();
+        connect(m_comune, &FormComune::CampoLasciato, this, &FrmStaRiBa::txt_LostFocus);
+        oiLoadOk = 1;
+    } catch (...) {
+        avvio().Msg().MsgErrfrm({}, {}, m_caption + QStringLiteral("\r\n"));
+        oiLoadOk = -1;
+    }
+}
+
+QDate FrmStaRiBa::DataLavoro() const
+{
+    if (MenuLink* menu = avvio().Stato().ogMenu) {
+        const QDate d = menu->DataLavoro();
+        if (d.isValid())
+            return d;
+    }
+    return QDate::currentDate();
+}
+
+QString FrmStaRiBa::LeggiIni(const QString& sezione, const QString& chiave, const QString& predefinito) const
+{
+    const StatoAvvio& st = avvio().Stato();
+    return ::LeggiIni(FileIni { st.osFileIni, st.osFileIniComune }, sezione, chiave, predefinito);
+}
+
+bool FrmStaRiBa::ScriviIni(const QString& sezione, const QString& chiave, const QString& valore)
+{
+    const StatoAvvio& st = avvio().Stato();
+    return AggiornaIni(FileIni { st.osFileIni, st.osFileIniComune }, &avvio().Msg(), sezione, chiave, valore);
+}
+
+// ---- Batch lookup and file name --------------------------------------------------------------
+
+void FrmStaRiBa::txt_LostFocus(QLineEdit* campo)
+{
+    if (campo == Txt(20) && !m_inElaborazione)
+        CercaDistinta();
+}
+
+void FrmStaRiBa::CercaDistinta()
+{
+    QLineEdit* numero = Txt(20);
+    if (NumeroDistinta(numero->text()) == 0) {
+        Messaggio(QStringLiteral("Obbligatorio indicare il nr. di distinta"));
+        m_comune->SegnaErrore(numero, true);
+        return;
+    }
+    try {
+        StatoAvvio& st = avvio().Stato();
+        if (!st.ogDatabase)
+            throw ErroreTelvar(3420, QStringLiteral("Database dell'azienda non aperto"), objectName());
+        const std::optional<QDate> d
+            = DatiFormRiBa::CercaDistinta(*st.ogDatabase, st.osConnessione, numero->text(), m_dataLavoro);
+        if (!d) {
+            Messaggio(QStringLiteral("Distinta inesistente"));
+            m_comune->SegnaErrore(numero, true);
+        } else {
+            m_comune->SegnaErrore(numero, false);
+            LabDataPresentazione->setText(Gen::FormattaData(*d, kData));
+        }
+    } catch (...) {
+        ErroreImprevisto(QStringLiteral(") Errore durante la ricerca della distinta  "));
+        m_comune->SegnaErrore(numero, true);
+        return;
+    }
+    if (!m_comune->InErrore(numero))
+        ImpostaNomeFile();
+}
+
+void FrmStaRiBa::ImpostaNomeFile()
+{
+    try {
+        StatoAvvio& st = avvio().Stato();
+        QString nomeRiba;
+        if (st.ogDatabase)
+            nomeRiba = LeggiNomeRiba(*st.ogDatabase, st.osConnessione);
+        const QString nome = NomeFile(m_idAzienda, nomeRiba, Txt(20)->text(), m_tipoFile, m_estensione);
+        LabFileName->setText(PercorsoFile(m_dirFile, nome));
+        m_dirScelta = m_dirFile;
+    } catch (...) {
+        ErroreImprevisto(QStringLiteral(") Errore durante la composizione del nome del file  "));
+    }
+}
+
+void FrmStaRiBa::ComOpz_Click()
+{
+    QFileDialog codFile(this, QStringLiteral("Nome del file di stampa"));
+    codFile.setObjectName(QStringLiteral("codFile"));
+    codFile.setOption(QFileDialog::DontUseNativeDialog);
+    codFile.setAcceptMode(QFileDialog::AcceptSave);
+    codFile.setFileMode(QFileDialog::AnyFile);
+    codFile.setNameFilter(QStringLiteral("Testo (*.") + m_estensione + QLatin1Char(')'));
+    codFile.setDefaultSuffix(m_estensione);
+    const QFileInfo attuale(LabFileName->text());
+    QString dir = m_dirScelta.isEmpty() ? m_dirFile : m_dirScelta;
+    if (!LabFileName->text().isEmpty() && attuale.dir().exists())
+        dir = attuale.absolutePath();
+    codFile.setDirectory(dir);
+    if (!LabFileName->text().isEmpty())
+        codFile.selectFile(attuale.fileName());
+    // Cancelling keeps the name shown.
+    if (codFile.exec() != QDialog::Accepted || codFile.selectedFiles().isEmpty())
+        return;
+    const QString scelto = QDir::cleanPath(codFile.selectedFiles().constFirst());
+    LabFileName->setText(scelto);
+    const QFileInfo fi(scelto);
+    if (fi.fileName().compare(scelto, Qt::CaseInsensitive) != 0)
+        m_dirScelta = fi.absolutePath();
+}
+
+// ---- Print destination -----------------------------------------------------------------------
+
+void FrmStaRiBa::comSceStam_Click()
+{
+    if (!m_opzSta)
+        return;
+    if (!sceltaDestinazione) {
+        Messaggio(QStringLiteral("La scelta della destinazione di stampa non è disponibile in questa versione"));
+        return;
+    }
+    sceltaDestinazione(*m_opzSta, this);
+    VisStaAttuale();
+}
+
+void FrmStaRiBa::VisStaAttuale()
+{
+    const QString descr = m_opzSta ? m_opzSta->DescrDestinazione() : QString();
+    labStaAttuale->setText(QStringLiteral("Stampante attuale: ") + descr);
+}
+
+// ---- Run -------------------------------------------------------------------------------------
+
+void FrmStaRiBa::ComElaborazione_Click()
+{
+    if (m_inElaborazione)
+        return;
+    if (ValoreStampaAttiva() == 1) {
+        Messaggio(QStringLiteral("Non è possibile lanciare più di una stampa alla volta"));
+        return;
+    }
+    const QString errore = ControllaDatiForm(Txt(10)->text(), Txt(20)->text(), Che(1)->isChecked(),
+                                             Che(0)->isChecked(), LabFileName->text());
+    if (!errore.isEmpty()) {
+        Messaggio(errore);
+        return;
+    }
+    if (Che(1)->isChecked()) {
+        const int risposta = avvio().Msg().msgCom(QStringLiteral("Confermi la creazione del file ASCII ?"),
+                                                  QStringLiteral("Si"), QStringLiteral("No"), {}, TitoloConferma);
+        if (risposta != 1)
+            return;
+    }
+    m_inElaborazione = true;
+    ComElaborazione->setEnabled(false);
+    try {
+        Elabora();
+    } catch (...) {
+        ErroreImprevisto(QStringLiteral(") Errore durante l'elaborazione  "));
+    }
+    if (m_avanzamento)
+        m_avanzamento->deleteLater();
+    m_inElaborazione = false;
+    ComElaborazione->setEnabled(true);
+}
+
+StRiBa& FrmStaRiBa::CreaWorker()
+{
+    if (!m_worker) {
+        StatoAvvio& st = avvio().Stato();
+        AmbienteRiBa amb;
+        amb.db = st.ogDatabase.get();
+        amb.connessione = st.osConnessione;
+        amb.messaggi = &avvio().Msg();
+        if (MenuLink* menu = st.ogMenu) {
+            amb.partIvaDitta = menu->LeggiValore(QStringLiteral("ditta.PartIva"));
+            amb.codFiscDitta = menu->LeggiValore(QStringLiteral("ditta.CodFisc"));
+            const QString lira = menu->LeggiValore(QStringLiteral("Ditta.CodLira"));
+            if (!Gen::Vuoto(lira))
+                amb.codLira = lira;
+        }
+        m_worker = std::make_unique<StRiBa>(amb);
+    }
+    return *m_worker;
+}
+
+bool FrmStaRiBa::Elabora()
+{
+    StatoAvvio& st = avvio().Stato();
+    if (!st.ogDatabase)
+        throw ErroreTelvar(3420, QStringLiteral("Database dell'azienda non aperto"), objectName());
+    QLineEdit* numero = Txt(20);
+    const bool creaFile = Che(1)->isChecked();
+    const bool tracciato = Che(0)->isChecked();
+
+    const std::optional<DistintaTrovata> distinta = LeggiDistinta(
+        *st.ogDatabase, st.osConnessione, numero->text(), Gen::ConvertiData(LabDataPresentazione->text()));
+    if (!distinta) {
+        Messaggio(QStringLiteral("Distinta inesistente"));
+        m_comune->SegnaErrore(numero, true);
+        return false;
+    }
+    m_comune->SegnaErrore(numero, false);
+    LabDataPresentazione->setText(Gen::FormattaData(distinta->dataDist, kData));
+
+    StRiBa& w = CreaWorker();
+    const Numerazione num = NumerazioneDistinta(*distinta, numero->text(), creaFile);
+    w.oiNumEffe = num.oiNumEffe;
+    w.oiOldEffe = num.oiOldEffe;
+
+    const ImpostazioniRiba ir = LeggiImpostazioniRiba(
+        [this](const QString& s, const QString& k, const QString& d) { return LeggiIni(s, k, d); });
+    w.osIndirRiba = ir.osIndirRiba;
+    w.obRottDopo10 = ir.obRottDopo10;
+    w.obCcDitta = ir.obCcDitta;
+
+    w.otDataCrea = Gen::ConvertiData(Txt(10)->text());
+    w.olNumDist = static_cast<long>(NumeroDistinta(numero->text()));
+    w.otDataDist = Gen::ConvertiData(LabDataPresentazione->text());
+    w.osNomeFile = LabFileName->text();
+    w.osTipoFile = m_tipoFile;
+    w.obSepa = m_tipoFile == TipoRid && CheSepa->isChecked();
+    w.osCodRifMitt = Txt(30)->text();
+    if (m_opzSta && m_opzSta->StaVid == OpzSta::Video)
+        m_anteprima = true;
+
+    // The amounts are written in each receivable's own currency: the box is not read.
+    w.oiFile = 0;
+    w.oiStampa = 0;
+    w.oiScriviImpoEuro = 0;
+
+    if (creaFile) {
+        w.oiFile = 1;
+        LabEsito->clear();
+        m_avanzamento = new QProgressDialog(QStringLiteral("Creazione del file in corso..."), QString(), 0, 0, this);
+        m_avanzamento->setWindowTitle(TitoloRiba);
+        m_avanzamento->setMinimumDuration(0);
+        m_avanzamento->setWindowModality(Qt::WindowModal);
+        m_avanzamento->setValue(0);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        w.AvviaScarico();
+        m_avanzamento->hide();
+        switch (w.UltimoEsito()) {
+        case StRiBa::Esito::Scritto:
+        case StRiBa::Esito::Segnalato:
+            LabEsito->setText(QStringLiteral("File creato: %1 (%2 ricevute)")
+                                  .arg(QDir::toNativeSeparators(w.osNomeFile))
+                                  .arg(w.RicevuteScritte()));
+            break;
+        case StRiBa::Esito::Vuoto:
+            LabEsito->setText(QStringLiteral("Nessun effetto da scaricare nella distinta: file non creato"));
+            break;
+        case StRiBa::Esito::Fermato:
+            LabEsito->setText(QStringLiteral("Elaborazione interrotta: file non creato"));
+            break;
+        case StRiBa::Esito::Nessuno:
+            break;
+        }
+    }
+    w.oiFile = 0;
+
+    w.oiStampa = 0;
+    if (tracciato) {
+        w.oiStampa = 1;
+        if (avviaStampa)
+            avviaStampa(w, *m_opzSta);
+        else
+            Messaggio(QStringLiteral("La stampa del tracciato non è disponibile in questa versione"));
+    }
+
+    if (creaFile && !Gen::Vuoto(m_dirScelta))
+        ScriviIni(QStringLiteral("Base"), QStringLiteral("DirRiBa"), m_dirScelta);
+    return true;
+}
+
+void FrmStaRiBa::Avanzamento(long effetti)
+{
+    if (!m_avanzamento)
+        return;
+    const qint64 ora = QDateTime::currentMSecsSinceEpoch();
+    if (ora - m_ultimoAggiornamento < 100)
+        return;
+    m_ultimoAggiornamento = ora;
+    m_avanzamento->setLabelText(QStringLiteral("Creazione del file in corso: %1 effetti elaborati").arg(effetti));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// ---- Messages --------------------------------------------------------------------------------
+
+int FrmStaRiBa::Messaggio(const QString& testo)
+{
+    return avvio().Msg().msgCom(testo, QStringLiteral("&Ok"), {}, {}, TitoloRiba);
+}
+
+void FrmStaRiBa::ErroreImprevisto(const QString& passo)
+{
+    avvio().Msg().MsgErrfrm({}, {}, QStringLiteral("(") + m_caption + passo, {}, TitoloRiba);
+}
+
+// ---- Closing ---------------------------------------------------------------------------------
+
+bool FrmStaRiBa::Occupata() const
+{
+    return m_inElaborazione || (stampaInCorso && stampaInCorso());
+}
+
+void FrmStaRiBa::ComChiudi_Click()
+{
+    close();
+}
+
+bool FrmStaRiBa::Form_QueryUnload()
+{
+    if (m_inElaborazione)
+        return false;
+    if (stampaInCorso && stampaInCorso()) {
+        Messaggio(QStringLiteral("Stampa ancora attiva, non è possibbile uscire dal programma"));
+        return false;
+    }
+    return true;
+}
+
+void FrmStaRiBa::Form_Unload()
+{
+    if (m_anteprima && scaricaAnteprima)
+        scaricaAnteprima();
+    m_worker.reset();
+    m_opzSta.reset();
 }

@@ -1,0 +1,458 @@
+#include "Avvio.h"
+#include "Database.h"
+#include "FixtureRiBa.h"
+#include "FrmStaRiBa.h"
+#include "MenuLink.h"
+#include "MessaggiProvvisori.h"
+#include "Screenshot.h"
+#include "StRiBa.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+// The menu program's side for one test: the values the form reads and what it was asked.
+// (The real menu answers over a socket from another process; here it stays in the test.)
+class MenuProva : public MenuLink {
+public:
+    QHash<QString, QString> valori;
+    QDate dataLavoro = QDate(2026, 3, 15);
+    QStringList registro;
+
+    void MostraMenu(const QString&) override { registro << QStringLiteral("MostraMenu"); }
+    void Disconnetti() override {}
+    void Connetti(const QString&, const QString&, const QString&) override {}
+    void LanciaProgramma(const QString& k, const QString&, const QString&) override { registro << "Lancia " + k; }
+    QVariant InviaComando(const QString& c, const QString&, const QVariant& p) override
+    {
+        registro << c + QLatin1Char(' ') + p.toString();
+        return QString();
+    }
+    void AggiungiPassaA(const QString& d, const QString& f, const QString& k) override
+    {
+        registro << QStringLiteral("PassaA %1|%2|%3").arg(d, f, k);
+    }
+    QDate DataLavoro() override { return dataLavoro; }
+    QString PercorsoIni() override { return {}; }
+    DatiLancio LeggiDatiLancio() override { return {}; }
+    QString Terminale() override { return QStringLiteral("T1"); }
+    void AttivaChiave(const QString&) override {}
+    void RilasciaChiave(const QString&) override {}
+    QString LeggiValore(const QString& nome, const QString& predefinito) override
+    {
+        for (auto it = valori.cbegin(); it != valori.cend(); ++it)
+            if (it.key().compare(nome, Qt::CaseInsensitive) == 0)
+                return it.value();
+        return nome.startsWith(QLatin1String("Personal.")) ? QStringLiteral("§ç~$!^") : predefinito;
+    }
+    void ScriviValore(const QString& n, const QString& v) override { valori.insert(n, v); }
+};
+
+// Answers the modal windows the form opens (messages, questions, the file dialog), in order,
+// and remembers their texts.
+class Risponditore : public QObject {
+public:
+    // Caption of the button to press; for the file dialog a path to choose, or "" to cancel.
+    QStringList risposte;
+    QStringList testi;
+    QStringList titoli;
+
+    Risponditore()
+    {
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, [this] { rispondi(); });
+        m_timer.start();
+    }
+
+private:
+    void rispondi()
+    {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w == m_ultimo || !w->isVisible())
+            return;
+        m_ultimo = w;
+        titoli << w->windowTitle();
+        const QString risposta = risposte.isEmpty() ? QString() : risposte.takeFirst();
+        if (auto* dlg = qobject_cast<QFileDialog*>(w)) {
+            testi << QStringLiteral("[file]");
+            if (risposta.isEmpty()) {
+                dlg->reject();
+            } else {
+                dlg->selectFile(risposta);
+                QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
+            }
+            return;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(w))
+            testi << box->text();
+        else {
+            QStringList t;
+            for (QLabel* l : w->findChildren<QLabel*>())
+                if (l->isVisible() && !l->text().isEmpty())
+                    t << l->text();
+            testi << t.join(QLatin1Char('\n'));
+        }
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            if (QString(b->text()).remove(QLatin1Char('&')) == QString(risposta).remove(QLatin1Char('&'))
+                || (risposta.isEmpty() && w->findChildren<QAbstractButton*>().size() == 1)) {
+                QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+                return;
+            }
+        }
+        QMetaObject::invokeMethod(w, "close", Qt::QueuedConnection);
+    }
+
+    QTimer m_timer;
+    QPointer<QWidget> m_ultimo;
+};
+
+// One form on a company database with batch 7 of 01/03/2026 (three receivables, two banks).
+struct Banco {
+    DbProva p;
+    FixtureRiBa f { p };
+    std::shared_ptr<Database> db = std::make_shared<Database>();
+    MenuProva menu;
+    MessaggiProvvisori msg { [this] { return &menu; }, true };
+    Avvio avvio { msg };
+    Risponditore risp;
+    QPointer<FrmStaRiBa> form;
+    QString cartella;
+
+    explicit Banco(const QString& parametri = {}, const QString& ini = {})
+    {
+        QString m;
+        if (!p.apri(QStringLiteral("sqlite"), m))
+            throw std::runtime_error(m.toStdString());
+        f.base(41);
+        for (int i = 1; i <= 3; ++i) {
+            ScadenzaProva s;
+            s.numProg = i;
+            s.importo = 100.0 * i;
+            f.scadenza(s);
+        }
+        const QString conn = db->ApriDatabase(p.dir.path(QStringLiteral("azienda.db")), 0, false, false);
+        cartella = p.dir.path(QStringLiteral("banca"));
+        QDir().mkpath(cartella);
+        const QString fileIni = p.dir.scrivi(QStringLiteral("telvar.ini"),
+                                             (ini.isEmpty() ? QStringLiteral("[Base]\r\nDirRiBa=") + cartella + "\r\n" : ini)
+                                                 .toUtf8());
+        menu.valori.insert(QStringLiteral("idazienda"), QStringLiteral("01"));
+        menu.valori.insert(QStringLiteral("DescAzie"), QStringLiteral("Telvar Demo Spa"));
+        StatoAvvio& st = avvio.Stato();
+        st.ogMenu = &menu;
+        st.ogDatabase = db;
+        st.osConnessione = conn;
+        st.osFileIni = fileIni;
+        form = new FrmStaRiBa(avvio);
+        form->osParam = parametri;
+        form->Carica();
+        form->show();
+        QApplication::setActiveWindow(form);
+    }
+    ~Banco()
+    {
+        if (form) {
+            form->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete form;
+        }
+    }
+
+    QVariant valore(const QString& sql) { return f.valore(sql); }
+
+    // Types into a field as the clerk does and leaves it with Tab.
+    void digita(int indice, const QString& testo)
+    {
+        QLineEdit* t = form->Txt(indice);
+        t->setFocus(Qt::MouseFocusReason);
+        t->selectAll();
+        QTest::keyClick(t, Qt::Key_Delete);
+        QTest::keyClicks(t, testo);
+        QTest::keyClick(t, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+};
+
+class TstFrmStaRiBa : public QObject {
+    Q_OBJECT
+private slots:
+    void caricamentoNeiDueModi_data();
+    void caricamentoNeiDueModi();
+    void directoryDaDriveDb();
+    void ricercaDistinta_data();
+    void ricercaDistinta();
+    void controlliDeiCampi_data();
+    void controlliDeiCampi();
+    void elaborazioneCompleta_data();
+    void elaborazioneCompleta();
+    void confermaNegata();
+    void distintaSparitaPrimaDellElaborazione();
+    void tipoPagamentoSenzaProgressivo();
+    void erroreDatabaseNellaRicerca();
+    void cambiaNomeFile();
+    void chiusuraRifiutataDuranteLaStampa();
+};
+
+void TstFrmStaRiBa::caricamentoNeiDueModi_data()
+{
+    QTest::addColumn<QString>("parametri");
+    QTest::addColumn<bool>("rid");
+    QTest::addColumn<QString>("schermata");
+    QTest::newRow("riba") << "/F:FrmStaRiBa" << false << "FrmStaRiBa-RiBa";
+    QTest::newRow("rid") << "/F:FrmStaRiBa /J:Rid" << true << "FrmStaRiBa-RID";
+    QTest::newRow("RID maiuscolo resta riba") << "/F:FrmStaRiBa /J:RID" << false << "";
+}
+
+void TstFrmStaRiBa::caricamentoNeiDueModi()
+{
+    QFETCH(QString, parametri);
+    QFETCH(bool, rid);
+    QFETCH(QString, schermata);
+    Banco b(parametri);
+    FrmStaRiBa* f = b.form;
+    QCOMPARE(f->oiLoadOk, 1);
+    QCOMPARE(f->windowTitle(), (rid ? QStringLiteral(" Preparazione file RID") : QStringLiteral(" Preparazione file RiBa"))
+                                   + QStringLiteral(" - Telvar Demo Spa"));
+    QCOMPARE(f->TipoFile(), rid ? QStringLiteral("2") : QStringLiteral("1"));
+    QCOMPARE(f->CheSepa->isVisible(), rid);
+    QCOMPARE(f->Txt(30)->isVisible(), rid);
+    QCOMPARE(f->Lab(30)->isVisible(), rid);
+    QVERIFY(f->Che(1)->isChecked());
+    QVERIFY(!f->Che(0)->isChecked());
+    QVERIFY(!f->Che(2)->isChecked());
+    QCOMPARE(f->Txt(10)->text(), QStringLiteral("15/03/2026"));
+    QCOMPARE(f->Estensione(), QStringLiteral("SEQ"));
+    QCOMPARE(f->DirectoryFile(), b.cartella);
+    QCOMPARE(f->property("HelpContextID").toInt(), 40800);
+    QVERIFY(f->labStaAttuale->text().startsWith(QStringLiteral("Stampante attuale:")));
+
+    b.digita(20, QStringLiteral("7"));
+    QCOMPARE(f->LabFileName->text(), b.cartella + (rid ? QStringLiteral("/01D0007.SEQ") : QStringLiteral("/01R0007.SEQ")));
+    if (!schermata.isEmpty())
+        QVERIFY(!salvaSchermata(f, schermata).isEmpty());
+    // Nothing is cut off: every control gets at least the room it asks for.
+    for (QWidget* w : f->findChildren<QWidget*>())
+        if (w->isVisible() && (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)))
+            QVERIFY2(w->width() >= w->minimumSizeHint().width(), qPrintable(w->objectName() + QLatin1Char(' ')
+                                                                         + w->property("text").toString()));
+}
+
+void TstFrmStaRiBa::directoryDaDriveDb()
+{
+    TempDir t;
+    Banco b(QString(), QStringLiteral("[Base]\r\nDriveDB=") + t.path() + QStringLiteral("\r\nDirDB=dati\r\n[Riba]\r\nEstensione=txt\r\n"));
+    QCOMPARE(b.form->DirectoryFile(), t.path() + QStringLiteral("/dati"));
+    QCOMPARE(b.form->Estensione(), QStringLiteral("txt"));
+    b.digita(20, QStringLiteral("7"));
+    QCOMPARE(b.form->LabFileName->text(), t.path() + QStringLiteral("/dati/01R0007.txt"));
+}
+
+void TstFrmStaRiBa::ricercaDistinta_data()
+{
+    QTest::addColumn<QString>("digitato");
+    QTest::addColumn<QString>("messaggio");
+    QTest::addColumn<QString>("dataPres");
+    QTest::newRow("trovata") << "7" << "" << "01/03/2026";
+    QTest::newRow("zero") << "0" << "Obbligatorio indicare il nr. di distinta" << "";
+    QTest::newRow("vuota") << "" << "Obbligatorio indicare il nr. di distinta" << "";
+    QTest::newRow("lettere non entrano") << "abc" << "Obbligatorio indicare il nr. di distinta" << "";
+    QTest::newRow("inesistente") << "77" << "Distinta inesistente" << "";
+}
+
+void TstFrmStaRiBa::ricercaDistinta()
+{
+    QFETCH(QString, digitato);
+    QFETCH(QString, messaggio);
+    QFETCH(QString, dataPres);
+    Banco b;
+    b.risp.risposte << QStringLiteral("&Ok");
+    b.digita(20, digitato);
+    QTRY_COMPARE(b.risp.testi, messaggio.isEmpty() ? QStringList() : QStringList { messaggio });
+    if (!messaggio.isEmpty())
+        QCOMPARE(b.risp.titoli, QStringList { QStringLiteral("Ricevute Bancarie") });
+    QCOMPARE(b.form->LabDataPresentazione->text(), dataPres);
+    const QColor sfondo = b.form->Txt(20)->palette().color(QPalette::Base);
+    QCOMPARE(sfondo == QColor(255, 0, 0), !messaggio.isEmpty());
+    QCOMPARE(b.form->LabFileName->text().isEmpty(), !messaggio.isEmpty());
+}
+
+void TstFrmStaRiBa::controlliDeiCampi_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<bool>("file");
+    QTest::addColumn<bool>("tracciato");
+    QTest::addColumn<QString>("messaggio");
+    QTest::newRow("data vuota") << "" << "7" << true << false << "Si prega di inserire la data di creazione del dischetto";
+    QTest::newRow("data sbagliata") << "310226" << "7" << true << false
+                                    << "Si prega di inserire la data di creazione del dischetto";
+    QTest::newRow("nessun tipo") << "150326" << "7" << false << false
+                                 << "Si prega di indicare il tipo di elaborazione da effettuare";
+}
+
+void TstFrmStaRiBa::controlliDeiCampi()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, numero);
+    QFETCH(bool, file);
+    QFETCH(bool, tracciato);
+    QFETCH(QString, messaggio);
+    Banco b;
+    b.digita(20, numero);
+    b.digita(10, data);
+    b.form->Che(1)->setChecked(file);
+    b.form->Che(0)->setChecked(tracciato);
+    b.risp.risposte << QStringLiteral("&Ok");
+    QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
+    QTRY_COMPARE(b.risp.testi, QStringList { messaggio });
+    QCOMPARE(b.risp.titoli, QStringList { QStringLiteral("Ricevute Bancarie") });
+    QVERIFY(QDir(b.cartella).isEmpty());
+}
+
+void TstFrmStaRiBa::elaborazioneCompleta_data()
+{
+    QTest::addColumn<QString>("parametri");
+    QTest::addColumn<bool>("sepa");
+    QTest::addColumn<QString>("nomeFile");
+    QTest::addColumn<QString>("testa");
+    QTest::newRow("riba") << "" << false << "01R0007.SEQ" << " IB";
+    QTest::newRow("rid") << "/J:Rid" << false << "01D0007.SEQ" << " IR";
+    QTest::newRow("rid sepa") << "/J:Rid" << true << "01D0007.SEQ" << " IR";
+}
+
+void TstFrmStaRiBa::elaborazioneCompleta()
+{
+    QFETCH(QString, parametri);
+    QFETCH(bool, sepa);
+    QFETCH(QString, nomeFile);
+    QFETCH(QString, testa);
+    Banco b(parametri);
+    b.digita(10, QStringLiteral("160326"));
+    QCOMPARE(b.form->Txt(10)->text(), QStringLiteral("16/03/2026"));
+    b.digita(20, QStringLiteral("7"));
+    if (sepa)
+        b.form->CheSepa->setChecked(true);
+    const QString percorso = b.cartella + QLatin1Char('/') + nomeFile;
+    QCOMPARE(b.form->LabFileName->text(), percorso);
+
+    b.risp.risposte << QStringLiteral("Si");
+    QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
+    QVERIFY(b.risp.testi.value(0).contains(QStringLiteral("Confermi la creazione del file ASCII ?")));
+    QCOMPARE(b.risp.titoli.value(0), QStringLiteral("Ricevute Bancarie / RID"));
+
+    QFile file(percorso);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(b.risp.testi.join(QLatin1Char('|'))));
+    const QByteArray dati = file.readAll();
+    QVERIFY(dati.startsWith(testa.toLatin1()));
+    QVERIFY(dati.endsWith("\r\n"));
+    QCOMPARE(dati.size() % 122, 0);
+    QVERIFY(b.form->LabEsito->text().contains(percorso));
+
+    // Three single receipts numbered from the payment type's counter 41.
+    QCOMPARE(b.valore(QStringLiteral("SELECT ProgrEffetti AS v FROM PagTipi WHERE PagTipo = 'RB'")).toInt(), 44);
+    QCOMPARE(b.valore(QStringLiteral("SELECT NumEffetto AS v FROM Scadenze WHERE NumProg = 1")).toInt(), 42);
+    QCOMPARE(b.valore(QStringLiteral("SELECT NumEffetto AS v FROM Scadenze WHERE NumProg = 3")).toInt(), 44);
+    QVERIFY(b.valore(QStringLiteral("SELECT DataEffetto AS v FROM Scadenze WHERE NumProg = 3")).toString().startsWith(
+        QStringLiteral("2026-03-16")));
+    StRiBa* w = b.form->Worker();
+    QVERIFY(w);
+    QCOMPARE(w->obSepa, sepa);
+    QCOMPARE(w->otDataDist, QDate(2026, 3, 1));
+    QCOMPARE(w->oiScriviImpoEuro, 0);
+    QCOMPARE(w->oiFile, 0);
+}
+
+void TstFrmStaRiBa::confermaNegata()
+{
+    Banco b;
+    b.digita(20, QStringLiteral("7"));
+    b.risp.risposte << QStringLiteral("No");
+    QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
+    QCOMPARE(b.risp.testi.size(), 1);
+    QVERIFY(QDir(b.cartella).isEmpty());
+    QCOMPARE(b.valore(QStringLiteral("SELECT ProgrEffetti AS v FROM PagTipi WHERE PagTipo = 'RB'")).toInt(), 41);
+}
+
+void TstFrmStaRiBa::distintaSparitaPrimaDellElaborazione()
+{
+    Banco b;
+    b.digita(20, QStringLiteral("7"));
+    b.f.esegui(QStringLiteral("UPDATE Scadenze SET NumDist = 70"));
+    b.risp.risposte << QStringLiteral("Si") << QStringLiteral("&Ok");
+    QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
+    QTRY_COMPARE(b.risp.testi.size(), 2);
+    QCOMPARE(b.risp.testi.at(1), QStringLiteral("Distinta inesistente"));
+    QCOMPARE(b.form->Txt(20)->palette().color(QPalette::Base), QColor(255, 0, 0));
+    QVERIFY(QDir(b.cartella).isEmpty());
+}
+
+void TstFrmStaRiBa::tipoPagamentoSenzaProgressivo()
+{
+    Banco b;
+    b.f.esegui(QStringLiteral("UPDATE PagTipi SET ProgrEffetti = NULL"));
+    b.digita(20, QStringLiteral("7"));
+    b.risp.risposte << QStringLiteral("Si") << QStringLiteral("&Ok");
+    QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
+    QTRY_COMPARE(b.risp.testi.size(), 2);
+    QVERIFY2(b.risp.testi.at(1).contains(QStringLiteral("ProgrEffetti")), qPrintable(b.risp.testi.at(1)));
+    QVERIFY(QDir(b.cartella).isEmpty());
+    QVERIFY(b.form->ComElaborazione->isEnabled()); // the form is still usable
+    QVERIFY(b.valore(QStringLiteral("SELECT NumEffetto AS v FROM Scadenze WHERE NumProg = 1")).isNull());
+}
+
+void TstFrmStaRiBa::erroreDatabaseNellaRicerca()
+{
+    Banco b;
+    b.f.esegui(QStringLiteral("DROP TABLE Scadenze"));
+    b.risp.risposte << QStringLiteral("&Ok");
+    b.digita(20, QStringLiteral("7"));
+    QTRY_COMPARE(b.risp.testi.size(), 1);
+    QVERIFY2(b.risp.testi.at(0).contains(QStringLiteral("Errore durante la ricerca della distinta")),
+             qPrintable(b.risp.testi.at(0)));
+    QVERIFY(b.risp.testi.at(0).contains(QStringLiteral("Errore(")));
+    QVERIFY(b.form->isVisible());
+    QCOMPARE(b.form->Txt(20)->palette().color(QPalette::Base), QColor(255, 0, 0));
+}
+
+void TstFrmStaRiBa::cambiaNomeFile()
+{
+    Banco b;
+    b.digita(20, QStringLiteral("7"));
+    const QString prima = b.form->LabFileName->text();
+    b.risp.risposte << QString(); // cancel
+    QTest::mouseClick(b.form->ComOpz, Qt::LeftButton);
+    QCOMPARE(b.risp.titoli, QStringList { QStringLiteral("Nome del file di stampa") });
+    QCOMPARE(b.form->LabFileName->text(), prima);
+
+    const QString altra = b.p.dir.path(QStringLiteral("altra"));
+    QDir().mkpath(altra);
+    b.risp.risposte << altra + QStringLiteral("/banca.seq");
+    QTest::mouseClick(b.form->ComOpz, Qt::LeftButton);
+    QCOMPARE(b.form->LabFileName->text(), altra + QStringLiteral("/banca.seq"));
+    QCOMPARE(b.form->DirectoryScelta(), altra);
+}
+
+void TstFrmStaRiBa::chiusuraRifiutataDuranteLaStampa()
+{
+    Banco b;
+    bool stampa = true;
+    b.form->stampaInCorso = [&] { return stampa; };
+    b.risp.risposte << QStringLiteral("&Ok");
+    QVERIFY(!b.form->close());
+    QTRY_COMPARE(b.risp.testi, QStringList { QStringLiteral("Stampa ancora attiva, non è possibbile uscire dal programma") });
+    QVERIFY(b.form->isVisible());
+    QVERIFY(b.form->Occupata());
+    stampa = false;
+    QVERIFY(!b.form->Occupata());
+}
+
+QTEST_MAIN(TstFrmStaRiBa)
+#include "tst_frmstariba.moc"
