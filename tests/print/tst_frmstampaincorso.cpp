@@ -1,0 +1,44 @@
+// The print-in-progress window stops the job it shows.
+#include "OpzSta.h"
+#include "Screenshot.h"
+#include "Stampa.h"
+#include "frmStampaInCorso.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+class TestFrmStampaInCorso : public QObject {
+    Q_OBJECT
+private slots:
+    void interrompeLaStampa()
+    {
+        auto finestra = std::make_shared<frmStampaInCorso>();
+        Stampa job;
+        job.setFormStampaInCorso(finestra);
+        finestra->ImpostaTitolo(QStringLiteral("Ric. Ban. Supporto Magnetico del 05/03/2024"));
+        finestra->MostraEtichettePagina(true);
+        finestra->ImpostaPagina(QStringLiteral("003"));
+        finestra->ImpostaStampa(&job);
+        finestra->Mostra();
+        QVERIFY(QTest::qWaitForWindowExposed(finestra.get()));
+        salvaSchermata(finestra.get(), QStringLiteral("frmStampaInCorso"));
+        QCOMPARE(finestra->windowTitle(), QStringLiteral("Ric. Ban. Supporto Magnetico del 05/03/2024"));
+        QCOMPARE(finestra->LblPag()->text(), QStringLiteral("003"));
+        QVERIFY(finestra->LblPrePag()->isVisible());
+        QCOMPARE(finestra->ComSTampa()->text(), QStringLiteral("Interrompi la stampa"));
+        QVERIFY(!job.StampaInterrotta());
+        // The click is a window event: the job sees it at its next poll.
+        QTest::mouseClick(finestra->ComSTampa(), Qt::LeftButton);
+        QVERIFY(job.StampaInterrotta());
+        QCOMPARE(job.InterrompiStampa(), 1);
+        // Closing the job closes the window and releases the job.
+        job.ChiudiStampa();
+        QVERIFY(!finestra->isVisible());
+        QCOMPARE(finestra->ogStampa(), nullptr);
+        QTest::mouseClick(finestra->ComSTampa(), Qt::LeftButton); // nothing to stop any more
+    }
+};
+
+QTEST_MAIN(TestFrmStampaInCorso)
+#include "tst_frmstampaincorso.moc"

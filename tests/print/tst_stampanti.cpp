@@ -1,0 +1,227 @@
+// Printer services and real printing, against the private CUPS server of the test script.
+#include "CollegaIni.h"
+#include "ContestoStampa.h"
+#include "IniFile.h"
+#include "OpzSta.h"
+#include "OpzioniStampa.h"
+#include "Stampa.h"
+#include "Stampanti.h"
+#include "SupportoStampa.h"
+#include "TempDir.h"
+#include "UtilStampe.h"
+
+#include <QDir>
+#include <QtTest>
+
+namespace {
+
+// Waits for the capture backend to save a job that was not there before.
+QString attendiLavoro(const QString& cartella, const QStringList& prima)
+{
+    for (int i = 0; i < 150; ++i) {
+        const QStringList ora = QDir(cartella).entryList({ QStringLiteral("job-*.opts") }, QDir::Files, QDir::Name);
+        for (const QString& f : ora)
+            if (!prima.contains(f))
+                return cartella + QLatin1Char('/') + f;
+        QTest::qWait(100);
+    }
+    return {};
+}
+
+QHash<QString, QString> leggiOpts(const QString& file)
+{
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    QHash<QString, QString> r;
+    for (const QByteArray& riga : f.readAll().split('\n')) {
+        const int i = riga.indexOf('=');
+        if (i > 0)
+            r.insert(QString::fromUtf8(riga.left(i)), QString::fromUtf8(riga.mid(i + 1)));
+    }
+    // The job options, one by one.
+    for (const QString& o : r.value(QStringLiteral("options")).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const int i = o.indexOf(QLatin1Char('='));
+        r.insert(QStringLiteral("opt:") + (i > 0 ? o.left(i) : o), i > 0 ? o.mid(i + 1) : QString());
+    }
+    return r;
+}
+
+} // namespace
+
+class TestStampanti : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void elencoEPredefinita();
+    void cassettiECarta();
+    void cercaStampante();
+    void impostaStampanteNonToccaIlSistema();
+    void stampaSullaCoda_data();
+    void stampaSullaCoda();
+
+private:
+    QString m_cattura;
+    ContestoStampa m_ctx;
+};
+
+void TestStampanti::initTestCase()
+{
+    m_cattura = qEnvironmentVariable("TELVAR_CUPS_CAPTURE");
+    if (m_cattura.isEmpty() || qEnvironmentVariable("CUPS_SERVER").isEmpty())
+        QSKIP("server CUPS privato non avviato (scripts/services/cups.sh, eseguito da scripts/test.sh)");
+}
+
+void TestStampanti::elencoEPredefinita()
+{
+    const QList<Stampanti::InfoStampante> elenco = Stampanti::Elenco(m_ctx);
+    QStringList nomi;
+    for (const auto& s : elenco)
+        nomi << s.nome;
+    QVERIFY2(nomi.contains(QStringLiteral("cattura")) && nomi.contains(QStringLiteral("cattura2")), qPrintable(nomi.join(',')));
+    QString driver;
+    QCOMPARE(Stampanti::PortaStampante(m_ctx, QStringLiteral("CATTURA2"), driver), QStringLiteral("capture:") + m_cattura);
+    QCOMPARE(driver, QStringLiteral("Telvar Cattura"));
+    QString nome, nonElencata, porta;
+    QVERIFY(Stampanti::StampantePredefinita(m_ctx, nome, nonElencata, porta));
+    QCOMPARE(nome, QStringLiteral("cattura"));
+    QVERIFY(nonElencata.isEmpty());
+    QVERIFY(Stampanti::DiagnosiServer().isEmpty());
+    // Printers of other terminal sessions are left out of the list.
+    ContestoStampa sessione;
+    sessione.sessione = 3;
+    sessione.modelloSessione = QStringLiteral("ttura%§");
+    const QString altra = QStringLiteral("cattura2"); // holds the suffix of session 2
+    QVERIFY(Stampanti::StampanteAltraSessione(sessione, altra, 3));
+    QStringList n2, p2;
+    Stampanti::ElencoStampanti(sessione, n2, p2);
+    QVERIFY(!n2.contains(altra));
+    QVERIFY(n2.contains(QStringLiteral("cattura")));
+}
+
+void TestStampanti::cassettiECarta()
+{
+    const QList<Stampanti::Voce> cassetti = Stampanti::Cassetti(QStringLiteral("cattura"));
+    QCOMPARE(cassetti.size(), 3);
+    QCOMPARE(cassetti[1].numero, 2);
+    QCOMPARE(cassetti[1].nome, QStringLiteral("Tray2"));
+    QCOMPARE(cassetti[1].descrizione, QStringLiteral("Cassetto 2"));
+    QCOMPARE(Stampanti::NomeCassetto(QStringLiteral("cattura"), 3), QStringLiteral("Manual"));
+    QVERIFY(Stampanti::NomeCassetto(QStringLiteral("cattura"), 4).isEmpty());
+    QList<int> carte;
+    for (const auto& c : Stampanti::FormatiCarta(QStringLiteral("cattura")))
+        carte << c.numero;
+    QCOMPARE(carte, (QList<int> { 9, 8, 1 }));
+    QVERIFY(Stampanti::Cassetti(QStringLiteral("inesistente")).isEmpty());
+}
+
+void TestStampanti::cercaStampante()
+{
+    OpzSta opz;
+    opz.ImpostaValoreOpz(QStringLiteral("NumCassetto"), 2, 2);
+    QString nome = QStringLiteral("CATTURA2");
+    QVERIFY(Stampanti::CercaStampante(m_ctx, nome, opz, false));
+    QCOMPARE(opz.NomeStampante, QStringLiteral("cattura2"));
+    QCOMPARE(opz.NomePorta, QStringLiteral("capture:") + m_cattura);
+    QCOMPARE(opz.ValoreOpz(QStringLiteral("NumCassetto"), 2).toInt(), 0);
+    nome = QStringLiteral("nessuna");
+    QVERIFY(!Stampanti::CercaStampante(m_ctx, nome, opz, false));
+    // Reload: the form's section has no printer, so the default one is taken.
+    TempDir dir;
+    FileIni file { dir.scrivi(QStringLiteral("t.ini"), "[EFFRB]\nStaVid=0\n"), {} };
+    ContestoStampa ctx;
+    CollegaIni(ctx, file);
+    opz.SezioneIni = QStringLiteral("EFFRB");
+    nome = QStringLiteral("cattura2");
+    QVERIFY(Stampanti::CercaStampante(ctx, nome, opz, true));
+    QCOMPARE(opz.NomeStampante, QStringLiteral("cattura"));
+}
+
+void TestStampanti::impostaStampanteNonToccaIlSistema()
+{
+    MessaggiRegistrati msg;
+    ContestoStampa ctx;
+    ctx.messaggi = &msg;
+    OpzSta opz;
+    opz.NomeStampante = QStringLiteral("Cattura2");
+    QVERIFY(Stampanti::ImpostaStampante(ctx, opz, true));
+    QCOMPARE(ctx.stampanteCorrente, QStringLiteral("cattura2"));
+    QVERIFY(ctx.stampanteCambiata);
+    QString nome, nonElencata, porta;
+    Stampanti::StampantePredefinita(ctx, nome, nonElencata, porta);
+    QCOMPARE(nome, QStringLiteral("cattura")); // the system's default is untouched
+    opz.NomeStampante = QStringLiteral("Sparita");
+    QVERIFY(!Stampanti::ImpostaStampante(ctx, opz, true));
+    QCOMPARE(msg.testi.size(), 1);
+    QVERIFY(msg.testi[0].startsWith(QStringLiteral("Impossibile impostare la stampante predefinita\r\nLa stampa verrà fatta su cattura2")));
+    QCOMPARE(ctx.stampanteCorrente, QStringLiteral("cattura2"));
+    // The next form load points the program back at the default printer.
+    TempDir dir;
+    FileIni file { dir.scrivi(QStringLiteral("t.ini"), "[EFFRB]\nStaVid=1\n"), {} };
+    CollegaIni(ctx, file);
+    OpzSta altra;
+    OpzioniStampa::IniOpzSta(ctx, altra, QStringLiteral("RB"), QStringLiteral("EFFRB"));
+    QCOMPARE(ctx.stampanteCorrente, QStringLiteral("cattura"));
+    QCOMPARE(msg.testi.size(), 1);
+}
+
+void TestStampanti::stampaSullaCoda_data()
+{
+    QTest::addColumn<bool>("noCopie");
+    QTest::addColumn<QString>("copieAttese");
+    QTest::newRow("copie alla stampante") << false << "2";
+    QTest::newRow("terminale senza copie") << true << "1";
+}
+
+void TestStampanti::stampaSullaCoda()
+{
+    QFETCH(bool, noCopie);
+    QFETCH(QString, copieAttese);
+    TempDir dir;
+    FileIni file { dir.scrivi(QStringLiteral("t.ini"), "[EFFRB]\nStaVid=0\nNomeStampante=cattura2\nCassetto=2\nTipoCarta=8\n"), {} };
+    ContestoStampa ctx;
+    MenuValori menu;
+    MessaggiRegistrati msg;
+    CollegaIni(ctx, file, &menu);
+    ctx.messaggi = &msg;
+    if (noCopie)
+        menu.valori.insert(QStringLiteral("personal.tutti.§nocopiesta"), QStringLiteral("tutti"));
+    OpzSta opz;
+    OpzioniStampa::IniOpzSta(ctx, opz, QStringLiteral("RB"), QStringLiteral("EFFRB"));
+    QCOMPARE(opz.NomeStampante, QStringLiteral("cattura2"));
+    Stampa job;
+    UtilStampe::PreparaStampa(ctx, job);
+    job.setOpzioniStampa(&opz);
+    UtilStampe::IniParamStampa(ctx, opz.SezioneIni, job);
+    QCOMPARE(job.Stampante(), QStringLiteral("cattura2"));
+    int copie = 2;
+    OpzioniStampa::ImpostaCopie(ctx, copie, job);
+    job.ImpostaParametro(QStringLiteral("TitoloLavoro"), 12, QStringLiteral("Prova Telvar"));
+    const QStringList prima = QDir(m_cattura).entryList({ QStringLiteral("job-*.opts") }, QDir::Files);
+    bool annulla;
+    job.ApriStampa(1, annulla);
+    QCOMPARE(qRound(job.AltezzaPagina()), 420); // A3
+    FontStampa f;
+    UtilStampe::StiliTesta(ctx, job, f);
+    UtilStampe::StiliCorpo(ctx, job, f);
+    job.IniziaDocumento();
+    UtilStampe::StampaTesta(ctx, job, QStringLiteral("Prova di stampa"));
+    job.NuovaPagina();
+    job.Stile(QStringLiteral("CorpoCampo"));
+    job.StampaTesto(0, QStringLiteral("seconda pagina"));
+    job.ChiudiStampa();
+    QVERIFY2(msg.testi.isEmpty(), qPrintable(msg.testi.join('|')));
+    const QString opts = attendiLavoro(m_cattura, prima);
+    QVERIFY2(!opts.isEmpty(), "nessun lavoro ricevuto dalla coda");
+    const auto o = leggiOpts(opts);
+    QCOMPARE(o.value(QStringLiteral("copies")), copieAttese);
+    QCOMPARE(o.value(QStringLiteral("title")), QStringLiteral("Prova Telvar"));
+    QCOMPARE(o.value(QStringLiteral("opt:InputSlot")), QStringLiteral("Tray2"));
+    QVERIFY2(o.value(QStringLiteral("opt:PageSize")) == QLatin1String("A3") || o.value(QStringLiteral("opt:media")) == QLatin1String("A3"),
+             qPrintable(o.value(QStringLiteral("options"))));
+    QFile dati(QString(opts).replace(QStringLiteral(".opts"), QStringLiteral(".data")));
+    QVERIFY(dati.open(QIODevice::ReadOnly));
+    QVERIFY(dati.read(4) == "%PDF");
+}
+
+QTEST_MAIN(TestStampanti)
+#include "tst_stampanti.moc"
