@@ -55,18 +55,22 @@ void UscitaStampante::Pagina(const PaginaStampa& pagina)
 {
     const bool orizzontale = pagina.larghezza > pagina.altezza;
     const QSizeF verticale = orizzontale ? QSizeF(pagina.altezza, pagina.larghezza) : QSizeF(pagina.larghezza, pagina.altezza);
-    const QPageLayout layout(QPageSize(verticale, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
-                             orizzontale ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+    // Size and orientation one by one: a whole layout with zero margins would be refused by a
+    // printer whose printable area has margins, and the job would silently keep its old paper.
+    const QPageSize formato(verticale, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    if (m_pagine > 0 && !m_printer->newPage())
+        throw ErroreTelvar(482, QStringLiteral("Errore di stampa su %1").arg(m_stampante), QStringLiteral("Stampa"));
     if (m_pagine == 0) {
-        m_printer->setPageLayout(layout);
+        if (!m_printer->setPageSize(formato))
+            throw ErroreTelvar(482,
+                               QStringLiteral("La stampante %1 non accetta il formato di carta %2")
+                                   .arg(m_stampante, formato.name()),
+                               QStringLiteral("Stampa"));
+        m_printer->setPageOrientation(orizzontale ? QPageLayout::Landscape : QPageLayout::Portrait);
         m_painter = std::make_unique<QPainter>();
         if (!m_painter->begin(m_printer.get()))
             throw ErroreTelvar(482, QStringLiteral("Impossibile avviare la stampa su %1").arg(m_stampante),
                                QStringLiteral("Stampa"));
-    } else {
-        m_printer->setPageLayout(layout);
-        if (!m_printer->newPage())
-            throw ErroreTelvar(482, QStringLiteral("Errore di stampa su %1").arg(m_stampante), QStringLiteral("Stampa"));
     }
     DisegnaPagina(pagina, *m_painter);
     ++m_pagine;
