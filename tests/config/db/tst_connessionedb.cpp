@@ -1,0 +1,259 @@
+// Opening the company and menu databases: kinds of name, failures and their messages,
+// the SQL login retry on a data source, the direct connection, transactions.
+#include "SupportoConnessione.h"
+#include "TempDir.h"
+
+#include "Query.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+QString creaDb(const TempDir& dir, const QString& nome, const QString& schema)
+{
+    const QString p = dir.path(nome);
+    Database db;
+    const QString c = db.CreaDatabase(p);
+    db.EseguiScript(c, Database::Schema(schema));
+    return p;
+}
+
+// A private ODBC data source pointing at the test PostgreSQL (the DSN name has no ".").
+bool preparaFonteDati(const TempDir& dir)
+{
+    const QString odbc = qEnvironmentVariable("TELVAR_PG_ODBC");
+    if (odbc.isEmpty())
+        return false;
+    QString server, porta, database;
+    for (const QString& a : odbc.mid(5).split(u';', Qt::SkipEmptyParts)) {
+        const QString k = a.section(u'=', 0, 0).toUpper(), v = a.section(u'=', 1);
+        if (k == u"SERVER")
+            server = v;
+        else if (k == u"PORT")
+            porta = v;
+        else if (k == u"DATABASE")
+            database = v;
+    }
+    const QString ini = dir.scrivi(QStringLiteral("odbc.ini"),
+                                   QStringLiteral("[TelvarProva]\nDriver=PostgreSQL Unicode\nServername=%1\nPort=%2\nDatabase=%3\n")
+                                       .arg(server, porta, database)
+                                       .toUtf8());
+    qputenv("ODBCINI", ini.toLocal8Bit());
+    return true;
+}
+
+} // namespace
+
+class TstConnessioneDb : public QObject {
+    Q_OBJECT
+    TempDir m_dir;
+
+private slots:
+    void apriDb_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("atteso");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("company file") << QStringLiteral("azienda.db") << QStringLiteral("Conn1") << QString();
+        QTest::newRow("missing file") << QStringLiteral("manca.db") << QStringLiteral("Err: 3024")
+                                      << QStringLiteral("MsgErrfrm: Errore(3024): Impossibile trovare il file");
+        QTest::newRow("not a database") << QStringLiteral("testo.mdb") << QStringLiteral("Err: 3343")
+                                        << QStringLiteral("MsgErrfrm: Errore(3343): Formato di database non riconosciuto");
+    }
+    void apriDb()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, atteso);
+        QFETCH(QString, messaggio);
+        TempDir dir;
+        creaDb(dir, QStringLiteral("azienda.db"), QStringLiteral("company.sqlite.sql"));
+        dir.scrivi(QStringLiteral("testo.mdb"), "Cliente;Importo\n");
+        StatoConnessione stato;
+        MenuValori menu;
+        MessaggiRegistrati msg;
+        ConnessioneDb c(stato, menu, msg);
+        Database db;
+        QCOMPARE(c.ApriDb(db, dir.path(nome), QStringLiteral("segreta"), QString()), atteso);
+        if (messaggio.isEmpty())
+            QVERIFY(msg.testi.isEmpty());
+        else
+            QVERIFY2(msg.testi.size() == 1 && msg.testi[0].startsWith(messaggio), qPrintable(msg.testi.join(u'\n')));
+        QCOMPARE(db.LeggiProprieta(QStringLiteral("DbAccPWD")).toString(), QStringLiteral("segreta"));
+        QVERIFY(!menu.letti.contains(QStringLiteral("ChiediPwdSql"))); // a file asks no SQL login
+    }
+
+    void avvio()
+    {
+        TempDir dir;
+        const QString azienda = creaDb(dir, QStringLiteral("azienda.db"), QStringLiteral("company.sqlite.sql"));
+        const QString terminale = dir.scrivi(QStringLiteral("telvar.ini"), "[Parametri Generali]\nOrdIniDBase=comune.ini\n");
+        dir.scrivi(QStringLiteral("comune.ini"), "[Base]\nDirDB=dati\n");
+        StatoConnessione stato;
+        stato.fileIni.terminale = terminale;
+        stato.osNomeDb = azienda;
+        MenuValori menu;
+        menu.Imposta(QStringLiteral("AccMenuPwd"), QStringLiteral("menu!"));
+        MessaggiRegistrati msg;
+        FinestraRegistrata finestra;
+        int chiusure = 0;
+        ConnessioneDb c(stato, menu, msg, &finestra, [&] { ++chiusure; });
+        QCOMPARE(c.ApriDatabaseAvvio(QStringLiteral("telvar.ini"), QString()), 0);
+        QVERIFY(stato.osConnessione.startsWith(QLatin1String("Conn")));
+        QCOMPARE(stato.fileIni.comune, QStringLiteral("comune.ini"));
+        QCOMPARE(stato.osAccMenuPwd, QStringLiteral("menu!"));
+        QCOMPARE(finestra.eventi, QStringList { QStringLiteral("Mostra Connessione primaria al database") });
+        QCOMPARE(chiusure, 0);
+        QVERIFY(msg.testi.isEmpty());
+
+        // No terminal's file anywhere: its message, the close, and -1.
+        StatoConnessione senzaIni;
+        senzaIni.osNomeDb = azienda;
+        senzaIni.percorsi.fileInstallazione = dir.path(QStringLiteral("nessuna/inst.ini"));
+        senzaIni.percorsi.cartellaSistema = dir.path(QStringLiteral("nessuna"));
+        senzaIni.percorsi.cartellaProgramma = dir.path(QStringLiteral("nessuna"));
+        senzaIni.percorsi.cartellaCorrente = dir.path(QStringLiteral("nessuna"));
+        ConnessioneDb c2(senzaIni, menu, msg, &finestra, [&] { ++chiusure; });
+        QCOMPARE(c2.ApriDatabaseAvvio(QStringLiteral("telvar.ini"), QString()), -1);
+        QCOMPARE(chiusure, 1);
+        QVERIFY2(msg.testi.join(u'\n').contains(QLatin1String("File ini non trovato")), qPrintable(msg.testi.join(u'\n')));
+        QVERIFY(senzaIni.osConnessione.isEmpty());
+    }
+
+    void avvioFileNonDatabase()
+    {
+        // The open's own failure: "Err: 3343" and the standard error window, no repair question.
+        TempDir dir;
+        const QString terminale = dir.scrivi(QStringLiteral("telvar.ini"), "[Parametri Generali]\nOrdIniDBase=telvar.ini\n");
+        StatoConnessione stato;
+        stato.fileIni.terminale = terminale;
+        stato.osNomeDb = dir.scrivi(QStringLiteral("azienda.db"), QByteArray(4096, 'z'));
+        MenuValori menu;
+        MessaggiRegistrati msg;
+        ConnessioneDb c(stato, menu, msg);
+        QCOMPARE(c.ApriDatabaseAvvio(QStringLiteral("telvar.ini"), QString()), 0);
+        QCOMPARE(stato.osConnessione, QStringLiteral("Err: 3343"));
+        QCOMPARE(msg.testi.size(), 1);
+        QVERIFY(msg.testi[0].startsWith(QLatin1String("MsgErrfrm: Errore(3343)")));
+    }
+
+    void menuDatabase()
+    {
+        TempDir dir;
+        QDir().mkpath(dir.path(QStringLiteral("comune")));
+        creaDb(dir, QStringLiteral("comune/menu.db"), QStringLiteral("menu.sqlite.sql"));
+        const QString terminale = dir.scrivi(QStringLiteral("telvar.ini"),
+                                             QStringLiteral("[Menu]\nNomeDB=comune/menu.db\nDriveDB=%1/\n").arg(dir.path()).toUtf8());
+        StatoConnessione stato;
+        stato.fileIni.terminale = terminale;
+        MenuValori menu;
+        MessaggiRegistrati msg;
+        FinestraRegistrata finestra;
+        ConnessioneDb c(stato, menu, msg, &finestra);
+        QCOMPARE(c.ApriDbMenu(), 0);
+        QCOMPARE(stato.osNomeDbMenu, dir.path() + QStringLiteral("/comune/menu.db"));
+        QVERIFY(stato.osConnessioneMenu.startsWith(QLatin1String("Conn")));
+        QVERIFY(stato.ogDaoMenu && stato.ogDaoMenu->Db().isOpen());
+        QVERIFY(stato.ogDaoMenu->Db().tables().contains(QStringLiteral("Appoggio")));
+        QCOMPARE(finestra.eventi, (QStringList { QStringLiteral("Mostra Connessione database Comune"), QStringLiteral("Scarica") }));
+
+        // Without "NomeDB": the message names the terminal's file, then the close.
+        const QString vuoto = dir.scrivi(QStringLiteral("vuoto.ini"), "[Menu]\nDriveDB=x\n");
+        StatoConnessione s2;
+        s2.fileIni.terminale = vuoto;
+        int chiusure = 0;
+        ConnessioneDb c2(s2, menu, msg, nullptr, [&] { ++chiusure; });
+        QCOMPARE(c2.ApriDbMenu(), -1);
+        QCOMPARE(chiusure, 1);
+        QCOMPARE(msg.testi.last(), QStringLiteral("MsgBox(16): File di inizializzazioni: \n") + vuoto
+                                       + QStringLiteral("\n non trovato  o con informazioni non corrette.\nCorreggere e rieseguire il programma."));
+    }
+
+    void connessioneDiretta()
+    {
+        TempDir dir;
+        const QString p = creaDb(dir, QStringLiteral("azienda.db"), QStringLiteral("company.sqlite.sql"));
+        auto d = ConnessioneDb::ApriDbDao(p, QStringLiteral("utente"), QStringLiteral("pwd"));
+        QVERIFY(d->Db().isOpen());
+        QVERIFY(d->Db().tables().contains(QStringLiteral("Scadenze")));
+        try {
+            ConnessioneDb::ApriDbDao(dir.path(QStringLiteral("nessuno.db")), {}, {});
+            QFAIL("a missing file must fail");
+        } catch (const ErroreTelvar& e) {
+            QCOMPARE(e.Numero(), ErrDb::FileNonTrovato);
+        }
+    }
+
+    void transazioniDelProgramma()
+    {
+        TempDir dir;
+        StatoConnessione stato;
+        stato.ogDatabase = std::make_shared<Database>();
+        stato.osConnessione = stato.ogDatabase->ApriDatabase(creaDb(dir, QStringLiteral("a.db"), QStringLiteral("company.sqlite.sql")), 0, false, false);
+        Database& db = *stato.ogDatabase;
+        db.Esegui(stato.osConnessione, QStringLiteral("INSERT INTO PagTipi (PagTipo, ProgrEffetti) VALUES ('RB', 41)"));
+        MenuValori menu;
+        MessaggiRegistrati msg;
+        ConnessioneDb c(stato, menu, msg);
+        auto progr = [&] {
+            Query q;
+            const QString k = q.ApriQuery(db, stato.osConnessione, {}, QStringLiteral("SELECT ProgrEffetti FROM PagTipi"), false, 4);
+            return q.Campo(k, QStringLiteral("ProgrEffetti")).toInt();
+        };
+        c.IniziaTransazione(0, true, nullptr, -1, QString());
+        db.Esegui(stato.osConnessione, QStringLiteral("Update PagTipi set ProgrEffetti = 42 where PagTipo = 'RB'"));
+        c.AnnullaTransazione(0, true, nullptr, -1, QString());
+        QCOMPARE(progr(), 41);
+        c.IniziaTransazione();
+        db.Esegui(stato.osConnessione, QStringLiteral("Update PagTipi set ProgrEffetti = 43 where PagTipo = 'RB'"));
+        c.ConfermaTransazione();
+        QCOMPARE(progr(), 43);
+        QCOMPARE(db.LeggiProprieta(stato.osConnessione + QStringLiteral(":DbTipoSql")).toBool(), false);
+    }
+
+    void fonteDatiLoginSql_data()
+    {
+        QTest::addColumn<int>("risposta");
+        QTest::newRow("retry with the right user") << 1;
+        QTest::newRow("cancel") << 2;
+    }
+    void fonteDatiLoginSql()
+    {
+        QFETCH(int, risposta);
+        TempDir dir;
+        if (!preparaFonteDati(dir))
+            QSKIP("TELVAR_PG_ODBC non impostata: nessun PostgreSQL per questa prova");
+        StatoConnessione stato;
+        MenuValori menu;
+        int richieste = 0;
+        // The operator first types a user the server does not know, then the right one.
+        menu.chiediPwd = [&] {
+            ++richieste;
+            menu.Imposta(QStringLiteral("SqlLogin"), richieste == 1 ? QStringLiteral("sconosciuto_xyz") : QStringLiteral("telvar"));
+            menu.Imposta(QStringLiteral("SqlPwd"), QStringLiteral("pw-segreta-%1").arg(richieste));
+        };
+        MessaggiRegistrati msg;
+        msg.risposte = { risposta };
+        ConnessioneDb c(stato, menu, msg);
+        Database db;
+        const QString conn = c.ApriDb(db, QStringLiteral("TelvarProva"), QString(), QString());
+        QCOMPARE(msg.testi, QStringList { QStringLiteral("msgCom: Utente o password non validi per SQL") });
+        if (risposta == 1) {
+            QCOMPARE(richieste, 2);
+            QVERIFY(conn.startsWith(QLatin1String("Conn")));
+            QCOMPARE(db.Dialetto(conn), DialettoSql::PostgreSQL);
+            QCOMPARE(db.LeggiProprieta(QStringLiteral("DbSqlPubUID")).toString(), QStringLiteral("telvar"));
+            // The credentials stay on the object: a second data source asks nothing.
+            c.ApriDb(db, QStringLiteral("TelvarProva"), QString(), QStringLiteral("ApplicationName=telvar"));
+            QCOMPARE(richieste, 2);
+        } else {
+            QCOMPARE(richieste, 1);
+            QCOMPARE(conn, QString());
+        }
+        for (const QString& t : std::as_const(msg.testi))
+            QVERIFY(!t.contains(QLatin1String("pw-segreta")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstConnessioneDb)
+#include "tst_connessionedb.moc"
