@@ -32,6 +32,10 @@ struct AmbienteDistinta {
     double cambioLiraEuro = 1936.27;
     QString operatoreCambio = QStringLiteral("/");
 
+    // The money defaults from the menu's company values ("Ditta.CodLira", "Ditta.CodEuro",
+    // "Ditta.CambioLiraEuro", "Ditta.OperCambio") and the Euro decimals of table Monete.
+    void LeggiDefaultDitta();
+
     QString Personal(const QString& gruppo, const QString& chiave, const QString& predefinito = {}) const;
     QString Valore(const QString& nome) const;
     double LireInEuro(double lire) const;

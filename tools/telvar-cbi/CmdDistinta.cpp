@@ -6,7 +6,6 @@
 #include "IniFile.h"
 #include "OpzSta.h"
 #include "StDistinta.h"
-#include "StRiBa.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -87,7 +86,6 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
 
     try {
         ContestoCbi c(opz);
-        const AmbienteRiBa riba = c.Ambiente();
         AmbienteDistinta a;
         a.db = &c.db;
         a.connessione = c.conn;
@@ -96,12 +94,7 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
         a.leggiPersonal = [&c](const QString& g, const QString& k, const QString& d) {
             return LeggiPersonal(c.menu, g, k, d);
         };
-        a.decimaliEuro = riba.decimaliEuro;
-        a.codiceLira = riba.codLira;
-        if (const QString cambio = c.menu.LeggiValore(QStringLiteral("Ditta.CambioLiraEuro")); !Gen::Vuoto(cambio))
-            a.cambioLiraEuro = Gen::ConvertiReale(cambio);
-        if (const QString oper = c.menu.LeggiValore(QStringLiteral("Ditta.OperCambio")); !Gen::Vuoto(oper))
-            a.operatoreCambio = oper;
+        a.LeggiDefaultDitta();
 
         OpzSta opzSta;
         StDistinta st(a);
