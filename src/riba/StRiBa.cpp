@@ -335,9 +335,14 @@ bool StRiBa::Scarico_ChiudiFile()
     }
 }
 
-void StRiBa::ScriviRecord(const QString& testo)
+void StRiBa::ScriviRecord(const QString& testo, bool segnalato)
 {
-    if (oiFile != 1 || !m_file)
+    if (oiFile != 1) {
+        if (oiStampa == 1)
+            StampaRecordTracciato(testo, segnalato);
+        return;
+    }
+    if (!m_file)
         return;
     QByteArray b = Gen::CodificaWindows1252(testo);
     if (b.size() != TracciatoCbi::Lunghezza)
@@ -376,7 +381,10 @@ void StRiBa::ScriviRicevuta(const Effetto& eff, bool raggruppata)
                 if (oiFile == 1)
                     m_errori = 1;
             }
-            ScriviRecord(rec.testo);
+            ScriviRecord(rec.testo, rec.Segnalato());
+            // A stopped listing builds no more records of the receipt.
+            if (oiFile != 1 && TracciatoFermato())
+                break;
         }
     } catch (...) {
         Segnala(QStringLiteral("Errore durante la scrittura su file: CORPO"));

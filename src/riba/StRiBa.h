@@ -14,6 +14,9 @@ class Database;
 class Messaggi;
 class Query;
 class QSaveFile;
+class OpzSta;
+class Stampa;
+struct ContestoStampa;
 
 // What the worker takes from the session: the database connection, the message channels
 // and the company values it needs. Filled by the form or the command line.
@@ -25,6 +28,8 @@ struct AmbienteRiBa {
     int decimaliEuro = 2;
     QString partIvaDitta;    // "ditta.PartIva"
     QString codFiscDitta;    // "ditta.CodFisc"
+    // The program's print context (printer, initialisation files, menu); none = headless defaults.
+    ContestoStampa* stampa = nullptr;
 };
 
 // The bank receipts worker: reads one batch, writes its CBI RiBa/RID file and numbers the
@@ -76,13 +81,28 @@ public:
     Effetto LeggiEffetto(Query& q, const QString& chiave);
     void LeggiIndirizzoRiBa(Effetto& e);
 
+    // The record layout listing (StRiBaTracciato.cpp).
+    OpzSta* ogOpzSta = nullptr;  // the form's print options
+    bool obStaAtt = false;       // true while AvviaStampa runs
+    // The program-wide print-running value.
+    qint16 oiStaAtt() const;
+    void setOiStaAtt(qint16 v);
+    void AvviaStampa();
+    void CtrRiga(qint16 piNumRig, bool pbDet, bool& pbSaltato);
+    // Listing to a PDF file instead of the options' destination (command line).
+    void ImpostaFilePdfTracciato(const QString& percorso) { m_filePdfTracciato = percorso; }
+    const QString& FilePdfTracciato() const { return m_filePdfTracciato; }
+    enum class EsitoTracciato { Nessuno, Stampato, Vuoto, Annullato, Fallito };
+    EsitoTracciato UltimoEsitoTracciato() const { return m_esitoTracciato; }
+    int PagineTracciato() const { return m_pagineTracciato; }
+
 private:
     struct Fermata {};
 
     void ScriviTesta(const Effetto& primo);
     void ScriviRicevuta(const Effetto& eff, bool raggruppata);
     void ScriviCoda(const Effetto& ultimo);
-    void ScriviRecord(const QString& testo);
+    void ScriviRecord(const QString& testo, bool segnalato = false);
     void AccumulaEffetto(const Effetto& corr);
     void ControllaRottura(const Effetto& corr, const Effetto& prec);
     void AggiornaNumerazione(const Effetto& corr);
@@ -107,4 +127,21 @@ private:
     QList<RiferimentoEffetto> m_gruppo;
     long m_record = 0;
     Esito m_esito = Esito::Nessuno;
+
+    // Listing state.
+    void ImpostaTracciato();
+    void TestaTracciato();
+    void StampaRecordTracciato(const QString& testo, bool segnalato);
+    bool TracciatoFermato() const;
+    ContestoStampa& ContestoTracciato();
+    std::shared_ptr<Stampa> ogStampa;
+    std::shared_ptr<ContestoStampa> m_contestoProprio;
+    QString m_righello;
+    QString m_filePdfTracciato;
+    qint16 m_col1 = 0, m_col2 = 0;
+    qint16 m_paginaTracciato = 0;
+    bool m_tracciatoIniziato = false;
+    bool m_primaRigaTracciato = true;
+    int m_pagineTracciato = 0;
+    EsitoTracciato m_esitoTracciato = EsitoTracciato::Nessuno;
 };

@@ -1,0 +1,272 @@
+// The record layout listing ("Stampa Tracciato"): every record of the batch's bank file,
+// each under its caption and a column ruler, "ERRORE" beside the records that fail their check.
+#include "StRiBa.h"
+
+#include "ContestoStampa.h"
+#include "ErroreTelvar.h"
+#include "FinestraStampaInCorso.h"
+#include "Gen.h"
+#include "Messaggi.h"
+#include "OpzSta.h"
+#include "Query.h"
+#include "Stampa.h"
+#include "StampaAttiva.h"
+#include "UtilStampe.h"
+
+namespace {
+
+const QString TitoloRiBa = QStringLiteral("Ricevute Bancarie");
+
+// Twelve groups of nine full stops and a digit: digit k stands over position 10k.
+QString Righello()
+{
+    QString r;
+    for (int k = 1; k <= 12; ++k)
+        r += QString(9, QLatin1Char('.')) + QString::number(k % 10);
+    return r;
+}
+
+struct FineTracciato {};
+
+} // namespace
+
+qint16 StRiBa::oiStaAtt() const { return ValoreStampaAttiva(); }
+
+void StRiBa::setOiStaAtt(qint16 v) { ImpostaValoreStampaAttiva(v); }
+
+bool StRiBa::TracciatoFermato() const { return ogStampa && ogStampa->StampaFermata(); }
+
+ContestoStampa& StRiBa::ContestoTracciato()
+{
+    if (m_amb.stampa)
+        return *m_amb.stampa;
+    if (!m_contestoProprio) {
+        m_contestoProprio = std::make_shared<ContestoStampa>();
+        m_contestoProprio->messaggi = m_amb.messaggi;
+        m_contestoProprio->prefissoLavoro = Gen::PrefissoLavoro();
+    }
+    return *m_contestoProprio;
+}
+
+void StRiBa::ImpostaTracciato()
+{
+    ogStampa->Stile(QStringLiteral("LarghezzaFissa"));
+    ogStampa->AzzeraColonne();
+    m_col1 = qint16(ogStampa->AggiungiColonna(QString(110, QLatin1Char('0')), 120, QStringLiteral("P")));
+    m_col2 = qint16(ogStampa->AggiungiColonna(QString(12, QLatin1Char('M')), 11, {}, QStringLiteral("U")));
+}
+
+void StRiBa::TestaTracciato()
+{
+    UtilStampe::StampaTesta(ContestoTracciato(), *ogStampa, osTitoloTracciato, m_paginaTracciato);
+}
+
+void StRiBa::CtrRiga(qint16 piNumRig, bool, bool& pbSaltato)
+{
+    bool nonCi = false;
+    ogStampa->ControllaSpazio(piNumRig, {}, 0, nonCi);
+    if (!nonCi)
+        return;
+    pbSaltato = true;
+    ogStampa->NuovaPagina();
+    if (ogStampa->StampaFermata())
+        return;
+    ogStampa->setPosY(ogStampa->MargineAlt());
+    // The 16-bit page counter of the listing: past 32767 the job fails rather than wrapping.
+    if (m_paginaTracciato == 32767)
+        throw ErroreTelvar(6, QStringLiteral("Overflow"), QStringLiteral("StRiBa"));
+    ++m_paginaTracciato;
+    TestaTracciato();
+}
+
+// The listing branch of the record writers: one block of caption, ruler, record and a blank line.
+void StRiBa::StampaRecordTracciato(const QString& testo, bool segnalato)
+{
+    if (!ogStampa || ogStampa->StampaFermata())
+        return;
+    const QString tipo = testo.mid(1, 2);
+    const bool testa = tipo == QLatin1String("IB") || tipo == QLatin1String("IR");
+    const bool coda = tipo == QLatin1String("EF");
+    const bool dataNulla = otDataCrea == QDate(100, 1, 1);
+    QString didascalia;
+    if (testa) {
+        didascalia = QStringLiteral("Record di testa");
+        segnalato = testo.mid(8, 5).trimmed().isEmpty() || dataNulla;
+    } else if (coda) {
+        didascalia = QStringLiteral("Record di coda");
+        segnalato = testo.mid(8, 5).trimmed().isEmpty() || dataNulla || m_n == 0 || m_totale == 0;
+    } else {
+        didascalia = QStringLiteral("Record ") + tipo;
+        bool saltato = false;
+        CtrRiga(4, true, saltato);
+        if (ogStampa->StampaFermata())
+            return;
+    }
+    ogStampa->Stile(QStringLiteral("LarghezzaFissa"));
+    ogStampa->Allineamento(QStringLiteral("F"));
+    ogStampa->StampaCampo(m_col1, didascalia, true, false, {}, {});
+    ogStampa->NuovaRiga();
+    ogStampa->StampaCampo(m_col1, m_righello, true, false, {}, {});
+    ogStampa->NuovaRiga();
+    ogStampa->StampaCampo(m_col1, testo, true, false, {}, {});
+    if (segnalato)
+        ogStampa->StampaCampo(m_col2, QStringLiteral("ERRORE"), true, false, {}, {});
+    ogStampa->NuovaRiga();
+    ogStampa->NuovaRiga();
+    // The trailer counts the records as the file would.
+    ++m_record;
+}
+
+void StRiBa::AvviaStampa()
+{
+    obStaAtt = true;
+    const QString sezione = ogOpzSta ? ogOpzSta->SezioneIni : QString();
+    const QString data = otDataCrea.toString(QStringLiteral("dd/MM/yyyy"));
+    if (Gen::ConvertiNumero(osTipoFile) == 1)
+        osTitoloTracciato = QStringLiteral("Ric. Ban. Supporto Magnetico del ") + data;
+    else if (obSepa)
+        osTitoloTracciato = QStringLiteral("RID - Da regolare su canale SEPA - Supp.Magnetico del ") + data;
+    else
+        osTitoloTracciato = QStringLiteral("RID - Supporto Magnetico del ") + data;
+    m_esitoTracciato = EsitoTracciato::Nessuno;
+
+    Query q;
+    QString k;
+    auto finestra = [this] {
+        if (FinestraStampaInCorso* f = ogStampa->FormStampaInCorso()) {
+            f->ImpostaTitolo(osTitoloTracciato);
+            f->MostraEtichettePagina(true);
+            f->ImpostaPagina(QStringLiteral("000"));
+            f->ImpostaStampa(ogStampa.get());
+        }
+    };
+    auto ferma = [this] {
+        if (m_stop)
+            throw FineTracciato {};
+    };
+    bool annulla = false;
+    bool fallita = false;
+    try {
+        ContestoStampa& ctx = ContestoTracciato();
+        ogStampa = std::make_shared<Stampa>();
+        UtilStampe::PreparaStampa(ctx, *ogStampa);
+        ogStampa->setProprietario([this](qint16 v) { setOiStaAtt(v); });
+        ogStampa->setOpzioniStampa(ogOpzSta);
+        UtilStampe::IniParamStampa(ctx, sezione, *ogStampa);
+        if (!m_filePdfTracciato.isEmpty())
+            ogStampa->setFilePdf(m_filePdfTracciato);
+        ogStampa->ImpostaParametro(QStringLiteral("TitoloLavoro"), 12, osTitoloTracciato);
+        ogStampa->setInterrompiStampa(0);
+        finestra();
+        ogStampa->ApriStampa(2, annulla);
+        if (!annulla) {
+            if (FinestraStampaInCorso* f = ogStampa->FormStampaInCorso())
+                f->Mostra();
+            ogStampa->setScalaMisura(6);
+            setOiStaAtt(1);
+
+            m_tracciatoIniziato = false;
+            m_primaRigaTracciato = true;
+            // The run state of the export, reset in the same way.
+            m_stop = 0;
+            m_errori = 0;
+            m_msgControllo.fill(QString());
+            m_n = 0;
+            m_totale = 0;
+            m_record = 0;
+            AzzeraGruppo();
+            m_paginaTracciato = 0;
+            m_righello = Righello();
+
+            LeggiDatiRiBa();
+            k = q.ApriQuery(*m_amb.db, m_amb.connessione, {}, PreparaSelectRiBa(), false, 2);
+            if (!q.NessunaRiga(k)) {
+                finestra();
+                q.PrimaRiga(k);
+                Effetto corr, prec;
+                FontStampa font;
+                while (!q.FineQuery(k) && !ogStampa->StampaInterrotta()) {
+                    if (!m_tracciatoIniziato) {
+                        UtilStampe::StiliTesta(ctx, *ogStampa, font);
+                        UtilStampe::StiliCorpo(ctx, *ogStampa, font);
+                        ogStampa->IniziaDocumento();
+                        if (ogStampa->StampaFermata())
+                            throw FineTracciato {};
+                        ImpostaTracciato();
+                        m_tracciatoIniziato = true;
+                    }
+                    prec = corr;
+                    corr = LeggiEffetto(q, k);
+                    if (m_primaRigaTracciato) {
+                        ogStampa->setPosY(ogStampa->MargineAlt());
+                        m_paginaTracciato = 1;
+                        TestaTracciato();
+                        prec = corr;
+                        m_primaRigaTracciato = false;
+                        ScriviTesta(corr);
+                        ferma();
+                    }
+                    ControllaRottura(corr, prec);
+                    ferma();
+                    if (ogStampa->StampaFermata())
+                        break;
+                    bool saltato = false;
+                    CtrRiga(4, true, saltato);
+                    if (ogStampa->StampaFermata())
+                        break;
+                    AccumulaEffetto(corr);
+                    ferma();
+                    if (ogStampa->StampaFermata())
+                        break;
+                    prec = corr;
+                    q.RigaSuccessiva(k);
+                }
+                if (m_tracciatoIniziato && !ogStampa->StampaFermata()) {
+                    ControllaRottura(Effetto {}, prec);
+                    ferma();
+                    ScriviCoda(prec);
+                    ferma();
+                }
+            }
+        }
+    } catch (const FineTracciato&) {
+        fallita = true;
+        if (m_amb.messaggi)
+            m_amb.messaggi->MsgErrfrm(QStringLiteral("Stampa interrotta per un errore nei dati"), 0L,
+                                      Prefisso(QStringLiteral("Errore durante la stampa  ")));
+    } catch (...) {
+        fallita = true;
+        if (m_amb.messaggi)
+            m_amb.messaggi->MsgErrfrm({}, {}, Prefisso(QStringLiteral("Errore durante la stampa  ")));
+    }
+    // End of the job: whatever happened, the pages printed so far are delivered.
+    try {
+        if (!k.isEmpty())
+            q.ChiudiQuery(k);
+    } catch (...) {
+    }
+    try {
+        if (ogStampa)
+            ogStampa->ChiudiStampa();
+    } catch (...) {
+        if (!fallita && m_amb.messaggi)
+            m_amb.messaggi->MsgErrfrm({}, {}, Prefisso(QStringLiteral("Errore durante la stampa  ")));
+        fallita = true;
+    }
+    if (ogStampa && !ogStampa->FilePdf().isEmpty())
+        m_filePdfTracciato = ogStampa->FilePdf();
+    m_pagineTracciato = ogStampa ? ogStampa->UltimaPagina() : 0;
+    ogStampa.reset();
+    if (fallita)
+        m_esitoTracciato = EsitoTracciato::Fallito;
+    else if (annulla)
+        m_esitoTracciato = EsitoTracciato::Annullato;
+    else if (!m_tracciatoIniziato)
+        m_esitoTracciato = EsitoTracciato::Vuoto;
+    else
+        m_esitoTracciato = EsitoTracciato::Stampato;
+    if (!m_tracciatoIniziato && !fallita && !annulla && m_amb.messaggi)
+        m_amb.messaggi->msgCom(QStringLiteral("Non ci sono dati nell'intervallo richiesto"), QStringLiteral("&Ok"), {}, {},
+                               TitoloRiBa);
+    obStaAtt = false;
+}
