@@ -25,9 +25,10 @@ public:
 
     static QString Titolo() { return QStringLiteral("Form Principale del programma"); }
 
-private:
     void timChiudi_Timer();
     void TimVarie_Timer();
+
+private:
     Avvio& m_avvio;
 };
 

@@ -1,0 +1,160 @@
+// The real programs: telvar-effetti launched against the menu's side of the link (in this process
+// or the telvar-menu program), driven with the menu's commands.
+#include "ServerMenu.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+QString IdMenu(const char* nome)
+{
+    return QStringLiteral("t%1-%2").arg(QCoreApplication::applicationPid()).arg(QLatin1String(nome));
+}
+
+struct Satellite {
+    QProcess processo;
+    std::unique_ptr<QSignalSpy> finito;
+    explicit Satellite(const QStringList& argomenti)
+    {
+        finito = std::make_unique<QSignalSpy>(&processo, &QProcess::finished);
+        processo.start(QStringLiteral(TELVAR_EFFETTI), argomenti);
+    }
+    ~Satellite()
+    {
+        if (processo.state() != QProcess::NotRunning) {
+            processo.kill();
+            processo.waitForFinished(5000);
+        }
+    }
+};
+} // namespace
+
+class TestLancioProcessi : public QObject {
+    Q_OBJECT
+private slots:
+    void lancioComandiEFine_data();
+    void lancioComandiEFine();
+    void fineConMascheraModale();
+    void senzaMenu();
+    void formInesistente();
+    void conIlProgrammaMenu();
+};
+
+void TestLancioProcessi::lancioComandiEFine_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("ricevute") << "FrmStaRiBa";
+    QTest::newRow("distinta") << "FrmStaDeffet";
+}
+
+void TestLancioProcessi::lancioComandiEFine()
+{
+    QFETCH(QString, form);
+    const QString id = IdMenu(QTest::currentDataTag());
+    ServerMenu server;
+    server.datiLancio.osParam = QStringLiteral("/F:") + form;
+    server.Avvia(id);
+    QSignalSpy collegato(&server, &ServerMenu::Collegato);
+    Satellite s({QStringLiteral("/M:") + id, QStringLiteral("/P:46 sec uno"), QStringLiteral("/F:") + form});
+    QVERIFY(collegato.wait(15000));
+    QCOMPARE(collegato.first().value(1).toString(), QStringLiteral("sec uno"));
+
+    QCOMPARE(server.InviaComandoEAttendi(QStringLiteral("esiste")), QVariant(true));
+
+    // Re-activated by another program with a new secondary key.
+    server.datiLancio.osChiLancia = QStringLiteral("12");
+    QCOMPARE(server.InviaComandoEAttendi(QStringLiteral("attiva"), {}, QStringLiteral("K2")), QVariant(QString()));
+    QVERIFY(server.Registro().contains(QStringLiteral("AttivaChiave K2")));
+    server.InviaComandoEAttendi(QStringLiteral("preppassaa"));
+    QCOMPARE(server.passaA, QStringList{QStringLiteral("Stampa Distinta|%1|K2").arg(form)});
+
+    QCOMPARE(server.InviaComandoEAttendi(QStringLiteral("Fine")), QVariant(QString()));
+    QVERIFY(s.finito->count() == 1 || s.finito->wait(10000));
+    QCOMPARE(s.processo.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(s.processo.exitCode(), 0);
+    QVERIFY(server.Registro().contains(QStringLiteral("Disconnetti 46")));
+    QVERIFY(!server.Registro().contains(QStringLiteral("MostraMenu Tutti")));
+}
+
+void TestLancioProcessi::fineConMascheraModale()
+{
+    const QString id = IdMenu("modale");
+    ServerMenu server;
+    server.Avvia(id);
+    QSignalSpy collegato(&server, &ServerMenu::Collegato);
+    Satellite s({QStringLiteral("/M:") + id, QStringLiteral("/P:46"), QStringLiteral("/F:FrmStaDeffet")});
+    QVERIFY(collegato.wait(15000));
+    // "FEInvio" opens the message window (modal) and waits for the operator.
+    bool risposto = false;
+    server.InviaComando(QStringLiteral("FEInvio"), QVariantList{QStringLiteral("Inviate: 2")}, {}, {},
+                        [&risposto](bool, const QVariant&) { risposto = true; });
+    QCOMPARE(server.InviaComandoEAttendi(QStringLiteral("fine")), QVariant(QStringLiteral("Maschera Modal")));
+    QVERIFY(!risposto);
+    QCOMPARE(server.InviaComandoEAttendi(QStringLiteral("esiste")), QVariant(true));
+    QCOMPARE(s.processo.state(), QProcess::Running);
+    QVERIFY(!server.Registro().contains(QStringLiteral("Disconnetti 46")));
+}
+
+void TestLancioProcessi::senzaMenu()
+{
+    Satellite s({QStringLiteral("--non-interattivo"), QStringLiteral("/M:") + IdMenu("assente"), QStringLiteral("/P:46"),
+                 QStringLiteral("/F:FrmStaRiBa")});
+    QVERIFY(s.finito->wait(15000));
+    QCOMPARE(s.processo.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(s.processo.exitCode(), 1);
+    const QString errore = QString::fromUtf8(s.processo.readAllStandardError());
+    QVERIFY2(errore.contains(QStringLiteral("Il menu principale non è in esecuzione\n"
+                                            "Questo programma non può essere eseguito autonomamente")),
+             qPrintable(errore));
+}
+
+void TestLancioProcessi::formInesistente()
+{
+    const QString id = IdMenu("inesistente");
+    ServerMenu server;
+    server.Avvia(id);
+    Satellite s({QStringLiteral("--non-interattivo"), QStringLiteral("/M:") + id, QStringLiteral("/P:46"),
+                 QStringLiteral("/F:FrmStaRiBaX")});
+    QVERIFY(s.finito->wait(15000));
+    QCOMPARE(s.processo.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(s.processo.exitCode(), 1);
+    const QString errore = QString::fromUtf8(s.processo.readAllStandardError());
+    QVERIFY2(errore.contains(QStringLiteral("La form richiesta e' inesistente")), qPrintable(errore));
+    QVERIFY(server.Registro().contains(QStringLiteral("Disconnetti 46")));
+}
+
+void TestLancioProcessi::conIlProgrammaMenu()
+{
+    const QString id = IdMenu("menu");
+    QProcess menu;
+    menu.start(QStringLiteral(TELVAR_MENU),
+               {QStringLiteral("--headless"), QStringLiteral("--id"), id, QStringLiteral("--param"), QStringLiteral("/J:Rid"),
+                QStringLiteral("--lancia"), QStringLiteral("FrmStaRiBa"), QStringLiteral("--key-sec"), QStringLiteral("k 1")});
+    QVERIFY(menu.waitForStarted(5000));
+    const auto invia = [&id](const QStringList& argomenti, QString* uscita) {
+        QProcess p;
+        p.start(QStringLiteral(TELVAR_MENU), QStringList{QStringLiteral("send"), QStringLiteral("--id"), id} + argomenti);
+        p.waitForFinished(30000);
+        *uscita = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        return p.exitCode();
+    };
+    QString uscita;
+    // Until the program has linked, the menu says there is nobody to talk to.
+    QTRY_VERIFY_WITH_TIMEOUT(invia({QStringLiteral("esiste")}, &uscita) == 0, 15000);
+    QCOMPARE(uscita, QStringLiteral("true"));
+    QCOMPARE(invia({QStringLiteral("paramprgclie")}, &uscita), 0);
+    QCOMPARE(uscita, QStringLiteral("$Default$"));
+    QCOMPARE(invia({QStringLiteral("fine")}, &uscita), 0);
+    QCOMPARE(uscita, QString());
+    QVERIFY(menu.waitForFinished(15000));
+    QCOMPARE(menu.exitCode(), 0);
+    const QString registro = QString::fromUtf8(menu.readAllStandardOutput());
+    QVERIFY2(registro.contains(QStringLiteral("Connetti %1 46 k 1").arg(id)), qPrintable(registro));
+    QVERIFY2(registro.contains(QStringLiteral("Disconnetti 46")), qPrintable(registro));
+    // Nobody left: a command fails with a clear message.
+    QCOMPARE(invia({QStringLiteral("esiste")}, &uscita), 1);
+}
+
+QTEST_MAIN(TestLancioProcessi)
+#include "tst_lancioprocessi.moc"

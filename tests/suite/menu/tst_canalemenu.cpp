@@ -1,0 +1,298 @@
+// The menu link over the local socket: both ends for real, and what a broken peer sends.
+#include "CanaleMenu.h"
+#include "ErroreTelvar.h"
+#include "MenuLinkSocket.h"
+#include "ServerMenu.h"
+#include "TempDir.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QThread>
+#include <QtEndian>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+QString IdMenu(const char* nome)
+{
+    return QStringLiteral("c%1-%2").arg(QCoreApplication::applicationPid()).arg(QLatin1String(nome));
+}
+
+QByteArray Frame(const QByteArray& corpo)
+{
+    char l[4];
+    qToBigEndian<quint32>(quint32(corpo.size()), l);
+    return QByteArray(l, 4) + corpo;
+}
+
+QByteArray Lunghezza(quint32 n)
+{
+    char l[4];
+    qToBigEndian<quint32>(n, l);
+    return QByteArray(l, 4);
+}
+
+// Reads one reply frame from a raw socket, processing events meanwhile.
+QJsonObject LeggiRisposta(QLocalSocket& s, QByteArray& buffer, int attesaMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < attesaMs) {
+        buffer += s.readAll();
+        if (buffer.size() >= 4) {
+            const quint32 n = qFromBigEndian<quint32>(buffer.constData());
+            if (buffer.size() >= qsizetype(4 + n)) {
+                const QByteArray corpo = buffer.mid(4, n);
+                buffer.remove(0, 4 + n);
+                return QJsonDocument::fromJson(corpo).object();
+            }
+        }
+        QTest::qWait(10);
+    }
+    return {};
+}
+
+const QByteArray RichiestaValida = R"({"t":"req","id":5,"op":"LeggiValore","args":["NomeDBAzie","predefinito"]})";
+
+// The menu's side in its own thread, as the menu program is another process for the satellite.
+struct MenuInThread {
+    QThread thread;
+    ServerMenu* server = new ServerMenu;
+    MenuInThread()
+    {
+        server->moveToThread(&thread);
+        thread.start();
+    }
+    template <typename F> void Esegui(F f) { QMetaObject::invokeMethod(server, f, Qt::BlockingQueuedConnection); }
+    ~MenuInThread()
+    {
+        QMetaObject::invokeMethod(server, [this] { delete server; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+};
+} // namespace
+
+class TestCanaleMenu : public QObject {
+    Q_OBJECT
+private slots:
+    void valoriEDatiLancio();
+    void comandiDalMenu();
+    void messaggioMalformatoAlMenu_data();
+    void messaggioMalformatoAlMenu();
+    void messaggioMalformatoAlSatellite();
+    void canalePrivato();
+};
+
+void TestCanaleMenu::valoriEDatiLancio()
+{
+    TempDir dir;
+    const QString file = dir.scrivi(QStringLiteral("valori.ini"),
+                                    "; valori di prova\n[Valori]\nNomeDBAzie=/dati/demo.db\n"
+                                    "Personal.Help.\xC2\xA7HlpSpost=3\nTastiCtrl.65=D testo\n\n[Altro]\nk=v\n");
+    MenuInThread menu;
+    const QString id = IdMenu("valori");
+    menu.Esegui([&] {
+        menu.server->Valori().Carica(file);
+        menu.server->datiLancio = {QStringLiteral("/H:aiuto.chm /J:Rid"), QStringLiteral("12"), QStringLiteral("S"),
+                                   QStringLiteral("/X:1"), QStringLiteral("2")};
+        menu.server->percorsoIni = QStringLiteral("/etc/telvar/telvar.ini");
+        menu.server->terminale = QStringLiteral("CASSA2");
+        menu.server->dataLavoro = QDate(2026, 3, 31);
+        menu.server->Avvia(id);
+    });
+    MenuLinkSocket link;
+    link.Connetti(id, QStringLiteral("46"), QStringLiteral("sec uno"));
+    QVERIFY(link.Collegato());
+
+    QCOMPARE(link.LeggiValore(QStringLiteral("nomedbAZIE"), {}), QStringLiteral("/dati/demo.db"));
+    QCOMPARE(link.LeggiValore(QStringLiteral("Personal.Help.§HlpSpost"), {}), QStringLiteral("3"));
+    QCOMPARE(link.LeggiValore(QStringLiteral("Manca"), QStringLiteral("def")), QStringLiteral("def"));
+    QCOMPARE(link.LeggiValore(QStringLiteral("GetParamDbMenu§~select 1§~a"), QStringLiteral("nulla")),
+             QStringLiteral("nulla"));
+    QCOMPARE(link.LeggiValore(QStringLiteral("MenuProcId"), {}), QString::number(QCoreApplication::applicationPid()));
+    QCOMPARE(link.InviaComando(QStringLiteral("TastiCtrl"), QStringLiteral("Tutti"), 65), QVariant(QStringLiteral("D testo")));
+    QCOMPARE(link.InviaComando(QStringLiteral("TastiCtrl"), QStringLiteral("Tutti"), -66), QVariant(QStringLiteral("0")));
+    QCOMPARE(link.PercorsoIni(), QStringLiteral("/etc/telvar/telvar.ini"));
+    QCOMPARE(link.Terminale(), QStringLiteral("CASSA2"));
+    QCOMPARE(link.DataLavoro(), QDate(2026, 3, 31));
+    const DatiLancio d = link.LeggiDatiLancio();
+    QCOMPARE(d.osParam, QStringLiteral("/H:aiuto.chm /J:Rid"));
+    QCOMPARE(d.osChiLancia, QStringLiteral("12"));
+    QCOMPARE(d.osKeySecLancia, QStringLiteral("S"));
+    QCOMPARE(d.osParamLancia, QStringLiteral("/X:1"));
+    QCOMPARE(d.osTipoForm, QStringLiteral("2"));
+
+    // Written values reach the file at once, the rest of the file kept.
+    link.ScriviValore(QStringLiteral("Opzioni.Email"), QStringLiteral("a b=c"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString testo = QString::fromUtf8(f.readAll());
+    QVERIFY2(testo.contains(QStringLiteral("Opzioni.Email=a b=c")), qPrintable(testo));
+    QVERIFY(testo.contains(QStringLiteral("[Altro]\nk=v")));
+    QVERIFY(testo.indexOf(QStringLiteral("Opzioni.Email")) < testo.indexOf(QStringLiteral("[Altro]")));
+
+    // Keys and disconnection are recorded by the menu in order.
+    link.AttivaChiave(QStringLiteral("K"));
+    link.Disconnetti();
+    QStringList registro;
+    menu.Esegui([&] { registro = menu.server->Registro(); });
+    QCOMPARE(registro.first(), QStringLiteral("Connetti %1 46 sec uno").arg(id));
+    QVERIFY(registro.contains(QStringLiteral("AttivaChiave K")));
+    QCOMPARE(registro.last(), QStringLiteral("Disconnetti 46"));
+}
+
+void TestCanaleMenu::comandiDalMenu()
+{
+    MenuInThread menu;
+    const QString id = IdMenu("comandi");
+    menu.Esegui([&] { menu.server->Avvia(id); });
+    MenuLinkSocket link;
+    QThread* threadFinestre = QThread::currentThread();
+    QThread* threadGestore = nullptr;
+    QVariant parametroRicevuto;
+    link.ImpostaGestoreComando([&](const QString&, const QString& keySec, const QString& com, const QVariant& p) {
+        threadGestore = QThread::currentThread();
+        parametroRicevuto = p;
+        return QVariant(com + QLatin1Char('/') + keySec);
+    });
+    link.Connetti(id, QStringLiteral("46"), {});
+
+    struct Esito {
+        QAtomicInt fatto = 0;
+        bool ok = false;
+        QVariant risposta;
+    };
+    auto esito = std::make_shared<Esito>();
+    menu.Esegui([&] {
+        menu.server->InviaComando(QStringLiteral("attiva"), QVariantList{QStringLiteral("a"), QStringLiteral("b")},
+                                  QStringLiteral("K9"), {}, [esito](bool ok, const QVariant& r) {
+                                      esito->ok = ok;
+                                      esito->risposta = r;
+                                      esito->fatto = 1;
+                                  });
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(int(esito->fatto), 1, 5000);
+    QVERIFY(esito->ok);
+    QCOMPARE(esito->risposta, QVariant(QStringLiteral("attiva/K9")));
+    QCOMPARE(threadGestore, threadFinestre);
+    QCOMPARE(parametroRicevuto, QVariant(QVariantList{QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+void TestCanaleMenu::messaggioMalformatoAlMenu_data()
+{
+    QTest::addColumn<QByteArray>("dati");
+    QTest::addColumn<bool>("restaCollegato");
+    QTest::newRow("json non valido") << Frame("{\"t\":\"req\",") << true;
+    QTest::newRow("non un oggetto") << Frame("[1,2,3]") << true;
+    QTest::newRow("senza id") << Frame(R"({"t":"req","op":"LeggiValore","args":[]})") << true;
+    QTest::newRow("argomenti non lista") << Frame(R"({"t":"req","id":3,"op":"LeggiValore","args":"x"})") << true;
+    QTest::newRow("risposta mai chiesta") << Frame(R"({"t":"rep","id":999,"ok":true})") << true;
+    QTest::newRow("lunghezza zero") << Lunghezza(0) << false;
+    QTest::newRow("oltre il limite") << Lunghezza(CanaleMenu::DimensioneMassima + 1) + QByteArray(64, 'x') << false;
+    QTest::newRow("enorme") << Lunghezza(0xFFFFFFFFu) << false;
+}
+
+void TestCanaleMenu::messaggioMalformatoAlMenu()
+{
+    QFETCH(QByteArray, dati);
+    QFETCH(bool, restaCollegato);
+    ServerMenu server;
+    const QString id = IdMenu("malformato");
+    server.Avvia(id);
+
+    QLocalSocket grezzo;
+    grezzo.connectToServer(PercorsoCanaleMenu(id));
+    QVERIFY(grezzo.waitForConnected(2000));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Messaggio rifiutato: ")));
+    grezzo.write(dati);
+    grezzo.flush();
+    QByteArray buffer;
+    if (restaCollegato) {
+        // A request with an id but no valid arguments gets an error reply; then the link goes on.
+        if (dati.contains("\"id\":3")) {
+            const QJsonObject errore = LeggiRisposta(grezzo, buffer);
+            QCOMPARE(errore.value(QStringLiteral("ok")).toBool(true), false);
+        }
+        grezzo.write(Frame(RichiestaValida));
+        const QJsonObject r = LeggiRisposta(grezzo, buffer);
+        QCOMPARE(r.value(QStringLiteral("id")).toInt(), 5);
+        QCOMPARE(r.value(QStringLiteral("res")).toString(), QStringLiteral("predefinito"));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(grezzo.state(), QLocalSocket::UnconnectedState, 5000);
+    }
+    // The menu keeps serving everybody else.
+    QLocalSocket altro;
+    altro.connectToServer(PercorsoCanaleMenu(id));
+    QVERIFY(altro.waitForConnected(2000));
+    altro.write(Frame(RichiestaValida));
+    QByteArray b2;
+    QCOMPARE(LeggiRisposta(altro, b2).value(QStringLiteral("res")).toString(), QStringLiteral("predefinito"));
+}
+
+void TestCanaleMenu::messaggioMalformatoAlSatellite()
+{
+    // The satellite's end of the channel facing a menu that sends rubbish.
+    TempDir dir;
+    QLocalServer menuGuasto;
+    QVERIFY(menuGuasto.listen(dir.path(QStringLiteral("menu"))));
+    auto* socket = new QLocalSocket;
+    socket->connectToServer(menuGuasto.fullServerName());
+    QVERIFY(socket->waitForConnected(2000));
+    QVERIFY(menuGuasto.waitForNewConnection(2000));
+    QLocalSocket* lato = menuGuasto.nextPendingConnection();
+    CanaleMenu canale(socket);
+    QVERIFY(canale.Connesso());
+    int serviti = 0;
+    canale.ImpostaGestore([&serviti](const QString& op, const QVariantList& a) {
+        ++serviti;
+        return QVariant(op + QLatin1Char(':') + a.value(2).toString());
+    });
+    QSignalSpy disconnesso(&canale, &CanaleMenu::Disconnesso);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Messaggio rifiutato: non è un oggetto JSON")));
+    lato->write(Frame("\x01\x02 non json"));
+    lato->write(Frame(R"({"t":"req","id":1,"op":"EseguiComando","args":["m","k","esiste",null]})"));
+    lato->flush();
+    QByteArray buffer;
+    const QJsonObject r = LeggiRisposta(*lato, buffer);
+    QCOMPARE(r.value(QStringLiteral("res")).toString(), QStringLiteral("EseguiComando:esiste"));
+    QCOMPARE(serviti, 1);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Messaggio rifiutato: lunghezza")));
+    lato->write(Lunghezza(CanaleMenu::DimensioneMassima + 1));
+    lato->flush();
+    QVERIFY(disconnesso.count() == 1 || disconnesso.wait(5000));
+    QVERIFY(!canale.Connesso());
+    QVERIFY_THROWS_EXCEPTION(ErroreTelvar, canale.Chiama(QStringLiteral("Terminale"), {}, 200));
+}
+
+void TestCanaleMenu::canalePrivato()
+{
+    TempDir dir;
+    const QByteArray prima = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
+    const auto ripristina = qScopeGuard([&prima] { qputenv("XDG_RUNTIME_DIR", prima); });
+
+    for (const QString& id : {QStringLiteral("../altro"), QString(), QStringLiteral("a b"), QStringLiteral(".x"),
+                              QString(65, QLatin1Char('m'))})
+        QVERIFY_THROWS_EXCEPTION(ErroreTelvar, PercorsoCanaleMenu(id));
+
+    const QString percorso = PercorsoCanaleMenu(QStringLiteral("menu_1.a-b"));
+    QCOMPARE(percorso, dir.path(QStringLiteral("telvar/menu-menu_1.a-b")));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(dir.path(QStringLiteral("telvar"))).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), 0700);
+
+    // A folder others can enter is not used.
+    QVERIFY(QFile::setPermissions(dir.path(QStringLiteral("telvar")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY_THROWS_EXCEPTION(ErroreTelvar, PercorsoCanaleMenu(QStringLiteral("m1")));
+    ServerMenu server;
+    QVERIFY_THROWS_EXCEPTION(ErroreTelvar, server.Avvia(QStringLiteral("m1")));
+}
+
+QTEST_MAIN(TestCanaleMenu)
+#include "tst_canalemenu.moc"
