@@ -117,8 +117,10 @@ private slots:
     {
         MessaggiQt msg;
         QuandoAperta([](frmMsgCom* f) {
-            for (QPushButton* b : f->ComEsegui)
-                QVERIFY(!b->isDefault());
+            // only the button with the focus takes Enter
+            QCOMPARE(f->focusWidget(), f->ComEsegui[0]);
+            QVERIFY(!f->ComEsegui[1]->isDefault());
+            QVERIFY(!f->ComEsegui[2]->isDefault());
             QTest::keyClick(f, Qt::Key_Escape);
             QVERIFY(f->isVisible());
             // A second message while this one is open answers 0 at once.
@@ -135,7 +137,7 @@ private slots:
         QTest::addColumn<bool>("sempreTxt");
         QTest::addColumn<QString>("atteso"); // "etichetta", "a capo", "casella"
         QTest::newRow("breve") << "Distinta inesistente" << false << "etichetta";
-        QTest::newRow("più righe brevi") << "Parametri letti:\r\nDatabase: azienda.db\r\nTipo Connessione: " << false << "etichetta";
+        QTest::newRow("righe brevi") << "Parametri letti:\r\nDatabase: azienda.db\r\nTipo Connessione: " << false << "etichetta";
         QTest::newRow("larga") << QStringLiteral("Rec. 30: codice fiscale mancante. ").repeated(20) << false << "a capo";
         QTest::newRow("alta") << QStringLiteral("Rec. 30 del cliente 01020035: codice fiscale mancante\r\n").repeated(200)
                               << false << "casella";
