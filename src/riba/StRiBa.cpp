@@ -502,6 +502,7 @@ void StRiBa::AvviaScarico()
     QString k;
     Effetto corr, prec;
     bool righe = false;
+    long letti = 0;
     auto ferma = [this] {
         if (m_stop)
             throw Fermata {};
@@ -529,6 +530,8 @@ void StRiBa::AvviaScarico()
                 ferma();
                 AggiornaNumerazione(corr);
                 ferma();
+                if (m_amb.avanzamento)
+                    m_amb.avanzamento(++letti);
                 prec = corr;
                 q.RigaSuccessiva(k);
             }

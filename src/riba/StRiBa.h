@@ -30,6 +30,9 @@ struct AmbienteRiBa {
     QString codFiscDitta;    // "ditta.CodFisc"
     // The program's print context (printer, initialisation files, menu); none = headless defaults.
     ContestoStampa* stampa = nullptr;
+    // Called after each receivable of an export with the count so far, so that a window can
+    // show progress; empty = nobody listens.
+    std::function<void(long effetti)> avanzamento {};
 };
 
 // The bank receipts worker: reads one batch, writes its CBI RiBa/RID file and numbers the

@@ -445,6 +445,7 @@ StRiBa& FrmStaRiBa::CreaWorker()
         amb.db = st.ogDatabase.get();
         amb.connessione = st.osConnessione;
         amb.messaggi = &avvio().Msg();
+        amb.avanzamento = [this](long effetti) { Avanzamento(effetti); };
         if (MenuLink* menu = st.ogMenu) {
             amb.partIvaDitta = menu->LeggiValore(QStringLiteral("ditta.PartIva"));
             amb.codFiscDitta = menu->LeggiValore(QStringLiteral("ditta.CodFisc"));
