@@ -244,7 +244,9 @@ QStringList Controlla(const QByteArray& dati)
                 nota(r.riga, QStringLiteral("IBAN della banca di presentazione non valido \"%1\"").arg(iban.trimmed()));
         } else if (tipo == QLatin1String("17")) {
             const QString iban = r.campo(11, 37).trimmed();
-            if (!IbanValido(iban))
+            if (iban.isEmpty())
+                nota(r.riga, QStringLiteral("IBAN del debitore mancante"));
+            else if (!IbanValido(iban))
                 nota(r.riga, QStringLiteral("IBAN del debitore non valido \"%1\"").arg(iban));
         } else if (tipo == QLatin1String("30") && !(sepa)) {
             const QString cf = (rid ? r.campo(71, 100) : r.campo(71, 86)).trimmed();

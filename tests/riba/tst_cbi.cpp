@@ -1,0 +1,124 @@
+// telvar-cbi export and check on the demo company database, as automation runs them.
+#include "TempDir.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+struct Esito {
+    int stato = -1;
+    QString out, err;
+};
+
+Esito cbi(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(TELVAR_CBI), args);
+    p.waitForFinished(120000);
+    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+             QString::fromUtf8(p.readAllStandardError()) };
+}
+
+} // namespace
+
+class TstCbi : public QObject {
+    Q_OBJECT
+    TempDir dir;
+    QStringList globali;
+
+private slots:
+    void initTestCase()
+    {
+        const Esito e = cbi({ "demo-db", dir.path("demo.db") });
+        QVERIFY2(e.stato == 0, qPrintable(e.err));
+        dir.scrivi("valori.ini", "[Valori]\nidazienda=01\nditta.PartIva=76543210157\n");
+        dir.scrivi("telvar.ini", QStringLiteral("[Base]\nDirRiBa=%1\n[Riba]\nRottDopo10=N\n").arg(dir.path("uscita")).toUtf8());
+        QVERIFY(QDir().mkpath(dir.path("uscita")));
+        globali = { "--db", dir.path("demo.db"), "--values", dir.path("valori.ini"), "--ini", dir.path("telvar.ini"),
+                    "--work-date", "30/04/2025" };
+    }
+
+    // Every batch of the demo in the three variants: written (flagged records allowed) and clean for check.
+    void demo_data()
+    {
+        QTest::addColumn<QString>("batch");
+        QTest::addColumn<QStringList>("variante");
+        QTest::addColumn<QString>("segnalato");
+        for (const char* b : { "1", "2", "3", "4" }) {
+            // Batch 3 has a customer bank without CAB: the run reports it, check sees the blank CAB.
+            const QString s = QString(b) == "3" ? "CAB banca del debitore non numerico" : "";
+            QTest::addRow("riba %s", b) << b << QStringList() << s;
+            QTest::addRow("rid %s", b) << b << QStringList({ "--rid", "--ref", "RIF" + QString(b) }) << s;
+            QTest::addRow("sepa %s", b) << b << QStringList({ "--rid", "--sepa" })
+                                        << (s.isEmpty() ? s : s + "|IBAN del debitore mancante");
+        }
+    }
+    void demo()
+    {
+        QFETCH(QString, batch);
+        QFETCH(QStringList, variante);
+        QFETCH(QString, segnalato);
+        const QString out = dir.path("b" + batch + variante.join("") + ".cbi");
+        const Esito e = cbi(globali + QStringList({ "export", "--batch", batch, "--created", "02/05/2025", "--out", out }) + variante);
+        QVERIFY2(e.stato == 0 || e.stato == 1, qPrintable(e.err));
+        QCOMPARE(e.out.trimmed(), out);
+        QCOMPARE(e.err.contains("Sono stati riscontrati dei dati non validi"), e.stato == 1);
+        const Esito c = cbi({ "check", out });
+        if (segnalato.isEmpty()) {
+            QVERIFY2(c.stato == 0, qPrintable(c.out));
+        } else {
+            QCOMPARE(e.stato, 1);
+            QCOMPARE(c.stato, 1);
+            for (const QString& riga : c.out.trimmed().split('\n'))
+                QVERIFY2(riga.contains(QRegularExpression(segnalato)), qPrintable(riga));
+        }
+    }
+
+    // The name the form would compose, in the folder of the initialisation file.
+    void nomeFile()
+    {
+        dir.scrivi("telvar.ini", QStringLiteral("[Base]\nDirRiBa=%1\n").arg(dir.path("uscita")).toUtf8());
+        const Esito e = cbi(globali + QStringList({ "export", "--batch", "2" }));
+        QVERIFY2(e.stato == 0 || e.stato == 1, qPrintable(e.err));
+        QCOMPARE(e.out.trimmed(), dir.path("uscita/01R0002.SEQ"));
+        const Esito r = cbi(globali + QStringList({ "export", "--batch", "2", "--rid" }));
+        QCOMPARE(r.out.trimmed(), dir.path("uscita/01D0002.SEQ"));
+        QVERIFY(QFile::exists(dir.path("uscita/01D0002.SEQ")));
+        // As the form does, the folder of the file written becomes the default of the next run.
+        QVERIFY(QDir().mkpath(dir.path("altra")));
+        const Esito a = cbi(globali + QStringList({ "export", "--batch", "2", "--out", dir.path("altra/x.seq") }));
+        QVERIFY2(a.stato == 0 || a.stato == 1, qPrintable(a.err));
+        QCOMPARE(cbi(globali + QStringList({ "export", "--batch", "2" })).out.trimmed(), dir.path("altra/01R0002.SEQ"));
+    }
+
+    void stati_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("stato");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("distinta inesistente") << QStringList({ "export", "--batch", "99" }) << 3 << "Distinta inesistente";
+        QTest::newRow("distinta zero") << QStringList({ "export", "--batch", "0" }) << 2 << "Obbligatorio indicare il nr. di distinta";
+        QTest::newRow("data errata") << QStringList({ "export", "--batch", "1", "--created", "31/02/2025" }) << 2
+                                     << "data di creazione";
+        QTest::newRow("sepa senza rid") << QStringList({ "export", "--batch", "1", "--sepa" }) << 2 << "--rid";
+        QTest::newRow("cartella mancante") << QStringList({ "export", "--batch", "1", "--out", "/nonesiste/x/RIBA.SEQ" }) << 2
+                                           << "Errore durante l'apertura del file di scarico";
+        QTest::newRow("check illeggibile") << QStringList({ "check", "/nonesiste/RIBA.SEQ" }) << 2 << "impossibile leggere";
+    }
+    void stati()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, stato);
+        QFETCH(QString, messaggio);
+        const Esito e = cbi(globali + args);
+        QCOMPARE(e.stato, stato);
+        QVERIFY2(e.err.contains(messaggio), qPrintable(e.err));
+        QVERIFY(e.out.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCbi)
+#include "tst_cbi.moc"
