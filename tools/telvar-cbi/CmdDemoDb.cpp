@@ -18,6 +18,7 @@
 #include <QVariant>
 
 #include <cstdio>
+#include <map>
 
 // The receivables below are listed as aggregates that leave the optional fields out.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -146,11 +147,16 @@ public:
 
     void esegui(const QString& sql, const QVariantList& valori)
     {
-        QSqlQuery q(m_sql);
-        if (!q.prepare(sql))
-            throw ErroreTelvar(ErrDb::IstruzioneFallita, QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
-        for (const QVariant& v : valori)
-            q.addBindValue(v);
+        auto it = m_preparate.find(sql);
+        if (it == m_preparate.end()) {
+            QSqlQuery nuova(m_sql);
+            if (!nuova.prepare(sql))
+                throw ErroreTelvar(ErrDb::IstruzioneFallita, QStringLiteral("%1: %2").arg(sql, nuova.lastError().text()));
+            it = m_preparate.emplace(sql, std::move(nuova)).first;
+        }
+        QSqlQuery& q = it->second;
+        for (int i = 0; i < valori.size(); ++i)
+            q.bindValue(i, valori[i]);
         if (!q.exec())
             throw ErroreTelvar(ErrDb::IstruzioneFallita, QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
     }
@@ -345,6 +351,7 @@ private:
     Database& m_db;
     QString m_conn;
     QSqlDatabase m_sql;
+    std::map<QString, QSqlQuery> m_preparate; // statement text -> prepared statement
     int m_prog = 0;
     int m_doc = 100;
 };

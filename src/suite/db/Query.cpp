@@ -27,6 +27,7 @@ struct Aperta {
     bool vuota = true;
     bool fine = true;
     bool suPrima = true;         // still on the first row: PrimaRiga needs no new run
+    mutable QHash<QString, int> giaCercati; // names as the caller writes them -> column
 };
 
 void aggiungi(QHash<QString, int>& h, const QString& nome, int i)
@@ -196,6 +197,10 @@ QVariant Query::Campo(const QString& chiave, const QString& campo, const QVarian
     const Aperta& a = d->trova(chiave, "Campo");
     if (a.fine)
         errore(ErrDb::RecordNonCorrente, QStringLiteral("Nessun record corrente (campo %1).").arg(campo), "Campo");
+    if (const auto c = a.giaCercati.constFind(campo); c != a.giaCercati.cend()) {
+        const QVariant v = a.q.value(*c);
+        return v.isNull() ? valoreNull : normalizza(v, a.dialetto);
+    }
     const QString k = campo.trimmed().toLower();
     int i = a.nomi.value(k, -2);
     if (i == -2)
@@ -215,6 +220,7 @@ QVariant Query::Campo(const QString& chiave, const QString& campo, const QVarian
                i == -1 ? QStringLiteral("Il nome di campo '%1' è ambiguo nella selezione.").arg(campo)
                        : QStringLiteral("Elemento non trovato in questo insieme: campo '%1'.").arg(campo),
                "Campo");
+    a.giaCercati.insert(campo, i);
     const QVariant v = a.q.value(i);
     if (v.isNull())
         return valoreNull;
