@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -77,7 +78,7 @@ private:
     void rispondi()
     {
         QWidget* w = QApplication::activeModalWidget();
-        if (!w || w == m_ultimo || !w->isVisible())
+        if (!w || w == m_ultimo || !w->isVisible() || qobject_cast<QProgressDialog*>(w))
             return;
         m_ultimo = w;
         titoli << w->windowTitle();
@@ -114,6 +115,13 @@ private:
     QTimer m_timer;
     QPointer<QWidget> m_ultimo;
 };
+
+// Receivables of different due dates, each its own receipt.
+static void f_dataScadenza(ScadenzaProva& s, int i)
+{
+    s.dataScad = QDate(2026, 4, 1).addDays(i).toString(Qt::ISODate);
+    s.importo = 10 + i;
+}
 
 // One form on a company database with batch 7 of 01/03/2026 (three receivables, two banks).
 struct Banco {
@@ -193,6 +201,7 @@ private slots:
     void controlliDeiCampi();
     void elaborazioneCompleta_data();
     void elaborazioneCompleta();
+    void avanzamentoDuranteUnaDistintaLunga();
     void confermaNegata();
     void distintaSparitaPrimaDellElaborazione();
     void tipoPagamentoSenzaProgressivo();
@@ -368,6 +377,35 @@ void TstFrmStaRiBa::elaborazioneCompleta()
     QCOMPARE(w->otDataDist, QDate(2026, 3, 1));
     QCOMPARE(w->oiScriviImpoEuro, 0);
     QCOMPARE(w->oiFile, 0);
+}
+
+void TstFrmStaRiBa::avanzamentoDuranteUnaDistintaLunga()
+{
+    Banco b;
+    for (int i = 4; i <= 100; ++i) {
+        ScadenzaProva s;
+        s.numProg = i;
+        f_dataScadenza(s, i);
+        b.f.scadenza(s);
+    }
+    b.digita(20, QStringLiteral("7"));
+    // What the operator sees while the file is written (timers run inside the export).
+    QStringList visti;
+    QTimer guarda;
+    guarda.setInterval(0);
+    QObject::connect(&guarda, &QTimer::timeout, [&] {
+        for (QProgressDialog* d : b.form->findChildren<QProgressDialog*>())
+            if (d->isVisible() && !visti.contains(d->labelText()))
+                visti << d->labelText();
+    });
+    guarda.start();
+    b.risp.risposte << QStringLiteral("Si");
+    QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
+    guarda.stop();
+    QVERIFY2(!visti.isEmpty(), "no progress shown");
+    QVERIFY2(visti.last().contains(QStringLiteral("effetti elaborati")), qPrintable(visti.join(QLatin1Char('|'))));
+    QVERIFY(b.form->LabEsito->text().contains(QStringLiteral("100 ricevute")));
+    QVERIFY(b.form->ComElaborazione->isEnabled());
 }
 
 void TstFrmStaRiBa::confermaNegata()
