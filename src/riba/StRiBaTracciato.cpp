@@ -59,6 +59,8 @@ void StRiBa::ImpostaTracciato()
 void StRiBa::TestaTracciato()
 {
     UtilStampe::StampaTesta(ContestoTracciato(), *ogStampa, osTitoloTracciato, m_paginaTracciato);
+    // A little air between the page header and the first block.
+    ogStampa->setPosY(ogStampa->PosY() + 2);
 }
 
 void StRiBa::CtrRiga(qint16 piNumRig, bool, bool& pbSaltato)

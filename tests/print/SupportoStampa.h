@@ -1,5 +1,6 @@
 #pragma once
 // What the print tests share: a message recorder and a menu link holding named values.
+#include "ErroreTelvar.h"
 #include "MenuLink.h"
 #include "Messaggi.h"
 
@@ -18,10 +19,11 @@ public:
         titoli << titolo.value_or(QString());
         return 1;
     }
-    int MsgErrfrm(const std::optional<QString>& e, std::optional<long>, const QString&, const QString&,
+    // Errors are kept as prefix + description (+ suffix), the description of the current error when none is given.
+    int MsgErrfrm(const std::optional<QString>& e, std::optional<long>, const QString& pri, const QString& dop,
                   const std::optional<QString>&) override
     {
-        testi << e.value_or(QString());
+        testi << pri + e.value_or(ErroreTelvar::Corrente().Descrizione()) + dop;
         titoli << QString();
         return 1;
     }
