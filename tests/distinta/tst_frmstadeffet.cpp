@@ -1,0 +1,249 @@
+// The bills list form, offscreen: loading, field checks on leave and on print, the bank
+// lookups and their help, the refusals while a print runs.
+#include "Avvio.h"
+#include "DatiDistinta.h"
+#include "DbProva.h"
+#include "FormComune.h"
+#include "FrmStaDeffet.h"
+#include "MenuLink.h"
+#include "MessaggiProva.h"
+#include "Screenshot.h"
+#include "StDistinta.h"
+#include "StampaAttiva.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+// The menu program's side for one test: its named and per-user values, and what it was asked.
+class MenuProva : public MenuLink {
+public:
+    QHash<QString, QString> valori;
+    QStringList registro;
+
+    void MostraMenu(const QString& d) override { registro << QStringLiteral("MostraMenu ") + d; }
+    void Disconnetti() override {}
+    void Connetti(const QString&, const QString&, const QString&) override {}
+    void LanciaProgramma(const QString&, const QString&, const QString&) override {}
+    QVariant InviaComando(const QString& c, const QString&, const QVariant& p) override
+    {
+        registro << c + QLatin1Char(' ') + p.toString();
+        return QString();
+    }
+    void AggiungiPassaA(const QString& d, const QString& f, const QString& k) override
+    {
+        registro << QStringLiteral("PassaA %1|%2|%3").arg(d, f, k);
+    }
+    QDate DataLavoro() override { return QDate(2024, 6, 3); }
+    QString PercorsoIni() override { return {}; }
+    DatiLancio LeggiDatiLancio() override { return {}; }
+    QString Terminale() override { return QStringLiteral("T1"); }
+    void AttivaChiave(const QString&) override {}
+    void RilasciaChiave(const QString&) override {}
+    QString LeggiValore(const QString& nome, const QString& predefinito) override
+    {
+        for (auto it = valori.cbegin(); it != valori.cend(); ++it)
+            if (it.key().compare(nome, Qt::CaseInsensitive) == 0)
+                return it.value();
+        return nome.startsWith(QLatin1String("Personal.")) ? QStringLiteral("§ç~$!^") : predefinito;
+    }
+    void ScriviValore(const QString& n, const QString& v) override { valori.insert(n, v); }
+};
+
+// One form on a small company database (banks BP1 and B1, two bills of batch 1 of 2024).
+struct Banco {
+    DbProva p;
+    std::shared_ptr<Database> db = std::make_shared<Database>();
+    MenuProva menu;
+    MessaggiProva msg;
+    Avvio avvio{msg};
+    QPointer<FrmStaDeffet> form;
+
+    Banco()
+    {
+        QString m;
+        if (!p.apri(QStringLiteral("sqlite"), m))
+            throw std::runtime_error(m.toStdString());
+        DatiDistinta d(p.db, p.conn);
+        d.base();
+        d.bolla(BollaProva{});
+        menu.valori.insert(QStringLiteral("DescAzie"), QStringLiteral("Telvar Demo Spa"));
+        menu.valori.insert(QStringLiteral("CoGe.AnnoCorr"), QStringLiteral("2024"));
+        menu.valori.insert(QStringLiteral("Personal.Distinta.§StaIndirizzo"), QStringLiteral("S"));
+        menu.valori.insert(QStringLiteral("Personal.Distinta.§StaCUPCIG"), QStringLiteral("N"));
+        StatoAvvio& st = avvio.Stato();
+        st.ogMenu = &menu;
+        st.ogDatabase = db;
+        st.osConnessione = db->ApriDatabase(p.dir.path(QStringLiteral("azienda.db")), 0, false, false);
+        form = new FrmStaDeffet(avvio);
+        form->osKeySec = QStringLiteral("DIST");
+        form->Carica();
+        form->show();
+        QApplication::setActiveWindow(form);
+    }
+    ~Banco()
+    {
+        if (form) {
+            form->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete form;
+        }
+        ImpostaValoreStampaAttiva(0);
+    }
+
+    // Types into a field as the clerk does and leaves it with Tab.
+    void digita(int indice, const QString& testo)
+    {
+        QLineEdit* t = form->Txt(indice);
+        t->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        t->selectAll();
+        QTest::keyClick(t, Qt::Key_Delete);
+        QTest::keyClicks(t, testo);
+        QTest::keyClick(t, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+};
+
+class TstFrmStaDeffet : public QObject {
+    Q_OBJECT
+private slots:
+    void caricamento();
+    void controlliStampa_data();
+    void controlliStampa();
+    void copieObbligatorie();
+    void banche();
+    void rifiutiDuranteLaStampa();
+};
+
+void TstFrmStaDeffet::caricamento()
+{
+    Banco b;
+    FrmStaDeffet* f = b.form;
+    QCOMPARE(f->oiLoadOk, 1);
+    QCOMPARE(f->windowTitle(), QStringLiteral("Stampa Distinta - Telvar Demo Spa"));
+    QCOMPARE(f->property("HelpContextID").toInt(), 40690);
+    QCOMPARE(f->Txt(25)->text(), QStringLiteral("2024"));
+    QCOMPARE(f->Txt(90)->text(), QStringLiteral("1"));
+    QVERIFY(f->Che(0)->isChecked());
+    QVERIFY(!f->Che(1)->isChecked());
+    QVERIFY(!f->Che(2)->isChecked());
+    QVERIFY(!f->CheStaCUPCIG->isChecked());
+    QVERIFY(f->OptOrdin(0)->isChecked());
+    QVERIFY(f->labStaAttuale->text().startsWith(QStringLiteral("Stampante attuale:")));
+    b.digita(70, QStringLiteral("BP1"));
+    QVERIFY(!salvaSchermata(f, QStringLiteral("FrmStaDeffet")).isEmpty());
+    for (QWidget* w : f->findChildren<QWidget*>())
+        if (w->isVisible() && (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)))
+            QVERIFY2(w->width() >= w->minimumSizeHint().width(), qPrintable(w->objectName()));
+
+    f->PassaA();
+    QCOMPARE(b.menu.registro.last(), QStringLiteral("PassaA Stampa Distinta|FrmStaDeffet|DIST"));
+}
+
+void TstFrmStaDeffet::controlliStampa_data()
+{
+    QTest::addColumn<QStringList>("campi"); // index=value pairs
+    QTest::addColumn<QString>("messaggio");
+    QTest::newRow("lettere nel numero") << QStringList{"10=abc"} << "Si prega di inserire i numeri distinta corretti";
+    QTest::newRow("numero a zero") << QStringList{"20=0"} << "Si prega di inserire i numeri distinta corretti";
+    QTest::newRow("numeri invertiti") << QStringList{"10=5", "20=3"}
+                                      << "Si prega di inserire i numeri distinta in ordine crescente";
+    QTest::newRow("date invertite") << QStringList{"30=31/03/2024", "40=01/03/2024"}
+                                    << "Si prega di inserire le date distinta in ordine crescente";
+    QTest::newRow("anno vuoto") << QStringList{"25="} << "Si prega di inserire l'anno della distinta";
+    QTest::newRow("scadenze invertite") << QStringList{"50=31/12/2024", "60=01/01/2024"}
+                                        << "Si prega di inserire le date scadenza in ordine crescente";
+    QTest::newRow("banche invertite") << QStringList{"70=BP1", "80=B1"}
+                                      << "Si prega di inserire le banche in ordine crescente";
+    QTest::newRow("numeri prima delle date") << QStringList{"10=x", "30=31/03/2024", "40=01/03/2024"}
+                                             << "Si prega di inserire i numeri distinta corretti";
+    QTest::newRow("nessun dato") << QStringList{"25=2022"} << "Non ci sono dati nell'intervallo richiesto";
+}
+
+void TstFrmStaDeffet::controlliStampa()
+{
+    QFETCH(QStringList, campi);
+    QFETCH(QString, messaggio);
+    Banco b;
+    for (const QString& c : campi) {
+        const int i = c.section(QLatin1Char('='), 0, 0).toInt();
+        b.form->Txt(i)->setText(c.section(QLatin1Char('='), 1));
+    }
+    b.msg.testi.clear();
+    b.form->ComStampa_Click();
+    // (Without a print server the job also says where its file would have gone.)
+    QVERIFY(!b.msg.testi.isEmpty());
+    QCOMPARE(b.msg.testi.last(), messaggio);
+    if (!messaggio.startsWith(QLatin1String("Non ci sono")))
+        QCOMPARE(b.msg.testi.size(), 1);
+    QVERIFY(b.form->isVisible());
+}
+
+void TstFrmStaDeffet::copieObbligatorie()
+{
+    Banco b;
+    b.msg.testi.clear();
+    b.digita(90, QStringLiteral("0"));
+    QCOMPARE(b.msg.testi, QStringList{QStringLiteral("Obbligatorio indicare il nr. di copie da stampare.")});
+    QCoreApplication::processEvents();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(b.form->Txt(90)));
+    b.digita(90, QStringLiteral("2"));
+    QCOMPARE(b.msg.testi.size(), 1);
+}
+
+void TstFrmStaDeffet::banche()
+{
+    Banco b;
+    FrmStaDeffet* f = b.form;
+    b.digita(70, QStringLiteral("ZZ"));
+    QVERIFY(f->Lab(70)->text().isEmpty());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->Txt(70)));
+    b.digita(70, QStringLiteral("BP1"));
+    QCOMPARE(f->Lab(70)->text(), QStringLiteral("ABI 03069 CAB 09606 - Banca Presentatrice"));
+
+    // F2 (and F3-F5) and "..." open the help; the bank picked fills the field and its label.
+    QStringList chiesti;
+    f->aiutoBanche = [&chiesti](const QString& attuale) {
+        chiesti << attuale;
+        return QStringLiteral("B1");
+    };
+    f->Txt(80)->setFocus();
+    QTest::keyClick(f->Txt(80), Qt::Key_F3);
+    QCOMPARE(f->Txt(80)->text(), QStringLiteral("B1"));
+    QCOMPARE(f->Lab(80)->text(), QStringLiteral("ABI 5428 CAB 11101 - Banca Cliente"));
+    QTest::keyClick(f->Txt(80), Qt::Key_F2, Qt::ShiftModifier); // Shift: no help
+    QTest::keyClick(f->Txt(80), Qt::Key_F6);
+    QCOMPARE(chiesti.size(), 1);
+    f->ComHlp_Click(70);
+    QCOMPARE(chiesti, (QStringList{QString(), QStringLiteral("BP1")}));
+    QCOMPARE(f->Txt(70)->text(), QStringLiteral("B1"));
+}
+
+void TstFrmStaDeffet::rifiutiDuranteLaStampa()
+{
+    Banco b;
+    ImpostaValoreStampaAttiva(1);
+    b.msg.testi.clear();
+    b.form->ComStampa_Click();
+    QCOMPARE(b.msg.testi, QStringList{QStringLiteral("Non è possibile lanciare più di una stampa alla volta")});
+    ImpostaValoreStampaAttiva(0);
+
+    // A print that never opened leaves no busy report behind; one still running keeps the form.
+    b.form->Txt(25)->setText(QStringLiteral("2022"));
+    b.form->ComStampa_Click();
+    QVERIFY(b.form->Worker());
+    QVERIFY(!b.form->Occupata());
+    b.form->Worker()->obStaAtt = true;
+    b.msg.testi.clear();
+    b.form->close();
+    QCOMPARE(b.msg.testi, QStringList{QStringLiteral("Stampa ancora attiva, non è possibbile uscire dal programma")});
+    QVERIFY(b.form->isVisible());
+    b.form->Worker()->obStaAtt = false;
+}
+
+QTEST_MAIN(TstFrmStaDeffet)
+#include "tst_frmstadeffet.moc"
