@@ -228,6 +228,40 @@ private slots:
         QCOMPARE(p.db.LeggiProprieta(p.conn + QStringLiteral(":DbTipoSql")).toBool(), false);
     }
 
+    // The export numbers each receivable in its own transaction while the batch is still being read.
+    void aggiornaDuranteLaLettura_data() { righeMotori(); }
+    void aggiornaDuranteLaLettura()
+    {
+        APRI_DB(p);
+        caricaDati(p);
+        Query q;
+        const QString k = q.ApriQuery(p.db, p.conn, QString(), selezioneRiba(7, 2024), false, 2);
+        int numero = 41;
+        QList<int> letti;
+        for (q.PrimaRiga(k); !q.FineQuery(k); q.RigaSuccessiva(k)) {
+            const int prog = q.Campo(k, QStringLiteral("Scadenze.NumProg")).toInt();
+            letti << prog;
+            Transazione t(p.db, p.conn);
+            p.db.Esegui(p.conn, QStringLiteral("Update PagTipi set ProgrEffetti = %1 where PagTipo = 'RB'").arg(++numero));
+            p.db.Esegui(p.conn, QStringLiteral("Update Scadenze set NumEffetto = %1,DataEffetto = '2024-03-31' where Anno = 2024 and NumProg = %2")
+                                    .arg(numero)
+                                    .arg(prog));
+            t.Conferma();
+        }
+        QCOMPARE(letti, (QList<int> { 2, 1, 3 }));
+        Query v;
+        const QString kv = v.ApriQuery(p.db, p.conn, QString(),
+                                       QStringLiteral("SELECT NumProg, NumEffetto, DataEffetto FROM Scadenze WHERE NumEffetto Is Not Null ORDER BY NumEffetto"),
+                                       false, 4);
+        QStringList numerati;
+        for (; !v.FineQuery(kv); v.RigaSuccessiva(kv))
+            numerati << QStringLiteral("%1:%2:%3")
+                            .arg(v.Campo(kv, QStringLiteral("NumProg")).toInt())
+                            .arg(v.Campo(kv, QStringLiteral("NumEffetto")).toInt())
+                            .arg(v.Campo(kv, QStringLiteral("DataEffetto")).toDate().toString(Qt::ISODate));
+        QCOMPARE(numerati.join(u' '), QStringLiteral("2:42:2024-03-31 1:43:2024-03-31 3:44:2024-03-31"));
+    }
+
     void erroriDiLettura_data() { righeMotori(); }
     void erroriDiLettura()
     {
