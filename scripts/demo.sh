@@ -10,3 +10,15 @@ BUILD_DIR=${BUILD_DIR:-build}
 mkdir -p build/demo
 "$BUILD_DIR/tools/telvar-cbi/telvar-cbi" demo-db build/demo/demo.db --menu build/demo/menu.db
 cp demo/valori-demo.ini demo/telvar.ini demo/comune.ini build/demo/
+# The main job: the RiBa file of batch 1 of the demo company, named and placed as the bank receipts
+# form would (folder "DirRiBa" of the initialisation files). Status 1 = written, with records the run
+# reported as invalid (the demo has some on purpose).
+cbi=("$BUILD_DIR/tools/telvar-cbi/telvar-cbi" --values build/demo/valori-demo.ini --ini build/demo/telvar.ini)
+stato=0
+file=$("${cbi[@]}" export --batch 1) || stato=$?
+if [ "$stato" -gt 1 ]; then
+  echo "Export of batch 1 failed (status $stato)." >&2
+  exit "$stato"
+fi
+"${cbi[@]}" check "$file"
+echo "RiBa file of batch 1 written: $file"
