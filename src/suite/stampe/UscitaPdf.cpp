@@ -37,9 +37,11 @@ void UscitaPdf::Apri(const Stampa& job)
 
 void UscitaPdf::Pagina(const PaginaStampa& pagina)
 {
-    const QPageLayout layout(QPageSize(QSizeF(pagina.larghezza, pagina.altezza), QPageSize::Millimeter),
-                             QPageLayout::Portrait, QMarginsF());
-    m_writer->setPageLayout(layout);
+    const QSizeF formato(pagina.larghezza, pagina.altezza);
+    if (m_pagine == 0 || formato != m_formato) {
+        m_writer->setPageLayout(QPageLayout(QPageSize(formato, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF()));
+        m_formato = formato;
+    }
     if (m_pagine == 0) {
         m_painter = std::make_unique<QPainter>();
         if (!m_painter->begin(m_writer.get()))

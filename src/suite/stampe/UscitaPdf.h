@@ -27,4 +27,5 @@ private:
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     int m_pagine = 0;
+    QSizeF m_formato;
 };
