@@ -22,56 +22,98 @@ namespace {
 QString selezione(long numDist, int anno)
 {
     return QStringLiteral(
-               "SELECT Scadenze.NumEffetto,Scadenze.DataScad,Scadenze.ImportoScad"
-               ",PianoConti.Descrizione, PianoConti.Indirizzo, PianoConti.CAP"
-               ",PianoConti.Localita, PianoConti.Pr, PianoConti.PartIva,PianoConti.Iban"
-               ",Scadenze.Pagamento, Scadenze.PreProt, Scadenze.NumProt"
-               ",Scadenze.DataProt, Scadenze.BancaCF, Scadenze.Moneta"
-               ",IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB) AS RagRB"
-               ",Scadenze.NumDist,Scadenze.DataDist,Scadenze.BanPresEffetti"
-               ",Scadenze.Tipo,Scadenze.GruppoScad,Scadenze.MastroScad, Scadenze.EntrataUscita"
-               ",Scadenze.ContoScad,PianoConti.CodFisc,Scadenze.ImportoScadEuro"
-               ",Scadenze.NumReg,Scadenze.NumDoc,Scadenze.DataDoc"
-               ",Scadenze.Anno,Scadenze.NumProg,Scadenze.Prefisso"
-               ",Scadenze.CIG,Scadenze.CUP"
-               ",Banche.Descrizione, Banche.Indirizzo as IndirBanca"
-               ",Banche.Localita as LocalBanca,Banche.ABI,Banche.CAB"
-               ",Banche.SIA"
-               ",Banca1.Descrizione as DesBanPresEffetti"
-               ",Banca1.ABI as BanPresABI,Banca1.SIA as BanPresSIA"
-               ",Banca1.CAB as BanPresCAB, Banca1.CCorrente as BanPresCCorrente"
-               ",Banca1.CodContrIban as BanPresCodContr"
-               ",Banca1.CIN as BanPresCIN"
-               ",PagTipi.DescBreve,PagTipi.PagTipo"
-               ",Monete.NumDec"
-               ",PianoConti.RagSoc,PianoConti.RagSoc2"
-               " FROM ((((((Scadenze LEFT JOIN PianoConti ON (Scadenze.Tipo = PianoConti.Tipo)"
-               " AND (Scadenze.ContoScad = PianoConti.Conto)"
-               " AND (Scadenze.MastroScad = PianoConti.Mastro)"
-               " AND (Scadenze.GruppoScad = PianoConti.Gruppo))  LEFT JOIN Banche ON  Scadenze.BancaCF = Banche.Banca)"
-               " LEFT JOIN Pagamenti ON  Scadenze.Pagamento = Pagamenti.Pagamento)"
-               " LEFT JOIN PagTipi ON  Scadenze.PagTipo = PagTipi.PagTipo)"
-               " LEFT JOIN Monete ON  Scadenze.Moneta = Monete.Moneta)"
-               " LEFT JOIN Banche as Banca1 ON  Scadenze.BanPresEffetti = Banca1.Banca)"
-               " WHERE Scadenze.NumDist = %1 AND year(Scadenze.DataDist) = %2"
-               " AND Scadenze.BanPresEffetti is not null"
-               " ORDER BY Scadenze.NumDist,Scadenze.DataDist,Scadenze.DataScad,Scadenze.Tipo"
-               ",Scadenze.GruppoScad,Scadenze.MastroScad,Scadenze.ContoScad"
-               ",16,Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg")
+        "SELECT Scadenze.NumEffetto,Scadenze.DataScad,Scadenze.ImportoScad"
+        ",PianoConti.Descrizione, PianoConti.Indirizzo, PianoConti.CAP"
+        ",PianoConti.Localita, PianoConti.Pr, PianoConti.PartIva,PianoConti.Iban"
+        ",Scadenze.Pagamento, Scadenze.PreProt, Scadenze.NumProt"
+        ",Scadenze.DataProt, Scadenze.BancaCF, Scadenze.Moneta"
+        ",IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB) AS RagRB"
+        ",Scadenze.NumDist,Scadenze.DataDist,Scadenze.BanPresEffetti"
+        ",Scadenze.Tipo,Scadenze.GruppoScad,Scadenze.MastroScad, Scadenze.EntrataUscita"
+        ",Scadenze.ContoScad,PianoConti.CodFisc,Scadenze.ImportoScadEuro"
+        ",Scadenze.NumReg,Scadenze.NumDoc,Scadenze.DataDoc"
+        ",Scadenze.Anno,Scadenze.NumProg,Scadenze.Prefisso"
+        ",Scadenze.CIG,Scadenze.CUP"
+        ",Banche.Descrizione, Banche.Indirizzo as IndirBanca"
+        ",Banche.Localita as LocalBanca,Banche.ABI,Banche.CAB"
+        ",Banche.SIA"
+        ",Banca1.Descrizione as DesBanPresEffetti"
+        ",Banca1.ABI as BanPresABI,Banca1.SIA as BanPresSIA"
+        ",Banca1.CAB as BanPresCAB, Banca1.CCorrente as BanPresCCorrente"
+        ",Banca1.CodContrIban as BanPresCodContr"
+        ",Banca1.CIN as BanPresCIN"
+        ",PagTipi.DescBreve,PagTipi.PagTipo"
+        ",Monete.NumDec"
+        ",PianoConti.RagSoc,PianoConti.RagSoc2"
+        " FROM ((((((Scadenze LEFT JOIN PianoConti ON (Scadenze.Tipo = PianoConti.Tipo)"
+        " AND (Scadenze.ContoScad = PianoConti.Conto)"
+        " AND (Scadenze.MastroScad = PianoConti.Mastro)"
+        " AND (Scadenze.GruppoScad = PianoConti.Gruppo))  LEFT JOIN Banche ON  Scadenze.BancaCF = Banche.Banca)"
+        " LEFT JOIN Pagamenti ON  Scadenze.Pagamento = Pagamenti.Pagamento)"
+        " LEFT JOIN PagTipi ON  Scadenze.PagTipo = PagTipi.PagTipo)"
+        " LEFT JOIN Monete ON  Scadenze.Moneta = Monete.Moneta)"
+        " LEFT JOIN Banche as Banca1 ON  Scadenze.BanPresEffetti = Banca1.Banca)"
+        " WHERE Scadenze.NumDist = %1 AND year(Scadenze.DataDist) = %2"
+        " AND Scadenze.BanPresEffetti is not null"
+        " ORDER BY Scadenze.NumDist,Scadenze.DataDist,Scadenze.DataScad,Scadenze.Tipo"
+        ",Scadenze.GruppoScad,Scadenze.MastroScad,Scadenze.ContoScad"
+        ",16,Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg")
         .arg(numDist)
         .arg(anno);
 }
 
 // The fields the bank-file reader takes from every row, by name as it does.
 const char* const kCampi[] = {
-    "Scadenze.NumEffetto", "Scadenze.DataScad", "Scadenze.EntrataUscita", "Scadenze.ImportoScad", "Scadenze.ImportoScadEuro",
-    "Tipo", "Scadenze.Moneta", "PianoConti.Descrizione", "PianoConti.PartIva", "PianoConti.CodFisc", "PagTipi.DescBreve",
-    "Scadenze.NumProt", "Scadenze.DataProt", "Scadenze.NumDoc", "Scadenze.DataDoc", "Scadenze.NumReg", "Scadenze.Prefisso",
-    "Banche.Descrizione", "IndirBanca", "LocalBanca", "Banche.ABI", "Banche.CAB", "PianoConti.Iban", "Banche.SIA",
-    "Monete.NumDec", "Scadenze.NumDist", "Scadenze.DataDist", "DesBanPresEffetti", "BanPresABI", "BanPresCAB",
-    "BanPresSIA", "BanPresCCorrente", "BanPresCodContr", "BanPresCIN", "GruppoScad", "MastroScad", "ContoScad", "RagRB",
-    "PianoConti.RagSoc", "PianoConti.RagSoc2", "PianoConti.Indirizzo", "PianoConti.CAP", "PianoConti.Localita",
-    "PianoConti.Pr", "Scadenze.BancaCF", "Scadenze.Anno", "Scadenze.NumProg", "Scadenze.PagTipo", "Scadenze.CIG", "Scadenze.CUP",
+    "Scadenze.NumEffetto",
+    "Scadenze.DataScad",
+    "Scadenze.EntrataUscita",
+    "Scadenze.ImportoScad",
+    "Scadenze.ImportoScadEuro",
+    "Tipo",
+    "Scadenze.Moneta",
+    "PianoConti.Descrizione",
+    "PianoConti.PartIva",
+    "PianoConti.CodFisc",
+    "PagTipi.DescBreve",
+    "Scadenze.NumProt",
+    "Scadenze.DataProt",
+    "Scadenze.NumDoc",
+    "Scadenze.DataDoc",
+    "Scadenze.NumReg",
+    "Scadenze.Prefisso",
+    "Banche.Descrizione",
+    "IndirBanca",
+    "LocalBanca",
+    "Banche.ABI",
+    "Banche.CAB",
+    "PianoConti.Iban",
+    "Banche.SIA",
+    "Monete.NumDec",
+    "Scadenze.NumDist",
+    "Scadenze.DataDist",
+    "DesBanPresEffetti",
+    "BanPresABI",
+    "BanPresCAB",
+    "BanPresSIA",
+    "BanPresCCorrente",
+    "BanPresCodContr",
+    "BanPresCIN",
+    "GruppoScad",
+    "MastroScad",
+    "ContoScad",
+    "RagRB",
+    "PianoConti.RagSoc",
+    "PianoConti.RagSoc2",
+    "PianoConti.Indirizzo",
+    "PianoConti.CAP",
+    "PianoConti.Localita",
+    "PianoConti.Pr",
+    "Scadenze.BancaCF",
+    "Scadenze.Anno",
+    "Scadenze.NumProg",
+    "Scadenze.PagTipo",
+    "Scadenze.CIG",
+    "Scadenze.CUP",
 };
 
 int componente(const QString& file, long numDist, int anno, qint64& righe, double& somma)
@@ -102,8 +144,10 @@ int semplice(const QString& file, long numDist, int anno, qint64& righe, double&
             return 1;
         // The same selection written by hand for SQLite.
         QString sql = selezione(numDist, anno);
-        sql.replace(QStringLiteral("IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB)"), QStringLiteral("COALESCE(Scadenze.RagRB,'N')"));
-        sql.replace(QStringLiteral("year(Scadenze.DataDist)"), QStringLiteral("CAST(strftime('%Y', Scadenze.DataDist) AS INTEGER)"));
+        sql.replace(QStringLiteral("IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB)"),
+            QStringLiteral("COALESCE(Scadenze.RagRB,'N')"));
+        sql.replace(QStringLiteral("year(Scadenze.DataDist)"),
+            QStringLiteral("CAST(strftime('%Y', Scadenze.DataDist) AS INTEGER)"));
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.exec(sql))
@@ -122,7 +166,7 @@ int semplice(const QString& file, long numDist, int anno, qint64& righe, double&
 
 // Runs one reader in a child process: its time, and its own peak memory from wait4.
 void misura(const char* nome, int (*lettore)(const QString&, long, int, qint64&, double&), const QString& file,
-            long numDist, int anno, int argc, char** argv)
+    long numDist, int anno, int argc, char** argv)
 {
     int tubo[2];
     if (pipe(tubo) != 0)
@@ -139,7 +183,7 @@ void misura(const char* nome, int (*lettore)(const QString&, long, int, qint64&,
         const qint64 ms = t.elapsed();
         char buf[200];
         const int n = snprintf(buf, sizeof buf, "%d %lld %lld %.2f", esito, static_cast<long long>(righe),
-                               static_cast<long long>(ms), somma);
+            static_cast<long long>(ms), somma);
         if (write(tubo[1], buf, n) < 0)
             _exit(2);
         _exit(0);
@@ -149,7 +193,7 @@ void misura(const char* nome, int (*lettore)(const QString&, long, int, qint64&,
     const ssize_t letti = read(tubo[0], buf, sizeof buf - 1);
     close(tubo[0]);
     int stato = 0;
-    struct rusage uso {};
+    struct rusage uso { };
     wait4(pid, &stato, 0, &uso);
     int esito = 1;
     long long righe = 0, ms = 0;
@@ -159,7 +203,7 @@ void misura(const char* nome, int (*lettore)(const QString&, long, int, qint64&,
         return;
     }
     printf("%-28s %8lld rows  %7lld ms  %8.0f rows/s  peak RSS %7ld KiB  (total %.2f)\n", nome, righe, ms,
-           ms > 0 ? righe * 1000.0 / ms : 0.0, uso.ru_maxrss, somma);
+        ms > 0 ? righe * 1000.0 / ms : 0.0, uso.ru_maxrss, somma);
 }
 
 } // namespace

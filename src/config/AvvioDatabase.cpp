@@ -1,7 +1,7 @@
 #include "AvvioDatabase.h"
 
-EsitoAvvioDb AvviaDatabaseDitta(const ParametriAvvioDb& p, MenuLink& menu, Messaggi& messaggi, FinestraConnessione* finestra,
-                                std::function<void()> chiusura)
+EsitoAvvioDb AvviaDatabaseDitta(const ParametriAvvioDb& p, MenuLink& menu, Messaggi& messaggi,
+    FinestraConnessione* finestra, std::function<void()> chiusura)
 {
     EsitoAvvioDb r;
     r.connessione = std::make_shared<StatoConnessione>();
@@ -24,7 +24,8 @@ EsitoAvvioDb AvviaDatabaseDitta(const ParametriAvvioDb& p, MenuLink& menu, Messa
     if (Gen::Vuoto(c.osConnessione) || c.osConnessione.left(4).compare(QLatin1String("Err:"), Qt::CaseInsensitive) == 0)
         return r;
     // 8
-    r.ditta = std::make_shared<DatiDitta>(ImpostaDefaultDitta(menu, *c.ogDatabase, c.osConnessione, c.fileIni, c.osSepDec, &conn));
+    r.ditta = std::make_shared<DatiDitta>(
+        ImpostaDefaultDitta(menu, *c.ogDatabase, c.osConnessione, c.fileIni, c.osSepDec, &conn));
     r.esito = 0;
     return r;
 }

@@ -9,10 +9,10 @@
 // company database, connection window) and the company defaults. The start-up copies its
 // values in and the results out; on -1 the message has been shown and the caller closes.
 struct ParametriAvvioDb {
-    QString nomeDb;            // menu value "NomeDBAzie"
-    QString connectDb;         // menu value "ConnectDBAzie"
-    QString fileIniTerminale;  // PercorsoIni of the menu link; may be empty
-    QString parametroI;        // letter I of the command line
+    QString nomeDb; // menu value "NomeDBAzie"
+    QString connectDb; // menu value "ConnectDBAzie"
+    QString fileIniTerminale; // PercorsoIni of the menu link; may be empty
+    QString parametroI; // letter I of the command line
     PercorsiSistema percorsi = PercorsiSistema::Predefiniti();
 };
 
@@ -25,4 +25,4 @@ struct EsitoAvvioDb {
 // chiusura is the start-up's Chiusura (called by the connection on its own failures).
 // Errors of the company defaults propagate (the start-up's stage C reports them).
 EsitoAvvioDb AvviaDatabaseDitta(const ParametriAvvioDb& parametri, MenuLink& menu, Messaggi& messaggi,
-                                FinestraConnessione* finestra, std::function<void()> chiusura);
+    FinestraConnessione* finestra, std::function<void()> chiusura);

@@ -12,10 +12,7 @@ namespace {
 
 const QString kLf = QStringLiteral("\n");
 
-bool eFonteDati(const QString& nome)
-{
-    return ENomeOdbc(nome) && nome.left(5).toUpper() != QLatin1String("ODBC;");
-}
+bool eFonteDati(const QString& nome) { return ENomeOdbc(nome) && nome.left(5).toUpper() != QLatin1String("ODBC;"); }
 
 QAtomicInt contatoreDiretta;
 
@@ -32,8 +29,12 @@ ConnessioneDiretta::~ConnessioneDiretta()
 }
 
 ConnessioneDb::ConnessioneDb(StatoConnessione& stato, MenuLink& menu, Messaggi& messaggi, FinestraConnessione* finestra,
-                             std::function<void()> chiusura)
-    : m_stato(stato), m_menu(menu), m_msg(messaggi), m_finestra(finestra), m_chiusura(std::move(chiusura))
+    std::function<void()> chiusura)
+    : m_stato(stato)
+    , m_menu(menu)
+    , m_msg(messaggi)
+    , m_finestra(finestra)
+    , m_chiusura(std::move(chiusura))
 {
 }
 
@@ -62,7 +63,8 @@ int ConnessioneDb::ApriDatabaseAvvio(const QString& nomeFileIni, const QString& 
         try {
             if (m_finestra)
                 m_finestra->Mostra(QStringLiteral("Connessione primaria al database"));
-            m_stato.osConnessione = ApriDb(*m_stato.ogDatabase, m_stato.osNomeDb, m_stato.osPwdDbAzie, m_stato.osConnectDb);
+            m_stato.osConnessione
+                = ApriDb(*m_stato.ogDatabase, m_stato.osNomeDb, m_stato.osPwdDbAzie, m_stato.osConnectDb);
             break;
         } catch (...) {
             if (Recupero(m_stato.osNomeDb) == Esito::Riprova)
@@ -80,15 +82,15 @@ ConnessioneDb::Esito ConnessioneDb::Recupero(const QString& nomeDb)
     const ErroreTelvar e = ErroreTelvar::Corrente();
     if (e.Numero() == ErrDb::NonUnDatabase) {
         const int r = m_msg.MsgBox(QStringLiteral("Errore nell'apertura del database ") + nomeDb + kLf
-                                       + QStringLiteral("Vuoi tentare di recuperarlo"),
-                                   StileMsg::OkAnnulla | StileMsg::Domanda);
+                + QStringLiteral("Vuoi tentare di recuperarlo"),
+            StileMsg::OkAnnulla | StileMsg::Domanda);
         if (r == StileMsg::RispOk && Gen::RiparaDatabase(nomeDb) == 0)
             return Esito::Riprova;
         return Esito::Fallito;
     }
     m_msg.MsgBox(QStringLiteral("Errore %1 nell'apertura del database.").arg(e.Numero()) + kLf
-                     + QStringLiteral("Correggere e riprovare. (") + e.Descrizione() + QStringLiteral(") "),
-                 StileMsg::Critico);
+            + QStringLiteral("Correggere e riprovare. (") + e.Descrizione() + QStringLiteral(") "),
+        StileMsg::Critico);
     return Esito::Fallito;
 }
 
@@ -114,8 +116,8 @@ QString ConnessioneDb::ApriDb(Database& db, const QString& nomeDb, const QString
         } catch (...) {
             const long n = Gen::NumeroErrore(ErroreTelvar::Corrente().Numero());
             if (n == ErrDb::UtenteNonValido && fonteDati) {
-                const int scelta = m_msg.msgCom(QStringLiteral("Utente o password non validi per SQL"), QStringLiteral("&Riprovare"),
-                                                QStringLiteral("&Annulla"), {}, {}, 80, false, 600, {}, 1);
+                const int scelta = m_msg.msgCom(QStringLiteral("Utente o password non validi per SQL"),
+                    QStringLiteral("&Riprovare"), QStringLiteral("&Annulla"), {}, {}, 80, false, 600, {}, 1);
                 if (scelta != 1)
                     return risultato;
                 m_menu.LeggiValore(QStringLiteral("ChiediPwdSql"), {});
@@ -139,17 +141,17 @@ int ConnessioneDb::ApriDbMenu()
     QString nome;
     const QString lunghezza = LeggiIni(m_stato.fileIni, QStringLiteral("Menu"), QStringLiteral("NomeDB"), {}, nome);
     if (lunghezza.toInt() == 0) {
-        m_msg.MsgBox(QStringLiteral("File di inizializzazioni: ") + kLf + m_stato.fileIni.terminale + kLf + QStringLiteral(" non trovato ")
-                         + QStringLiteral(" o con informazioni non corrette.") + kLf
-                         + QStringLiteral("Correggere e rieseguire il programma."),
-                     StileMsg::Critico);
+        m_msg.MsgBox(QStringLiteral("File di inizializzazioni: ") + kLf + m_stato.fileIni.terminale + kLf
+                + QStringLiteral(" non trovato ") + QStringLiteral(" o con informazioni non corrette.") + kLf
+                + QStringLiteral("Correggere e rieseguire il programma."),
+            StileMsg::Critico);
         if (m_chiusura)
             m_chiusura();
         return -1;
     }
     // 2: a name with its own drive (or an absolute path here) takes no drive in front.
-    const bool conUnita = (nome.size() > 1 && nome[1] == u':') || nome.startsWith(QLatin1String("\\\\"))
-        || nome.startsWith(u'/');
+    const bool conUnita
+        = (nome.size() > 1 && nome[1] == u':') || nome.startsWith(QLatin1String("\\\\")) || nome.startsWith(u'/');
     if (!conUnita) {
         m_stato.osDriveDbMenu = LeggiIni(m_stato.fileIni, QStringLiteral("Menu"), QStringLiteral("DriveDB"));
         nome = m_stato.osDriveDbMenu + nome;
@@ -166,10 +168,10 @@ int ConnessioneDb::ApriDbMenu()
         try {
             if (m_finestra)
                 m_finestra->Mostra(QStringLiteral("Connessione database Comune"));
-            m_stato.osConnessioneMenu = ApriDb(*m_stato.ogDatabase, m_stato.osNomeDbMenu, m_stato.osAccMenuPwd,
-                                               m_stato.osConnectDbMenu);
+            m_stato.osConnessioneMenu
+                = ApriDb(*m_stato.ogDatabase, m_stato.osNomeDbMenu, m_stato.osAccMenuPwd, m_stato.osConnectDbMenu);
             m_stato.ogDaoMenu = ApriDbDao(m_stato.osNomeDbMenu, m_menu.LeggiValore(QStringLiteral("SqlLogin"), {}),
-                                          m_menu.LeggiValore(QStringLiteral("SqlPwd"), {}));
+                m_menu.LeggiValore(QStringLiteral("SqlPwd"), {}));
             if (m_finestra)
                 m_finestra->Scarica();
             return 0;
@@ -183,8 +185,8 @@ int ConnessioneDb::ApriDbMenu()
     }
 }
 
-std::unique_ptr<ConnessioneDiretta> ConnessioneDb::ApriDbDao(const QString& nomeDb, const QString& utente,
-                                                             const QString& password)
+std::unique_ptr<ConnessioneDiretta> ConnessioneDb::ApriDbDao(
+    const QString& nomeDb, const QString& utente, const QString& password)
 {
     const QString nomeQt = QStringLiteral("telvar-diretta-%1").arg(contatoreDiretta.fetchAndAddOrdered(1));
     const bool conUtente = !Gen::Vuoto(utente);
@@ -214,8 +216,9 @@ std::unique_ptr<ConnessioneDiretta> ConnessioneDb::ApriDbDao(const QString& nome
         const QString t = db.lastError().text();
         db = QSqlDatabase();
         throw ErroreTelvar(ErrDb::ConnessioneOdbc,
-                           QStringLiteral("Apertura diretta del database non riuscita: %1").arg(t.section(QLatin1String("PWD="), 0, 0)),
-                           QStringLiteral("ApriDbDao"));
+            QStringLiteral("Apertura diretta del database non riuscita: %1")
+                .arg(t.section(QLatin1String("PWD="), 0, 0)),
+            QStringLiteral("ApriDbDao"));
     }
     return diretta;
 }
@@ -225,7 +228,8 @@ void ConnessioneDb::Transazione(int operazione, Database* db, int usaDbProgramma
     Database* d = (usaDbProgramma == -1 || !db) ? m_stato.ogDatabase.get() : db;
     const QString c = Gen::Vuoto(connessione) ? m_stato.osConnessione : connessione;
     if (!d)
-        throw ErroreTelvar(ErrDb::OggettoNonValido, QStringLiteral("Database non aperto"), QStringLiteral("Transazione"));
+        throw ErroreTelvar(
+            ErrDb::OggettoNonValido, QStringLiteral("Database non aperto"), QStringLiteral("Transazione"));
     // The component runs the isolation statements of SQL Server, ignoring their errors.
     switch (operazione) {
     case 0:
@@ -240,17 +244,20 @@ void ConnessioneDb::Transazione(int operazione, Database* db, int usaDbProgramma
     }
 }
 
-void ConnessioneDb::IniziaTransazione(const QVariant&, const QVariant&, Database* db, int usaDbProgramma, const QString& connessione)
+void ConnessioneDb::IniziaTransazione(
+    const QVariant&, const QVariant&, Database* db, int usaDbProgramma, const QString& connessione)
 {
     Transazione(0, db, usaDbProgramma, connessione);
 }
 
-void ConnessioneDb::ConfermaTransazione(const QVariant&, const QVariant&, Database* db, int usaDbProgramma, const QString& connessione)
+void ConnessioneDb::ConfermaTransazione(
+    const QVariant&, const QVariant&, Database* db, int usaDbProgramma, const QString& connessione)
 {
     Transazione(1, db, usaDbProgramma, connessione);
 }
 
-void ConnessioneDb::AnnullaTransazione(const QVariant&, const QVariant&, Database* db, int usaDbProgramma, const QString& connessione)
+void ConnessioneDb::AnnullaTransazione(
+    const QVariant&, const QVariant&, Database* db, int usaDbProgramma, const QString& connessione)
 {
     Transazione(2, db, usaDbProgramma, connessione);
 }

@@ -27,7 +27,10 @@ public:
 // original). Removed from QtSql when released.
 class ConnessioneDiretta {
 public:
-    explicit ConnessioneDiretta(QString nomeQt) : m_nomeQt(std::move(nomeQt)) { }
+    explicit ConnessioneDiretta(QString nomeQt)
+        : m_nomeQt(std::move(nomeQt))
+    {
+    }
     ~ConnessioneDiretta();
     ConnessioneDiretta(const ConnessioneDiretta&) = delete;
     ConnessioneDiretta& operator=(const ConnessioneDiretta&) = delete;
@@ -41,16 +44,16 @@ private:
 // database, their passwords and connection texts. The start-up copies its values in and the
 // connection text out.
 struct StatoConnessione {
-    QString osNomeDb;           // menu value "NomeDBAzie"
-    QString osConnectDb;        // menu value "ConnectDBAzie"
-    QString osPwdDbAzie;        // company password ("PwdDbAzie")
-    QString osAccMenuPwd;       // menu database password ("AccMenuPwd")
+    QString osNomeDb; // menu value "NomeDBAzie"
+    QString osConnectDb; // menu value "ConnectDBAzie"
+    QString osPwdDbAzie; // company password ("PwdDbAzie")
+    QString osAccMenuPwd; // menu database password ("AccMenuPwd")
     std::shared_ptr<Database> ogDatabase; // the one database object (created by the start-up)
-    QString osConnessione;      // connection text of the company database
-    QString osSepDec;           // decimal separator read at start-up
+    QString osConnessione; // connection text of the company database
+    QString osSepDec; // decimal separator read at start-up
 
-    FileIni fileIni;            // terminal's and common initialisation files
-    QString osParametroI;       // letter I of the command line (terminal's file), may be empty
+    FileIni fileIni; // terminal's and common initialisation files
+    QString osParametroI; // letter I of the command line (terminal's file), may be empty
     PercorsiSistema percorsi = PercorsiSistema::Predefiniti();
 
     QString osNomeDbMenu, osDriveDbMenu, osConnectDbMenu, osConnessioneMenu;
@@ -63,7 +66,7 @@ struct StatoConnessione {
 class ConnessioneDb {
 public:
     ConnessioneDb(StatoConnessione& stato, MenuLink& menu, Messaggi& messaggi, FinestraConnessione* finestra = nullptr,
-                  std::function<void()> chiusura = {});
+        std::function<void()> chiusura = {});
 
     // Start-up connection: finds the initialisation files, opens the company database and stores
     // the connection text in the state. 0, or -1 after its own message and chiusura. Whether the
@@ -77,17 +80,17 @@ public:
     int ApriDbMenu();
 
     // A second plain connection to a database (no password for a database file). Throws ErroreTelvar.
-    static std::unique_ptr<ConnessioneDiretta> ApriDbDao(const QString& nomeDb, const QString& utente,
-                                                         const QString& password);
+    static std::unique_ptr<ConnessioneDiretta> ApriDbDao(
+        const QString& nomeDb, const QString& utente, const QString& password);
 
     // Transactions on the company connection (flag -1 and an empty connection text), or on the
     // database object and connection given.
     void IniziaTransazione(const QVariant& primo = 0, const QVariant& secondo = true, Database* db = nullptr,
-                           int usaDbProgramma = -1, const QString& connessione = {});
+        int usaDbProgramma = -1, const QString& connessione = {});
     void ConfermaTransazione(const QVariant& primo = 0, const QVariant& secondo = true, Database* db = nullptr,
-                             int usaDbProgramma = -1, const QString& connessione = {});
+        int usaDbProgramma = -1, const QString& connessione = {});
     void AnnullaTransazione(const QVariant& primo = 0, const QVariant& secondo = true, Database* db = nullptr,
-                            int usaDbProgramma = -1, const QString& connessione = {});
+        int usaDbProgramma = -1, const QString& connessione = {});
 
     StatoConnessione& Stato() { return m_stato; }
 

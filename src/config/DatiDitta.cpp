@@ -52,10 +52,10 @@ quint32 DatiDitta::ColoreRgb(quint32 colore)
 {
     if (colore & 0x80000000u) {
         switch (colore & 0xFFu) {
-        case 5:  // window background
+        case 5: // window background
         case 15: // button face in light themes is close to it
             return colore == 0x8000000Fu ? 0xF0F0F0 : 0xFFFFFF;
-        case 8:  // window text
+        case 8: // window text
             return 0x000000;
         default:
             return 0xFFFFFF;
@@ -89,13 +89,13 @@ QString OverrideFinestra(QString elenco, const QString& terminale)
 }
 
 int LeggiMoneta(Database& db, const QString& connessione, const QString& codice, int& decimali, int& decimaliGest,
-                QString& operatore, QString& cee)
+    QString& operatore, QString& cee)
 {
     Query q;
     const QString k = q.ApriQuery(db, connessione, QString(),
-                                  QStringLiteral("Select * from Monete") + QStringLiteral(" where moneta = ")
-                                      + Gen::ValoreSql(codice, TipoValore::Testo, db.Dialetto(connessione)),
-                                  false, 4);
+        QStringLiteral("Select * from Monete") + QStringLiteral(" where moneta = ")
+            + Gen::ValoreSql(codice, TipoValore::Testo, db.Dialetto(connessione)),
+        false, 4);
     if (q.NessunaRiga(k)) {
         decimali = 2;
         decimaliGest = 2;
@@ -113,7 +113,7 @@ int LeggiMoneta(Database& db, const QString& connessione, const QString& codice,
 }
 
 DatiDitta ImpostaDefaultDitta(MenuLink& menu, Database& db, const QString& connessioneDb, const FileIni& file,
-                              const QString& separatoreDecimale, ConnessioneDb* connessione)
+    const QString& separatoreDecimale, ConnessioneDb* connessione)
 {
     DatiDitta d;
     auto valore = [&](const char* nome) { return menu.LeggiValore(QString::fromLatin1(nome), {}); };
@@ -138,13 +138,17 @@ DatiDitta ImpostaDefaultDitta(MenuLink& menu, Database& db, const QString& conne
     d.olColNormale = 0x80000005;
     d.olColFocus = ColoreDaTesto(valore("ColBackGotFocus"), 0x00FFFF80);
     d.olColNoFocus = ColoreDaTesto(valore("ColBacklostFocus"), 0x80000005);
-    d.olColForm = qint32(ColoreDaTesto(LeggiPersonal(menu, QStringLiteral("Tutti"), QStringLiteral("ColBackForm"), QStringLiteral("0")), 0));
+    d.olColForm = qint32(ColoreDaTesto(
+        LeggiPersonal(menu, QStringLiteral("Tutti"), QStringLiteral("ColBackForm"), QStringLiteral("0")), 0));
     // 5
-    d.osMaxForm = OverrideFinestra(LeggiPersonal(menu, QStringLiteral("Tutti"), QStringLiteral("Massimizzato"), {}), menu.Terminale());
+    d.osMaxForm = OverrideFinestra(
+        LeggiPersonal(menu, QStringLiteral("Tutti"), QStringLiteral("Massimizzato"), {}), menu.Terminale());
     // 6
     d.osTastierinoVirgola = LeggiPersonal(menu, QStringLiteral("Tutti"), QStringLiteral("TastierinoVirgola"), {});
-    d.osDecodHelpAbil = LeggiPersonal(menu, QStringLiteral("Tutti"), QStringLiteral("DecodHelpAbil"), QStringLiteral("N"));
-    d.obDecodHelpPersKey = LeggiPersonal(menu, QStringLiteral("Tutti"), QStringLiteral("DecodHelpPersKey"), QStringLiteral("N"))
+    d.osDecodHelpAbil
+        = LeggiPersonal(menu, QStringLiteral("Tutti"), QStringLiteral("DecodHelpAbil"), QStringLiteral("N"));
+    d.obDecodHelpPersKey
+        = LeggiPersonal(menu, QStringLiteral("Tutti"), QStringLiteral("DecodHelpPersKey"), QStringLiteral("N"))
         == QLatin1String("S");
     // 7: the direct connection for the lookup help.
     if (connessione) {
@@ -152,7 +156,8 @@ DatiDitta ImpostaDefaultDitta(MenuLink& menu, Database& db, const QString& conne
         s.ogDaoDitta = ConnessioneDb::ApriDbDao(s.osNomeDb, valore("SqlLogin"), valore("SqlPwd"));
     }
     // 8
-    d.osFormatData = LeggiIni(file, QStringLiteral("Configurazioni"), QStringLiteral("FormatData"), QStringLiteral("dd/mm/yyyy"));
+    d.osFormatData
+        = LeggiIni(file, QStringLiteral("Configurazioni"), QStringLiteral("FormatData"), QStringLiteral("dd/mm/yyyy"));
     d.osSepDec = separatoreDecimale;
     return d;
 }

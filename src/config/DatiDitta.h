@@ -13,10 +13,10 @@ class ConnessioneDb;
 struct DatiDitta {
     QDate otDataLavoro;
     QString osDescAzie;
-    QString osMoneta = QStringLiteral("Euro");        // company currency
+    QString osMoneta = QStringLiteral("Euro"); // company currency
     QString osCodLira = QStringLiteral("L.");
     QString osCodEuro = QStringLiteral("Euro");
-    QString osOperCambio = QStringLiteral("/");       // "/": Euro = lire / rate
+    QString osOperCambio = QStringLiteral("/"); // "/": Euro = lire / rate
     QString osCambioLiraEuro = QStringLiteral("1936,27");
     int oiDecLira = 2, oiDecGestLira = 2;
     int oiDecEuro = 2, oiDecGestEuro = 2;
@@ -27,14 +27,14 @@ struct DatiDitta {
     quint32 olColNormale = 0x80000005;
     quint32 olColFocus = 0x00FFFF80;
     quint32 olColNoFocus = 0x80000005;
-    qint32 olColForm = 0;                              // 0 = keep the designed colour
+    qint32 olColForm = 0; // 0 = keep the designed colour
 
-    QString osMaxForm;          // "2" when the forms open maximised on this terminal
+    QString osMaxForm; // "2" when the forms open maximised on this terminal
     QString osTastierinoVirgola;
     QString osDecodHelpAbil = QStringLiteral("N");
     bool obDecodHelpPersKey = false;
     QString osFormatData = QStringLiteral("dd/mm/yyyy");
-    QString osSepDec;           // decimal separator in use
+    QString osSepDec; // decimal separator in use
 
     // Lire into Euro and back with the company's rate and operator; rounded to the given
     // decimals (default: Euro / lira decimals) when arrotonda. The rounding tables are not
@@ -48,7 +48,7 @@ struct DatiDitta {
 
 // Decimals of a currency from table Monete (2, 2, "/", "N" when the code is missing).
 int LeggiMoneta(Database& db, const QString& connessione, const QString& codice, int& decimali, int& decimaliGest,
-                QString& operatore, QString& cee);
+    QString& operatore, QString& cee);
 
 // The window-state override: "2" when the list (personal "Massimizzato") names the terminal
 // followed by "," or is "tutti", ignoring case; empty otherwise.
@@ -61,4 +61,4 @@ quint32 ColoreDaTesto(const QString& testo, quint32 predefinito);
 // Company defaults, run once at start-up. The database, menu and file errors propagate.
 // connessione may be null (no direct connection is then opened for the lookup help).
 DatiDitta ImpostaDefaultDitta(MenuLink& menu, Database& db, const QString& connessioneDb, const FileIni& file,
-                              const QString& separatoreDecimale, ConnessioneDb* connessione = nullptr);
+    const QString& separatoreDecimale, ConnessioneDb* connessione = nullptr);

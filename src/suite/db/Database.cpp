@@ -34,8 +34,8 @@ const QString kOpzioneSql = QStringLiteral(":dbtiposql");
 // Credentials never leave the component: strip them from any text we pass on.
 QString senzaCredenziali(QString t)
 {
-    static const QRegularExpression re(QStringLiteral(R"(\b(PWD|PASSWORD)\s*=\s*(\{[^}]*\}|[^;]*))"),
-                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(
+        QStringLiteral(R"(\b(PWD|PASSWORD)\s*=\s*(\{[^}]*\}|[^;]*))"), QRegularExpression::CaseInsensitiveOption);
     return t.replace(re, QStringLiteral("\\1=***"));
 }
 
@@ -122,13 +122,13 @@ DialettoSql dialettoOdbc(const QSqlDatabase& db)
 
 struct Database::Impl {
     struct Conn {
-        QString nomeQt;   // QSqlDatabase connection name
+        QString nomeQt; // QSqlDatabase connection name
         QString chiaveApertura;
         DialettoSql dialetto = DialettoSql::SQLite;
     };
     int istanza = contatoreIstanze.fetchAndAddOrdered(1);
     int prossima = 1;
-    QHash<QString, Conn> connessioni;   // lower-case connection text -> connection
+    QHash<QString, Conn> connessioni; // lower-case connection text -> connection
     QHash<QString, QVariant> proprieta; // lower-case name -> value
 
     const Conn& trova(const QString& testo) const
@@ -136,8 +136,7 @@ struct Database::Impl {
         const auto it = connessioni.constFind(testo.trimmed().toLower());
         if (it == connessioni.cend())
             throw ErroreTelvar(ErrDb::OggettoNonValido,
-                               QStringLiteral("Connessione al database non aperta: '%1'").arg(testo),
-                               QStringLiteral("Database"));
+                QStringLiteral("Connessione al database non aperta: '%1'").arg(testo), QStringLiteral("Database"));
         return *it;
     }
 
@@ -155,21 +154,20 @@ struct Database::Impl {
         const QFileInfo fi(nome);
         if (!crea) {
             if (!fi.exists())
-                throw ErroreTelvar(ErrDb::FileNonTrovato,
-                                   QStringLiteral("Impossibile trovare il file '%1'.").arg(nome),
-                                   QStringLiteral("Database.ApriDatabase"));
+                throw ErroreTelvar(ErrDb::FileNonTrovato, QStringLiteral("Impossibile trovare il file '%1'.").arg(nome),
+                    QStringLiteral("Database.ApriDatabase"));
             QFile f(nome);
             QByteArray testa;
             if (fi.isFile() && f.open(QIODevice::ReadOnly))
                 testa = f.read(16);
             if (testa != QByteArray("SQLite format 3\0", 16))
                 throw ErroreTelvar(ErrDb::NonUnDatabase,
-                                   QStringLiteral("Formato di database non riconosciuto: '%1'.").arg(nome),
-                                   QStringLiteral("Database.ApriDatabase"));
+                    QStringLiteral("Formato di database non riconosciuto: '%1'.").arg(nome),
+                    QStringLiteral("Database.ApriDatabase"));
         } else if (fi.exists()) {
             throw ErroreTelvar(ErrDb::IstruzioneFallita,
-                               QStringLiteral("Il file '%1' esiste già: il database non viene creato.").arg(nome),
-                               QStringLiteral("Database.CreaDatabase"));
+                QStringLiteral("Il file '%1' esiste già: il database non viene creato.").arg(nome),
+                QStringLiteral("Database.CreaDatabase"));
         }
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomeQt());
         db.setDatabaseName(nome);
@@ -182,8 +180,8 @@ struct Database::Impl {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(nomeQt());
             throw ErroreTelvar(ErrDb::NonUnDatabase,
-                               QStringLiteral("Impossibile aprire il database '%1': %2").arg(nome, t),
-                               QStringLiteral("Database.ApriDatabase"));
+                QStringLiteral("Impossibile aprire il database '%1': %2").arg(nome, t),
+                QStringLiteral("Database.ApriDatabase"));
         }
         // Reading the catalogue makes a damaged or foreign file show itself now.
         QSqlQuery prova(db);
@@ -194,8 +192,8 @@ struct Database::Impl {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(nomeQt());
             throw ErroreTelvar(ErrDb::NonUnDatabase,
-                               QStringLiteral("Formato di database non riconosciuto: '%1' (%2).").arg(nome, t),
-                               QStringLiteral("Database.ApriDatabase"));
+                QStringLiteral("Formato di database non riconosciuto: '%1' (%2).").arg(nome, t),
+                QStringLiteral("Database.ApriDatabase"));
         }
         return registra(db, chiave, DialettoSql::SQLite);
     }
@@ -254,18 +252,20 @@ struct Database::Impl {
             QSqlDatabase::removeDatabase(nomeQt());
             const QString chi = nome.left(5).toUpper() == QLatin1String("ODBC;") ? QStringLiteral("ODBC") : nome;
             if (erroreAccesso(t))
-                throw ErroreTelvar(ErrDb::UtenteNonValido,
-                                   QStringLiteral("Accesso negato a '%1': %2").arg(chi, t),
-                                   QStringLiteral("Database.ApriDatabase"));
+                throw ErroreTelvar(ErrDb::UtenteNonValido, QStringLiteral("Accesso negato a '%1': %2").arg(chi, t),
+                    QStringLiteral("Database.ApriDatabase"));
             throw ErroreTelvar(ErrDb::ConnessioneOdbc,
-                               QStringLiteral("ODBC: connessione a '%1' non riuscita: %2").arg(chi, t),
-                               QStringLiteral("Database.ApriDatabase"));
+                QStringLiteral("ODBC: connessione a '%1' non riuscita: %2").arg(chi, t),
+                QStringLiteral("Database.ApriDatabase"));
         }
         return registra(db, chiave, dialettoOdbc(db));
     }
 };
 
-Database::Database() : d(std::make_unique<Impl>()) { }
+Database::Database()
+    : d(std::make_unique<Impl>())
+{
+}
 
 Database::~Database()
 {
@@ -280,8 +280,8 @@ Database::~Database()
     }
 }
 
-QString Database::ApriDatabase(const QString& nome, int /*opzioni*/, bool solaLettura, bool /*esclusivo*/,
-                               const QString& connessione)
+QString Database::ApriDatabase(
+    const QString& nome, int /*opzioni*/, bool solaLettura, bool /*esclusivo*/, const QString& connessione)
 {
     const QString chiave = nome + u'\n' + connessione.trimmed();
     for (auto it = d->connessioni.cbegin(); it != d->connessioni.cend(); ++it)
@@ -289,7 +289,7 @@ QString Database::ApriDatabase(const QString& nome, int /*opzioni*/, bool solaLe
             return QStringLiteral("Conn") + it.key().mid(4);
     if (nome.trimmed().isEmpty())
         throw ErroreTelvar(ErrDb::FileNonTrovato, QStringLiteral("Nome del database non indicato."),
-                           QStringLiteral("Database.ApriDatabase"));
+            QStringLiteral("Database.ApriDatabase"));
     if (ENomeOdbc(nome))
         return d->apriOdbc(nome, connessione, chiave);
     return d->apriSqlite(nome, solaLettura, false, chiave);
@@ -315,10 +315,7 @@ void Database::ScriviProprieta(const QString& nome, const QVariant& valore)
     d->proprieta.insert(nome.toLower(), valore);
 }
 
-DialettoSql Database::Dialetto(const QString& connessione) const
-{
-    return d->trova(connessione).dialetto;
-}
+DialettoSql Database::Dialetto(const QString& connessione) const { return d->trova(connessione).dialetto; }
 
 QSqlDatabase Database::Connessione(const QString& connessione) const
 {
@@ -364,9 +361,8 @@ int Database::Esegui(const QString& connessione, const QString& sql, int opzione
     QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
     if (!q.exec(testo))
         throw ErroreTelvar(numeroErrore(q.lastError()),
-                           QStringLiteral("Esecuzione di \"%1\" non riuscita: %2")
-                               .arg(abbreviato(sql), testoErrore(q.lastError())),
-                           QStringLiteral("Database.Esegui"));
+            QStringLiteral("Esecuzione di \"%1\" non riuscita: %2").arg(abbreviato(sql), testoErrore(q.lastError())),
+            QStringLiteral("Database.Esegui"));
     return q.numRowsAffected();
 }
 
@@ -375,7 +371,7 @@ QString Database::Schema(const QString& nome)
     QFile f(QStringLiteral(":/schema/") + nome);
     if (!f.open(QIODevice::ReadOnly))
         throw ErroreTelvar(ErrDb::FileNonTrovato, QStringLiteral("Schema '%1' non trovato.").arg(nome),
-                           QStringLiteral("Database.Schema"));
+            QStringLiteral("Database.Schema"));
     return QString::fromUtf8(f.readAll());
 }
 
@@ -412,8 +408,8 @@ void Database::IniziaTransazione(const QString& connessione)
     QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
     if (!db.transaction())
         throw ErroreTelvar(numeroErrore(db.lastError()),
-                           QStringLiteral("Inizio della transazione non riuscito: %1").arg(testoErrore(db.lastError())),
-                           QStringLiteral("Database.IniziaTransazione"));
+            QStringLiteral("Inizio della transazione non riuscito: %1").arg(testoErrore(db.lastError())),
+            QStringLiteral("Database.IniziaTransazione"));
     if (c.dialetto == DialettoSql::SqlServer) {
         try {
             Esegui(connessione, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"), 64);
@@ -428,8 +424,8 @@ void Database::ConfermaTransazione(const QString& connessione)
     QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
     if (!db.commit())
         throw ErroreTelvar(numeroErrore(db.lastError()),
-                           QStringLiteral("Conferma della transazione non riuscita: %1").arg(testoErrore(db.lastError())),
-                           QStringLiteral("Database.ConfermaTransazione"));
+            QStringLiteral("Conferma della transazione non riuscita: %1").arg(testoErrore(db.lastError())),
+            QStringLiteral("Database.ConfermaTransazione"));
     if (c.dialetto == DialettoSql::SqlServer) {
         try {
             Esegui(connessione, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"), 64);
@@ -444,8 +440,8 @@ void Database::AnnullaTransazione(const QString& connessione)
     QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
     if (!db.rollback())
         throw ErroreTelvar(numeroErrore(db.lastError()),
-                           QStringLiteral("Annullamento della transazione non riuscito: %1").arg(testoErrore(db.lastError())),
-                           QStringLiteral("Database.AnnullaTransazione"));
+            QStringLiteral("Annullamento della transazione non riuscito: %1").arg(testoErrore(db.lastError())),
+            QStringLiteral("Database.AnnullaTransazione"));
     if (c.dialetto == DialettoSql::SqlServer) {
         try {
             Esegui(connessione, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"), 64);

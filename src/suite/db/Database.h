@@ -13,16 +13,16 @@ bool ENomeOdbc(const QString& nome);
 
 // Error numbers raised by the component (the numbers the suite's handlers know).
 namespace ErrDb {
-constexpr long FileNonTrovato = 3024;     // database file missing
-constexpr long PasswordNonValida = 3031;  // wrong database password
-constexpr long RecordNonCorrente = 3021;  // no current row
-constexpr long UtenteNonValido = 3059;    // login refused by the data source
-constexpr long IstruzioneFallita = 3146;  // a statement failed on the server / engine
-constexpr long ConnessioneOdbc = 3151;    // the data source could not be reached
-constexpr long Bloccato = 3260;           // record or table locked by another user
-constexpr long CampoNonTrovato = 3265;    // no such field in the selection
-constexpr long OggettoNonValido = 3420;   // unknown connection text or query key
-constexpr long NonUnDatabase = 3343;      // the file is not a database
+constexpr long FileNonTrovato = 3024; // database file missing
+constexpr long PasswordNonValida = 3031; // wrong database password
+constexpr long RecordNonCorrente = 3021; // no current row
+constexpr long UtenteNonValido = 3059; // login refused by the data source
+constexpr long IstruzioneFallita = 3146; // a statement failed on the server / engine
+constexpr long ConnessioneOdbc = 3151; // the data source could not be reached
+constexpr long Bloccato = 3260; // record or table locked by another user
+constexpr long CampoNonTrovato = 3265; // no such field in the selection
+constexpr long OggettoNonValido = 3420; // unknown connection text or query key
+constexpr long NonUnDatabase = 3343; // the file is not a database
 }
 
 // The database object: one per program run. Connections are addressed by the
@@ -38,8 +38,8 @@ public:
     // Returns the connection text. Failures throw ErroreTelvar (3024 missing file, 3343 not a
     // database, 3059 login refused, 3151 source unreachable); ApriDb turns them into "Err: n".
     // Opening the same name and connect text again returns the same connection text.
-    QString ApriDatabase(const QString& nome, int opzioni, bool solaLettura, bool esclusivo,
-                         const QString& connessione = {});
+    QString ApriDatabase(
+        const QString& nome, int opzioni, bool solaLettura, bool esclusivo, const QString& connessione = {});
 
     // Named settings: connection text + ":" + "DbTipoSql" / "DbSqlPubUID" / "DbSqlPubPWD" / "DbAccPWD".
     QVariant LeggiProprieta(const QString& nome) const;

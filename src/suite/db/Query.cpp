@@ -19,14 +19,14 @@ namespace {
 // A selection being read: a forward-only cursor, never a copy of its rows.
 struct Aperta {
     QSqlQuery q;
-    QString testo;               // the text run on the engine
-    QString originale;           // the text as the caller gave it
+    QString testo; // the text run on the engine
+    QString originale; // the text as the caller gave it
     DialettoSql dialetto = DialettoSql::SQLite;
-    QHash<QString, int> nomi;    // lower-case qualified name or alias -> column
+    QHash<QString, int> nomi; // lower-case qualified name or alias -> column
     QHash<QString, int> semplici; // lower-case column name -> column, -1 when ambiguous
     bool vuota = true;
     bool fine = true;
-    bool suPrima = true;         // still on the first row: PrimaRiga needs no new run
+    bool suPrima = true; // still on the first row: PrimaRiga needs no new run
     mutable QHash<QString, int> giaCercati; // names as the caller writes them -> column
 };
 
@@ -87,17 +87,17 @@ void esegui(Aperta& a, const char* dove)
 {
     if (!a.q.exec(a.testo))
         errore(testoErrore(a.q.lastError()).contains(QLatin1String("locked"), Qt::CaseInsensitive)
-                   ? ErrDb::Bloccato
-                   : ErrDb::IstruzioneFallita,
-               QStringLiteral("Apertura della selezione \"%1\" non riuscita: %2")
-                   .arg(abbreviato(a.originale), testoErrore(a.q.lastError())),
-               dove);
+                ? ErrDb::Bloccato
+                : ErrDb::IstruzioneFallita,
+            QStringLiteral("Apertura della selezione \"%1\" non riuscita: %2")
+                .arg(abbreviato(a.originale), testoErrore(a.q.lastError())),
+            dove);
     a.vuota = !a.q.next();
     if (a.vuota && a.q.lastError().isValid())
         errore(ErrDb::IstruzioneFallita,
-               QStringLiteral("Lettura della selezione \"%1\" non riuscita: %2")
-                   .arg(abbreviato(a.originale), testoErrore(a.q.lastError())),
-               dove);
+            QStringLiteral("Lettura della selezione \"%1\" non riuscita: %2")
+                .arg(abbreviato(a.originale), testoErrore(a.q.lastError())),
+            dove);
     a.fine = a.vuota;
     a.suPrima = true;
 }
@@ -110,7 +110,8 @@ QVariant normalizza(const QVariant& v, DialettoSql d)
     const QString s = v.toString();
     if (s.size() < 10 || s.size() > 26 || s[4] != u'-' || s[7] != u'-')
         return v;
-    static const QRegularExpression re(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}(?:[ T]\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?)?$)"));
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\d{4}-\d{2}-\d{2}(?:[ T]\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?)?$)"));
     if (!re.match(s).hasMatch())
         return v;
     if (s.size() == 10) {
@@ -138,11 +139,14 @@ struct Query::Impl {
     }
 };
 
-Query::Query() : d(std::make_unique<Impl>()) { }
+Query::Query()
+    : d(std::make_unique<Impl>())
+{
+}
 Query::~Query() = default;
 
-QString Query::ApriQuery(Database& db, const QString& connessione, const QString& nome, const QString& sql,
-                         bool /*modifica*/, int /*modo*/)
+QString Query::ApriQuery(
+    Database& db, const QString& connessione, const QString& nome, const QString& sql, bool /*modifica*/, int /*modo*/)
 {
     // Every open mode reads forward only: the rows stream, they are never all in memory.
     const QString chiave = nome.trimmed().isEmpty() ? QStringLiteral("Q%1").arg(d->prossima++) : nome.trimmed();
@@ -159,10 +163,7 @@ QString Query::ApriQuery(Database& db, const QString& connessione, const QString
     return chiave;
 }
 
-bool Query::NessunaRiga(const QString& chiave) const
-{
-    return d->trova(chiave, "NessunaRiga").vuota;
-}
+bool Query::NessunaRiga(const QString& chiave) const { return d->trova(chiave, "NessunaRiga").vuota; }
 
 void Query::PrimaRiga(const QString& chiave)
 {
@@ -181,16 +182,13 @@ void Query::RigaSuccessiva(const QString& chiave)
         a.fine = true;
         if (a.q.lastError().isValid())
             errore(ErrDb::IstruzioneFallita,
-                   QStringLiteral("Lettura della selezione \"%1\" non riuscita: %2")
-                       .arg(abbreviato(a.originale), testoErrore(a.q.lastError())),
-                   "RigaSuccessiva");
+                QStringLiteral("Lettura della selezione \"%1\" non riuscita: %2")
+                    .arg(abbreviato(a.originale), testoErrore(a.q.lastError())),
+                "RigaSuccessiva");
     }
 }
 
-bool Query::FineQuery(const QString& chiave) const
-{
-    return d->trova(chiave, "FineQuery").fine;
-}
+bool Query::FineQuery(const QString& chiave) const { return d->trova(chiave, "FineQuery").fine; }
 
 QVariant Query::Campo(const QString& chiave, const QString& campo, const QVariant& valoreNull) const
 {
@@ -217,9 +215,9 @@ QVariant Query::Campo(const QString& chiave, const QString& campo, const QVarian
     }
     if (i < 0)
         errore(ErrDb::CampoNonTrovato,
-               i == -1 ? QStringLiteral("Il nome di campo '%1' è ambiguo nella selezione.").arg(campo)
-                       : QStringLiteral("Elemento non trovato in questo insieme: campo '%1'.").arg(campo),
-               "Campo");
+            i == -1 ? QStringLiteral("Il nome di campo '%1' è ambiguo nella selezione.").arg(campo)
+                    : QStringLiteral("Elemento non trovato in questo insieme: campo '%1'.").arg(campo),
+            "Campo");
     a.giaCercati.insert(campo, i);
     const QVariant v = a.q.value(i);
     if (v.isNull())
@@ -227,7 +225,4 @@ QVariant Query::Campo(const QString& chiave, const QString& campo, const QVarian
     return normalizza(v, a.dialetto);
 }
 
-void Query::ChiudiQuery(const QString& chiave)
-{
-    d->aperte.erase(chiave.toLower());
-}
+void Query::ChiudiQuery(const QString& chiave) { d->aperte.erase(chiave.toLower()); }

@@ -16,7 +16,7 @@ public:
 
     // Opens the query on its first row; modo 2 (batch rows) or 4 (small lookups).
     QString ApriQuery(Database& db, const QString& connessione, const QString& nome, const QString& sql,
-                      bool modifica = false, int modo = 4);
+        bool modifica = false, int modo = 4);
     bool NessunaRiga(const QString& chiave) const;
     void PrimaRiga(const QString& chiave);
     void RigaSuccessiva(const QString& chiave);

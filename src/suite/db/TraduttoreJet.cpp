@@ -5,143 +5,144 @@
 namespace TraduttoreJet {
 namespace {
 
-bool inizioNome(QChar c) { return c.isLetter() || c == u'_'; }
-bool partNome(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+    bool inizioNome(QChar c) { return c.isLetter() || c == u'_'; }
+    bool partNome(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
-// Index just past a quoted literal that starts at i (quote doubled inside = escaped).
-qsizetype fineLetterale(const QString& s, qsizetype i)
-{
-    const QChar q = s[i];
-    qsizetype j = i + 1;
-    while (j < s.size()) {
-        if (s[j] == q) {
-            if (j + 1 < s.size() && s[j + 1] == q) {
-                j += 2;
+    // Index just past a quoted literal that starts at i (quote doubled inside = escaped).
+    qsizetype fineLetterale(const QString& s, qsizetype i)
+    {
+        const QChar q = s[i];
+        qsizetype j = i + 1;
+        while (j < s.size()) {
+            if (s[j] == q) {
+                if (j + 1 < s.size() && s[j + 1] == q) {
+                    j += 2;
+                    continue;
+                }
+                return j + 1;
+            }
+            ++j;
+        }
+        return s.size();
+    }
+
+    qsizetype saltaSpazi(const QString& s, qsizetype i)
+    {
+        while (i < s.size() && s[i].isSpace())
+            ++i;
+        return i;
+    }
+
+    // Arguments of the call whose "(" is at aperta; fine gets the index past ")".
+    // Returns false when the parentheses do not balance.
+    bool argomenti(const QString& s, qsizetype aperta, QStringList& args, qsizetype& fine)
+    {
+        int livello = 0;
+        qsizetype inizio = aperta + 1;
+        for (qsizetype j = aperta; j < s.size();) {
+            const QChar c = s[j];
+            if (c == u'\'' || c == u'"') {
+                j = fineLetterale(s, j);
                 continue;
             }
-            return j + 1;
-        }
-        ++j;
-    }
-    return s.size();
-}
-
-qsizetype saltaSpazi(const QString& s, qsizetype i)
-{
-    while (i < s.size() && s[i].isSpace())
-        ++i;
-    return i;
-}
-
-// Arguments of the call whose "(" is at aperta; fine gets the index past ")".
-// Returns false when the parentheses do not balance.
-bool argomenti(const QString& s, qsizetype aperta, QStringList& args, qsizetype& fine)
-{
-    int livello = 0;
-    qsizetype inizio = aperta + 1;
-    for (qsizetype j = aperta; j < s.size();) {
-        const QChar c = s[j];
-        if (c == u'\'' || c == u'"') {
-            j = fineLetterale(s, j);
-            continue;
-        }
-        if (c == u'[') {
-            const qsizetype k = s.indexOf(u']', j);
-            j = k < 0 ? s.size() : k + 1;
-            continue;
-        }
-        if (c == u'(') {
-            ++livello;
-        } else if (c == u')') {
-            if (--livello == 0) {
-                args << s.mid(inizio, j - inizio);
-                fine = j + 1;
-                return true;
+            if (c == u'[') {
+                const qsizetype k = s.indexOf(u']', j);
+                j = k < 0 ? s.size() : k + 1;
+                continue;
             }
-        } else if (c == u',' && livello == 1) {
-            args << s.mid(inizio, j - inizio);
-            inizio = j + 1;
+            if (c == u'(') {
+                ++livello;
+            } else if (c == u')') {
+                if (--livello == 0) {
+                    args << s.mid(inizio, j - inizio);
+                    fine = j + 1;
+                    return true;
+                }
+            } else if (c == u',' && livello == 1) {
+                args << s.mid(inizio, j - inizio);
+                inizio = j + 1;
+            }
+            ++j;
         }
-        ++j;
-    }
-    return false;
-}
-
-QString virgolette(const QString& testo)
-{
-    QString t = testo;
-    t.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + t + u'\'';
-}
-
-// #mm/dd/yyyy# or #mm/dd/yyyy hh:mm:ss# -> ISO text literal.
-bool dataJet(const QString& s, qsizetype i, QString& uscita, qsizetype& fine)
-{
-    static const QRegularExpression re(
-        QStringLiteral(R"(^#(\d{1,2})/(\d{1,2})/(\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?#)"));
-    const auto m = re.match(QStringView(s).mid(i));
-    if (!m.hasMatch())
         return false;
-    QString t = QStringLiteral("%1-%2-%3")
-                    .arg(m.captured(3))
-                    .arg(m.captured(1).toInt(), 2, 10, QLatin1Char('0'))
-                    .arg(m.captured(2).toInt(), 2, 10, QLatin1Char('0'));
-    if (!m.captured(4).isEmpty())
-        t += QStringLiteral(" %1:%2:%3")
-                 .arg(m.captured(4).toInt(), 2, 10, QLatin1Char('0'))
-                 .arg(m.captured(5))
-                 .arg(m.captured(6).isEmpty() ? QStringLiteral("00") : m.captured(6));
-    uscita = virgolette(t);
-    fine = i + m.capturedLength();
-    return true;
-}
+    }
 
-QString parteData(const QString& parte, const QString& arg, DialettoSql d)
-{
-    switch (d) {
-    case DialettoSql::SQLite: {
-        const char* f = parte == u"year" ? "%Y" : parte == u"month" ? "%m" : "%d";
-        return QStringLiteral("CAST(strftime('%1', %2) AS INTEGER)").arg(QLatin1String(f), arg);
+    QString virgolette(const QString& testo)
+    {
+        QString t = testo;
+        t.replace(u'\'', QStringLiteral("''"));
+        return u'\'' + t + u'\'';
     }
-    case DialettoSql::PostgreSQL:
-        return QStringLiteral("CAST(EXTRACT(%1 FROM %2) AS INTEGER)").arg(parte.toUpper(), arg);
-    case DialettoSql::SqlServer:
-        return QStringLiteral("%1(%2)").arg(parte.toUpper(), arg);
-    }
-    return arg;
-}
 
-// A known Jet function call: its translation, or an empty text to leave it as it is.
-QString funzione(const QString& nome, QStringList a, DialettoSql d)
-{
-    for (QString& x : a)
-        x = Traduci(x, d).trimmed();
-    const bool ss = d == DialettoSql::SqlServer;
-    if (nome == u"iif" && a.size() == 3)
-        return QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(a[0], a[1], a[2]);
-    if ((nome == u"year" || nome == u"month" || nome == u"day") && a.size() == 1)
-        return parteData(nome, a[0], d);
-    if (nome == u"nz" && a.size() == 2)
-        return QStringLiteral("COALESCE(%1, %2)").arg(a[0], a[1]);
-    if (nome == u"nz" && a.size() == 1)
-        return QStringLiteral("COALESCE(%1, '')").arg(a[0]);
-    if (nome == u"ucase" && a.size() == 1)
-        return QStringLiteral("UPPER(%1)").arg(a[0]);
-    if (nome == u"lcase" && a.size() == 1)
-        return QStringLiteral("LOWER(%1)").arg(a[0]);
-    if (nome == u"len" && a.size() == 1)
-        return QStringLiteral("%1(%2)").arg(ss ? QStringLiteral("LEN") : QStringLiteral("LENGTH"), a[0]);
-    if (nome == u"mid" && (a.size() == 2 || a.size() == 3)) {
-        if (ss)
-            return QStringLiteral("SUBSTRING(%1, %2, %3)").arg(a[0], a[1], a.size() == 3 ? a[2] : QStringLiteral("2147483647"));
-        return QStringLiteral("SUBSTR(%1)").arg(a.join(QStringLiteral(", ")));
+    // #mm/dd/yyyy# or #mm/dd/yyyy hh:mm:ss# -> ISO text literal.
+    bool dataJet(const QString& s, qsizetype i, QString& uscita, qsizetype& fine)
+    {
+        static const QRegularExpression re(
+            QStringLiteral(R"(^#(\d{1,2})/(\d{1,2})/(\d{4})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?#)"));
+        const auto m = re.match(QStringView(s).mid(i));
+        if (!m.hasMatch())
+            return false;
+        QString t = QStringLiteral("%1-%2-%3")
+                        .arg(m.captured(3))
+                        .arg(m.captured(1).toInt(), 2, 10, QLatin1Char('0'))
+                        .arg(m.captured(2).toInt(), 2, 10, QLatin1Char('0'));
+        if (!m.captured(4).isEmpty())
+            t += QStringLiteral(" %1:%2:%3")
+                     .arg(m.captured(4).toInt(), 2, 10, QLatin1Char('0'))
+                     .arg(m.captured(5))
+                     .arg(m.captured(6).isEmpty() ? QStringLiteral("00") : m.captured(6));
+        uscita = virgolette(t);
+        fine = i + m.capturedLength();
+        return true;
     }
-    if (nome == u"left" && a.size() == 2 && d == DialettoSql::SQLite)
-        return QStringLiteral("SUBSTR(%1, 1, %2)").arg(a[0], a[1]);
-    if (nome == u"right" && a.size() == 2 && d == DialettoSql::SQLite)
-        return QStringLiteral("SUBSTR(%1, -(%2))").arg(a[0], a[1]);
-    return {};
-}
+
+    QString parteData(const QString& parte, const QString& arg, DialettoSql d)
+    {
+        switch (d) {
+        case DialettoSql::SQLite: {
+            const char* f = parte == u"year" ? "%Y" : parte == u"month" ? "%m" : "%d";
+            return QStringLiteral("CAST(strftime('%1', %2) AS INTEGER)").arg(QLatin1String(f), arg);
+        }
+        case DialettoSql::PostgreSQL:
+            return QStringLiteral("CAST(EXTRACT(%1 FROM %2) AS INTEGER)").arg(parte.toUpper(), arg);
+        case DialettoSql::SqlServer:
+            return QStringLiteral("%1(%2)").arg(parte.toUpper(), arg);
+        }
+        return arg;
+    }
+
+    // A known Jet function call: its translation, or an empty text to leave it as it is.
+    QString funzione(const QString& nome, QStringList a, DialettoSql d)
+    {
+        for (QString& x : a)
+            x = Traduci(x, d).trimmed();
+        const bool ss = d == DialettoSql::SqlServer;
+        if (nome == u"iif" && a.size() == 3)
+            return QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(a[0], a[1], a[2]);
+        if ((nome == u"year" || nome == u"month" || nome == u"day") && a.size() == 1)
+            return parteData(nome, a[0], d);
+        if (nome == u"nz" && a.size() == 2)
+            return QStringLiteral("COALESCE(%1, %2)").arg(a[0], a[1]);
+        if (nome == u"nz" && a.size() == 1)
+            return QStringLiteral("COALESCE(%1, '')").arg(a[0]);
+        if (nome == u"ucase" && a.size() == 1)
+            return QStringLiteral("UPPER(%1)").arg(a[0]);
+        if (nome == u"lcase" && a.size() == 1)
+            return QStringLiteral("LOWER(%1)").arg(a[0]);
+        if (nome == u"len" && a.size() == 1)
+            return QStringLiteral("%1(%2)").arg(ss ? QStringLiteral("LEN") : QStringLiteral("LENGTH"), a[0]);
+        if (nome == u"mid" && (a.size() == 2 || a.size() == 3)) {
+            if (ss)
+                return QStringLiteral("SUBSTRING(%1, %2, %3)")
+                    .arg(a[0], a[1], a.size() == 3 ? a[2] : QStringLiteral("2147483647"));
+            return QStringLiteral("SUBSTR(%1)").arg(a.join(QStringLiteral(", ")));
+        }
+        if (nome == u"left" && a.size() == 2 && d == DialettoSql::SQLite)
+            return QStringLiteral("SUBSTR(%1, 1, %2)").arg(a[0], a[1]);
+        if (nome == u"right" && a.size() == 2 && d == DialettoSql::SQLite)
+            return QStringLiteral("SUBSTR(%1, -(%2))").arg(a[0], a[1]);
+        return {};
+    }
 
 } // namespace
 
@@ -273,8 +274,8 @@ QList<VoceSelect> VociSelect(const QString& sql)
             testi << sql.mid(da, i - da);
             da = i + 1;
         } else if (livello == 0 && (c == u'F' || c == u'f') && (i == 0 || !partNome(sql[i - 1]))
-                   && QStringView(sql).mid(i, 4).compare(QLatin1String("from"), Qt::CaseInsensitive) == 0
-                   && (i + 4 >= sql.size() || !partNome(sql[i + 4]))) {
+            && QStringView(sql).mid(i, 4).compare(QLatin1String("from"), Qt::CaseInsensitive) == 0
+            && (i + 4 >= sql.size() || !partNome(sql[i + 4]))) {
             break;
         }
         ++i;
@@ -282,9 +283,9 @@ QList<VoceSelect> VociSelect(const QString& sql)
     testi << sql.mid(da, i - da);
 
     static const QRegularExpression conAlias(QStringLiteral(R"(^(.*\S)\s+AS\s+\[?([A-Za-z_]\w*)\]?$)"),
-                                             QRegularExpression::CaseInsensitiveOption
-                                                 | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression colonna(QStringLiteral(R"(^(?:\[?([A-Za-z_]\w*)\]?\s*\.\s*)?\[?([A-Za-z_]\w*|\*)\]?$)"));
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression colonna(
+        QStringLiteral(R"(^(?:\[?([A-Za-z_]\w*)\]?\s*\.\s*)?\[?([A-Za-z_]\w*|\*)\]?$)"));
     for (const QString& t : std::as_const(testi)) {
         VoceSelect v;
         v.testo = t.trimmed();

@@ -7,7 +7,9 @@
 // rolled back when the scope is left without Conferma (an exception included).
 class Transazione {
 public:
-    Transazione(Database& db, const QString& connessione) : m_db(db), m_conn(connessione)
+    Transazione(Database& db, const QString& connessione)
+        : m_db(db)
+        , m_conn(connessione)
     {
         m_db.IniziaTransazione(m_conn);
     }

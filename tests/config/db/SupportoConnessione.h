@@ -44,8 +44,8 @@ public:
 
 class MessaggiRegistrati : public Messaggi {
 public:
-    QStringList testi;         // every text shown, in order
-    std::deque<int> risposte;  // answers to questions, in order (default: the first button / OK)
+    QStringList testi; // every text shown, in order
+    std::deque<int> risposte; // answers to questions, in order (default: the first button / OK)
 
     int risposta(int predefinita)
     {
@@ -55,26 +55,29 @@ public:
         risposte.pop_front();
         return r;
     }
-    int msgCom(const QString& l, const QString& = {}, const std::optional<QString>& = {}, const std::optional<QString>& = {},
-               const std::optional<QString>& = {}, int = 80, bool = false, int = 600, std::optional<double> = {}, int = 1,
-               std::optional<double> = {}, bool = false) override
+    int msgCom(const QString& l, const QString& = {}, const std::optional<QString>& = {},
+        const std::optional<QString>& = {}, const std::optional<QString>& = {}, int = 80, bool = false, int = 600,
+        std::optional<double> = {}, int = 1, std::optional<double> = {}, bool = false) override
     {
         testi << QStringLiteral("msgCom: ") + l;
         return risposta(1);
     }
-    int MsgErrfrm(const std::optional<QString>& e = {}, std::optional<long> n = {}, const QString& = {}, const QString& = {},
-                  const std::optional<QString>& = {}) override
+    int MsgErrfrm(const std::optional<QString>& e = {}, std::optional<long> n = {}, const QString& = {},
+        const QString& = {}, const std::optional<QString>& = {}) override
     {
         const ErroreTelvar c = ErroreTelvar::Corrente();
-        testi << QStringLiteral("MsgErrfrm: Errore(%1): %2").arg(n.value_or(c.Numero())).arg(e.value_or(c.Descrizione()));
+        testi
+            << QStringLiteral("MsgErrfrm: Errore(%1): %2").arg(n.value_or(c.Numero())).arg(e.value_or(c.Descrizione()));
         return 1;
     }
-    int MsgErrore(const std::optional<QString>& e = {}, std::optional<long> = {}, const QString& = {}, const QString& = {}) override
+    int MsgErrore(const std::optional<QString>& e = {}, std::optional<long> = {}, const QString& = {},
+        const QString& = {}) override
     {
         testi << QStringLiteral("MsgErrore: ") + e.value_or(QString());
         return 1;
     }
-    void MsgErroreMenu(const std::optional<QString>& e = {}, std::optional<long> = {}, const QString& = {}, const QString& = {}) override
+    void MsgErroreMenu(const std::optional<QString>& e = {}, std::optional<long> = {}, const QString& = {},
+        const QString& = {}) override
     {
         testi << QStringLiteral("MsgErroreMenu: ") + e.value_or(QString());
     }

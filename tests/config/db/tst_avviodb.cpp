@@ -56,7 +56,8 @@ private slots:
             QVERIFY(!r.ditta);
             QVERIFY2(msg.testi.size() == 1 && msg.testi[0].startsWith(messaggio), qPrintable(msg.testi.join(u'\n')));
             QVERIFY(!msg.testi[0].contains(QLatin1String("nascosta")));
-            QVERIFY(r.connessione->osConnessione.isEmpty() || r.connessione->osConnessione.startsWith(QLatin1String("Err: ")));
+            QVERIFY(r.connessione->osConnessione.isEmpty()
+                || r.connessione->osConnessione.startsWith(QLatin1String("Err: ")));
         }
         QCOMPARE(chiusure, 0); // the failures of the open itself leave the close to the start-up
     }

@@ -36,9 +36,9 @@ bool preparaFonteDati(const TempDir& dir)
             database = v;
     }
     const QString ini = dir.scrivi(QStringLiteral("odbc.ini"),
-                                   QStringLiteral("[TelvarProva]\nDriver=PostgreSQL Unicode\nServername=%1\nPort=%2\nDatabase=%3\n")
-                                       .arg(server, porta, database)
-                                       .toUtf8());
+        QStringLiteral("[TelvarProva]\nDriver=PostgreSQL Unicode\nServername=%1\nPort=%2\nDatabase=%3\n")
+            .arg(server, porta, database)
+            .toUtf8());
     qputenv("ODBCINI", ini.toLocal8Bit());
     return true;
 }
@@ -59,7 +59,8 @@ private slots:
         QTest::newRow("missing file") << QStringLiteral("manca.db") << QStringLiteral("Err: 3024")
                                       << QStringLiteral("MsgErrfrm: Errore(3024): Impossibile trovare il file");
         QTest::newRow("not a database") << QStringLiteral("testo.mdb") << QStringLiteral("Err: 3343")
-                                        << QStringLiteral("MsgErrfrm: Errore(3343): Formato di database non riconosciuto");
+                                        << QStringLiteral(
+                                               "MsgErrfrm: Errore(3343): Formato di database non riconosciuto");
     }
     void apriDb()
     {
@@ -87,7 +88,8 @@ private slots:
     {
         TempDir dir;
         const QString azienda = creaDb(dir, QStringLiteral("azienda.db"), QStringLiteral("company.sqlite.sql"));
-        const QString terminale = dir.scrivi(QStringLiteral("telvar.ini"), "[Parametri Generali]\nOrdIniDBase=comune.ini\n");
+        const QString terminale
+            = dir.scrivi(QStringLiteral("telvar.ini"), "[Parametri Generali]\nOrdIniDBase=comune.ini\n");
         dir.scrivi(QStringLiteral("comune.ini"), "[Base]\nDirDB=dati\n");
         StatoConnessione stato;
         stato.fileIni.terminale = terminale;
@@ -116,7 +118,8 @@ private slots:
         ConnessioneDb c2(senzaIni, menu, msg, &finestra, [&] { ++chiusure; });
         QCOMPARE(c2.ApriDatabaseAvvio(QStringLiteral("telvar.ini"), QString()), -1);
         QCOMPARE(chiusure, 1);
-        QVERIFY2(msg.testi.join(u'\n').contains(QLatin1String("File ini non trovato")), qPrintable(msg.testi.join(u'\n')));
+        QVERIFY2(
+            msg.testi.join(u'\n').contains(QLatin1String("File ini non trovato")), qPrintable(msg.testi.join(u'\n')));
         QVERIFY(senzaIni.osConnessione.isEmpty());
     }
 
@@ -124,7 +127,8 @@ private slots:
     {
         // The open's own failure: "Err: 3343" and the standard error window, no repair question.
         TempDir dir;
-        const QString terminale = dir.scrivi(QStringLiteral("telvar.ini"), "[Parametri Generali]\nOrdIniDBase=telvar.ini\n");
+        const QString terminale
+            = dir.scrivi(QStringLiteral("telvar.ini"), "[Parametri Generali]\nOrdIniDBase=telvar.ini\n");
         StatoConnessione stato;
         stato.fileIni.terminale = terminale;
         stato.osNomeDb = dir.scrivi(QStringLiteral("azienda.db"), QByteArray(4096, 'z'));
@@ -143,7 +147,7 @@ private slots:
         QDir().mkpath(dir.path(QStringLiteral("comune")));
         creaDb(dir, QStringLiteral("comune/menu.db"), QStringLiteral("menu.sqlite.sql"));
         const QString terminale = dir.scrivi(QStringLiteral("telvar.ini"),
-                                             QStringLiteral("[Menu]\nNomeDB=comune/menu.db\nDriveDB=%1/\n").arg(dir.path()).toUtf8());
+            QStringLiteral("[Menu]\nNomeDB=comune/menu.db\nDriveDB=%1/\n").arg(dir.path()).toUtf8());
         StatoConnessione stato;
         stato.fileIni.terminale = terminale;
         MenuValori menu;
@@ -155,7 +159,8 @@ private slots:
         QVERIFY(stato.osConnessioneMenu.startsWith(QLatin1String("Conn")));
         QVERIFY(stato.ogDaoMenu && stato.ogDaoMenu->Db().isOpen());
         QVERIFY(stato.ogDaoMenu->Db().tables().contains(QStringLiteral("Appoggio")));
-        QCOMPARE(finestra.eventi, (QStringList { QStringLiteral("Mostra Connessione database Comune"), QStringLiteral("Scarica") }));
+        QCOMPARE(finestra.eventi,
+            (QStringList { QStringLiteral("Mostra Connessione database Comune"), QStringLiteral("Scarica") }));
 
         // Without "NomeDB": the message names the terminal's file, then the close.
         const QString vuoto = dir.scrivi(QStringLiteral("vuoto.ini"), "[Menu]\nDriveDB=x\n");
@@ -165,8 +170,10 @@ private slots:
         ConnessioneDb c2(s2, menu, msg, nullptr, [&] { ++chiusure; });
         QCOMPARE(c2.ApriDbMenu(), -1);
         QCOMPARE(chiusure, 1);
-        QCOMPARE(msg.testi.last(), QStringLiteral("MsgBox(16): File di inizializzazioni: \n") + vuoto
-                                       + QStringLiteral("\n non trovato  o con informazioni non corrette.\nCorreggere e rieseguire il programma."));
+        QCOMPARE(msg.testi.last(),
+            QStringLiteral("MsgBox(16): File di inizializzazioni: \n") + vuoto
+                + QStringLiteral(
+                    "\n non trovato  o con informazioni non corrette.\nCorreggere e rieseguire il programma."));
     }
 
     void connessioneDiretta()
@@ -189,7 +196,8 @@ private slots:
         TempDir dir;
         StatoConnessione stato;
         stato.ogDatabase = std::make_shared<Database>();
-        stato.osConnessione = stato.ogDatabase->ApriDatabase(creaDb(dir, QStringLiteral("a.db"), QStringLiteral("company.sqlite.sql")), 0, false, false);
+        stato.osConnessione = stato.ogDatabase->ApriDatabase(
+            creaDb(dir, QStringLiteral("a.db"), QStringLiteral("company.sqlite.sql")), 0, false, false);
         Database& db = *stato.ogDatabase;
         db.Esegui(stato.osConnessione, QStringLiteral("INSERT INTO PagTipi (PagTipo, ProgrEffetti) VALUES ('RB', 41)"));
         MenuValori menu;
@@ -197,7 +205,8 @@ private slots:
         ConnessioneDb c(stato, menu, msg);
         auto progr = [&] {
             Query q;
-            const QString k = q.ApriQuery(db, stato.osConnessione, {}, QStringLiteral("SELECT ProgrEffetti FROM PagTipi"), false, 4);
+            const QString k = q.ApriQuery(
+                db, stato.osConnessione, {}, QStringLiteral("SELECT ProgrEffetti FROM PagTipi"), false, 4);
             return q.Campo(k, QStringLiteral("ProgrEffetti")).toInt();
         };
         c.IniziaTransazione(0, true, nullptr, -1, QString());
@@ -229,7 +238,8 @@ private slots:
         // The operator first types a user the server does not know, then the right one.
         menu.chiediPwd = [&] {
             ++richieste;
-            menu.Imposta(QStringLiteral("SqlLogin"), richieste == 1 ? QStringLiteral("sconosciuto_xyz") : QStringLiteral("telvar"));
+            menu.Imposta(QStringLiteral("SqlLogin"),
+                richieste == 1 ? QStringLiteral("sconosciuto_xyz") : QStringLiteral("telvar"));
             menu.Imposta(QStringLiteral("SqlPwd"), QStringLiteral("pw-segreta-%1").arg(richieste));
         };
         MessaggiRegistrati msg;

@@ -17,11 +17,13 @@ private slots:
     {
         m_conn = m_db.CreaDatabase(m_dir.path(QStringLiteral("azienda.db")));
         m_db.EseguiScript(m_conn, Database::Schema(QStringLiteral("company.sqlite.sql")));
-        m_db.EseguiScript(m_conn, QStringLiteral(
-            "INSERT INTO Monete (Moneta, NumDec, NumDecGest, Operatore, Cee) VALUES ('Euro', 2, 4, '/', 'S');"
-            "INSERT INTO Monete (Moneta, NumDec, NumDecGest, Operatore, Cee) VALUES ('L.', 0, 0, '/', 'S');"
-            "INSERT INTO Monete (Moneta, NumDec, NumDecGest, Operatore, Cee) VALUES ('LIT', 0, 1, '*', 'S');"
-            "INSERT INTO Monete (Moneta, NumDec, NumDecGest, Operatore, Cee) VALUES ('YEN', NULL, NULL, '*', 'N');"));
+        m_db.EseguiScript(m_conn,
+            QStringLiteral(
+                "INSERT INTO Monete (Moneta, NumDec, NumDecGest, Operatore, Cee) VALUES ('Euro', 2, 4, '/', 'S');"
+                "INSERT INTO Monete (Moneta, NumDec, NumDecGest, Operatore, Cee) VALUES ('L.', 0, 0, '/', 'S');"
+                "INSERT INTO Monete (Moneta, NumDec, NumDecGest, Operatore, Cee) VALUES ('LIT', 0, 1, '*', 'S');"
+                "INSERT INTO Monete (Moneta, NumDec, NumDecGest, Operatore, Cee) VALUES ('YEN', NULL, NULL, '*', "
+                "'N');"));
     }
 
     void leggiMoneta_data()
@@ -31,12 +33,18 @@ private slots:
         QTest::addColumn<int>("decGest");
         QTest::addColumn<QString>("oper");
         QTest::addColumn<QString>("cee");
-        QTest::newRow("euro") << "Euro" << 2 << 4 << "/" << "S";
-        QTest::newRow("lira") << "L." << 0 << 0 << "/" << "S";
-        QTest::newRow("other lira code") << "LIT" << 0 << 1 << "*" << "S";
-        QTest::newRow("missing code") << "XYZ" << 2 << 2 << "/" << "N";
-        QTest::newRow("quote in code") << "L'" << 2 << 2 << "/" << "N";
-        QTest::newRow("no decimals stored") << "YEN" << 2 << 2 << "*" << "N";
+        QTest::newRow("euro") << "Euro" << 2 << 4 << "/"
+                              << "S";
+        QTest::newRow("lira") << "L." << 0 << 0 << "/"
+                              << "S";
+        QTest::newRow("other lira code") << "LIT" << 0 << 1 << "*"
+                                         << "S";
+        QTest::newRow("missing code") << "XYZ" << 2 << 2 << "/"
+                                      << "N";
+        QTest::newRow("quote in code") << "L'" << 2 << 2 << "/"
+                                       << "N";
+        QTest::newRow("no decimals stored") << "YEN" << 2 << 2 << "*"
+                                            << "N";
     }
     void leggiMoneta()
     {
@@ -92,16 +100,26 @@ private slots:
         QTest::addColumn<bool>("arrotonda");
         QTest::addColumn<int>("decimali"); // -1 = the currency's own
         QTest::addColumn<double>("atteso");
-        QTest::newRow("lire to euro, default rate") << "/" << "1936,27" << true << 1000000.0 << true << -1 << 516.46;
-        QTest::newRow("euro to lire, not rounded") << "/" << "1936,27" << false << 516.46 << false << -1 << 1000006.0042;
-        QTest::newRow("euro to lire, 0 decimals") << "/" << "1936,27" << false << 516.46 << true << -1 << 1000006.0;
-        QTest::newRow("operator * doubles") << "*" << "2" << true << 150.0 << false << -1 << 300.0;
-        QTest::newRow("operator * halves back") << "*" << "2" << false << 150.0 << false << -1 << 75.0;
-        QTest::newRow("rate 0 leaves lire") << "/" << "0" << true << 1234.0 << false << -1 << 1234.0;
-        QTest::newRow("blank rate leaves lire") << "/" << "" << true << 1234.0 << false << -1 << 1234.0;
-        QTest::newRow("blank rate: euro to lire by 1") << "/" << "" << false << 12.5 << false << -1 << 12.5;
-        QTest::newRow("given decimals") << "/" << "1936,27" << true << 1000000.0 << true << 0 << 516.0;
-        QTest::newRow("half away from zero") << "/" << "1" << true << 2.675 << true << 2 << 2.68;
+        QTest::newRow("lire to euro, default rate") << "/"
+                                                    << "1936,27" << true << 1000000.0 << true << -1 << 516.46;
+        QTest::newRow("euro to lire, not rounded") << "/"
+                                                   << "1936,27" << false << 516.46 << false << -1 << 1000006.0042;
+        QTest::newRow("euro to lire, 0 decimals") << "/"
+                                                  << "1936,27" << false << 516.46 << true << -1 << 1000006.0;
+        QTest::newRow("operator * doubles") << "*"
+                                            << "2" << true << 150.0 << false << -1 << 300.0;
+        QTest::newRow("operator * halves back") << "*"
+                                                << "2" << false << 150.0 << false << -1 << 75.0;
+        QTest::newRow("rate 0 leaves lire") << "/"
+                                            << "0" << true << 1234.0 << false << -1 << 1234.0;
+        QTest::newRow("blank rate leaves lire") << "/"
+                                                << "" << true << 1234.0 << false << -1 << 1234.0;
+        QTest::newRow("blank rate: euro to lire by 1") << "/"
+                                                       << "" << false << 12.5 << false << -1 << 12.5;
+        QTest::newRow("given decimals") << "/"
+                                        << "1936,27" << true << 1000000.0 << true << 0 << 516.0;
+        QTest::newRow("half away from zero") << "/"
+                                             << "1" << true << 2.675 << true << 2 << 2.68;
     }
     void conversioni()
     {
@@ -118,7 +136,8 @@ private slots:
         d.oiDecLira = 0;
         d.oiDecEuro = 2;
         const std::optional<int> dec = decimali < 0 ? std::nullopt : std::optional<int>(decimali);
-        const double v = versoEuro ? d.LireInEuro(importo, false, arrotonda, dec) : d.EuroInLire(importo, false, arrotonda, dec);
+        const double v
+            = versoEuro ? d.LireInEuro(importo, false, arrotonda, dec) : d.EuroInLire(importo, false, arrotonda, dec);
         QVERIFY2(qAbs(v - atteso) < 1e-6, qPrintable(QString::number(v, 'f', 6)));
     }
 
@@ -127,13 +146,27 @@ private slots:
         QTest::addColumn<QString>("elenco");
         QTest::addColumn<QString>("terminale");
         QTest::addColumn<QString>("atteso");
-        QTest::newRow("all, capitals") << "TUTTI" << "T3" << "2";
-        QTest::newRow("all, with comma") << "tutti," << "T3" << "2";
-        QTest::newRow("listed") << "T1,T2" << "T2" << "2";
-        QTest::newRow("listed, any case") << "t1,t2," << "T1" << "2";
-        QTest::newRow("not listed") << "T1,T2" << "T3" << "";
-        QTest::newRow("empty list") << "" << "T3" << "";
-        QTest::newRow("all among others") << "T1,tutti" << "T3" << "";
+        QTest::newRow("all, capitals") << "TUTTI"
+                                       << "T3"
+                                       << "2";
+        QTest::newRow("all, with comma") << "tutti,"
+                                         << "T3"
+                                         << "2";
+        QTest::newRow("listed") << "T1,T2"
+                                << "T2"
+                                << "2";
+        QTest::newRow("listed, any case") << "t1,t2,"
+                                          << "T1"
+                                          << "2";
+        QTest::newRow("not listed") << "T1,T2"
+                                    << "T3"
+                                    << "";
+        QTest::newRow("empty list") << ""
+                                    << "T3"
+                                    << "";
+        QTest::newRow("all among others") << "T1,tutti"
+                                          << "T3"
+                                          << "";
     }
     void finestraMassimizzata()
     {

@@ -54,11 +54,11 @@ inline void righeMotori()
     QTest::newRow("postgres") << QStringLiteral("postgres");
 }
 
-#define APRI_DB(p)                                                                                     \
-    QFETCH(QString, motore);                                                                           \
-    DbProva p;                                                                                         \
-    {                                                                                                  \
-        QString motivo_;                                                                               \
-        if (!p.apri(motore, motivo_))                                                                  \
-            QSKIP(qPrintable(motivo_));                                                                \
+#define APRI_DB(p)                                                                                                     \
+    QFETCH(QString, motore);                                                                                           \
+    DbProva p;                                                                                                         \
+    {                                                                                                                  \
+        QString motivo_;                                                                                               \
+        if (!p.apri(motore, motivo_))                                                                                  \
+            QSKIP(qPrintable(motivo_));                                                                                \
     }

@@ -12,42 +12,42 @@ namespace {
 QString selezioneRiba(long numDist, int anno)
 {
     return QStringLiteral(
-               "SELECT Scadenze.NumEffetto,Scadenze.DataScad,Scadenze.ImportoScad"
-               ",PianoConti.Descrizione, PianoConti.Indirizzo, PianoConti.CAP"
-               ",PianoConti.Localita, PianoConti.Pr, PianoConti.PartIva,PianoConti.Iban"
-               ",Scadenze.Pagamento, Scadenze.PreProt, Scadenze.NumProt"
-               ",Scadenze.DataProt, Scadenze.BancaCF, Scadenze.Moneta"
-               ",IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB) AS RagRB"
-               ",Scadenze.NumDist,Scadenze.DataDist,Scadenze.BanPresEffetti"
-               ",Scadenze.Tipo,Scadenze.GruppoScad,Scadenze.MastroScad, Scadenze.EntrataUscita"
-               ",Scadenze.ContoScad,PianoConti.CodFisc,Scadenze.ImportoScadEuro"
-               ",Scadenze.NumReg,Scadenze.NumDoc,Scadenze.DataDoc"
-               ",Scadenze.Anno,Scadenze.NumProg,Scadenze.Prefisso"
-               ",Scadenze.CIG,Scadenze.CUP"
-               ",Banche.Descrizione, Banche.Indirizzo as IndirBanca"
-               ",Banche.Localita as LocalBanca,Banche.ABI,Banche.CAB"
-               ",Banche.SIA"
-               ",Banca1.Descrizione as DesBanPresEffetti"
-               ",Banca1.ABI as BanPresABI,Banca1.SIA as BanPresSIA"
-               ",Banca1.CAB as BanPresCAB, Banca1.CCorrente as BanPresCCorrente"
-               ",Banca1.CodContrIban as BanPresCodContr"
-               ",Banca1.CIN as BanPresCIN"
-               ",PagTipi.DescBreve,PagTipi.PagTipo"
-               ",Monete.NumDec"
-               ",PianoConti.RagSoc,PianoConti.RagSoc2"
-               " FROM ((((((Scadenze LEFT JOIN PianoConti ON (Scadenze.Tipo = PianoConti.Tipo)"
-               " AND (Scadenze.ContoScad = PianoConti.Conto)"
-               " AND (Scadenze.MastroScad = PianoConti.Mastro)"
-               " AND (Scadenze.GruppoScad = PianoConti.Gruppo))  LEFT JOIN Banche ON  Scadenze.BancaCF = Banche.Banca)"
-               " LEFT JOIN Pagamenti ON  Scadenze.Pagamento = Pagamenti.Pagamento)"
-               " LEFT JOIN PagTipi ON  Scadenze.PagTipo = PagTipi.PagTipo)"
-               " LEFT JOIN Monete ON  Scadenze.Moneta = Monete.Moneta)"
-               " LEFT JOIN Banche as Banca1 ON  Scadenze.BanPresEffetti = Banca1.Banca)"
-               " WHERE Scadenze.NumDist = %1 AND year(Scadenze.DataDist) = %2"
-               " AND Scadenze.BanPresEffetti is not null"
-               " ORDER BY Scadenze.NumDist,Scadenze.DataDist,Scadenze.DataScad,Scadenze.Tipo"
-               ",Scadenze.GruppoScad,Scadenze.MastroScad,Scadenze.ContoScad"
-               ",16,Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg")
+        "SELECT Scadenze.NumEffetto,Scadenze.DataScad,Scadenze.ImportoScad"
+        ",PianoConti.Descrizione, PianoConti.Indirizzo, PianoConti.CAP"
+        ",PianoConti.Localita, PianoConti.Pr, PianoConti.PartIva,PianoConti.Iban"
+        ",Scadenze.Pagamento, Scadenze.PreProt, Scadenze.NumProt"
+        ",Scadenze.DataProt, Scadenze.BancaCF, Scadenze.Moneta"
+        ",IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB) AS RagRB"
+        ",Scadenze.NumDist,Scadenze.DataDist,Scadenze.BanPresEffetti"
+        ",Scadenze.Tipo,Scadenze.GruppoScad,Scadenze.MastroScad, Scadenze.EntrataUscita"
+        ",Scadenze.ContoScad,PianoConti.CodFisc,Scadenze.ImportoScadEuro"
+        ",Scadenze.NumReg,Scadenze.NumDoc,Scadenze.DataDoc"
+        ",Scadenze.Anno,Scadenze.NumProg,Scadenze.Prefisso"
+        ",Scadenze.CIG,Scadenze.CUP"
+        ",Banche.Descrizione, Banche.Indirizzo as IndirBanca"
+        ",Banche.Localita as LocalBanca,Banche.ABI,Banche.CAB"
+        ",Banche.SIA"
+        ",Banca1.Descrizione as DesBanPresEffetti"
+        ",Banca1.ABI as BanPresABI,Banca1.SIA as BanPresSIA"
+        ",Banca1.CAB as BanPresCAB, Banca1.CCorrente as BanPresCCorrente"
+        ",Banca1.CodContrIban as BanPresCodContr"
+        ",Banca1.CIN as BanPresCIN"
+        ",PagTipi.DescBreve,PagTipi.PagTipo"
+        ",Monete.NumDec"
+        ",PianoConti.RagSoc,PianoConti.RagSoc2"
+        " FROM ((((((Scadenze LEFT JOIN PianoConti ON (Scadenze.Tipo = PianoConti.Tipo)"
+        " AND (Scadenze.ContoScad = PianoConti.Conto)"
+        " AND (Scadenze.MastroScad = PianoConti.Mastro)"
+        " AND (Scadenze.GruppoScad = PianoConti.Gruppo))  LEFT JOIN Banche ON  Scadenze.BancaCF = Banche.Banca)"
+        " LEFT JOIN Pagamenti ON  Scadenze.Pagamento = Pagamenti.Pagamento)"
+        " LEFT JOIN PagTipi ON  Scadenze.PagTipo = PagTipi.PagTipo)"
+        " LEFT JOIN Monete ON  Scadenze.Moneta = Monete.Moneta)"
+        " LEFT JOIN Banche as Banca1 ON  Scadenze.BanPresEffetti = Banca1.Banca)"
+        " WHERE Scadenze.NumDist = %1 AND year(Scadenze.DataDist) = %2"
+        " AND Scadenze.BanPresEffetti is not null"
+        " ORDER BY Scadenze.NumDist,Scadenze.DataDist,Scadenze.DataScad,Scadenze.Tipo"
+        ",Scadenze.GruppoScad,Scadenze.MastroScad,Scadenze.ContoScad"
+        ",16,Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg")
         .arg(numDist)
         .arg(anno);
 }
@@ -55,30 +55,41 @@ QString selezioneRiba(long numDist, int anno)
 void caricaDati(DbProva& p)
 {
     const char* righe[] = {
-        "INSERT INTO Monete (Moneta, Descrizione, NumDec, NumDecGest, Operatore, Cee) VALUES ('Euro', 'Euro', 2, 2, '/', 'S')",
-        "INSERT INTO Monete (Moneta, Descrizione, NumDec, NumDecGest, Operatore, Cee) VALUES ('L.', 'Lire', 0, 0, '/', NULL)",
+        "INSERT INTO Monete (Moneta, Descrizione, NumDec, NumDecGest, Operatore, Cee) VALUES ('Euro', 'Euro', 2, 2, "
+        "'/', 'S')",
+        "INSERT INTO Monete (Moneta, Descrizione, NumDec, NumDecGest, Operatore, Cee) VALUES ('L.', 'Lire', 0, 0, '/', "
+        "NULL)",
         "INSERT INTO PianoConti (Tipo, Gruppo, Mastro, Conto, Descrizione, RagSoc, CodFisc) "
         "VALUES (1, 10, 20, 1, 'ROSSI MARIO SRL', 'Rossi Mario S.r.l.', 'RSSMRA70A01F205X')",
         "INSERT INTO Banche (Banca, Descrizione, ABI, CAB) VALUES ('B01', 'Banca Uno', '03069', '01600')",
-        "INSERT INTO Banche (Banca, Descrizione, ABI, CAB, SIA, CCorrente) VALUES ('P01', 'Banca Pres', '02008', '01000', 'A1B2C', '1234')",
-        "INSERT INTO PagTipi (PagTipo, Descrizione, DescBreve, ProgrEffetti) VALUES ('RB', 'Ricevuta bancaria', 'RiBa', 41)",
+        "INSERT INTO Banche (Banca, Descrizione, ABI, CAB, SIA, CCorrente) VALUES ('P01', 'Banca Pres', '02008', "
+        "'01000', 'A1B2C', '1234')",
+        "INSERT INTO PagTipi (PagTipo, Descrizione, DescBreve, ProgrEffetti) VALUES ('RB', 'Ricevuta bancaria', "
+        "'RiBa', 41)",
         "INSERT INTO Pagamenti (Pagamento, Descrizione, PagTipo) VALUES ('R30', 'RiBa 30 gg', 'RB')",
         // row 1: single, Euro; row 2: grouped, lira, earlier due date; row 3: account and bank missing
-        "INSERT INTO Scadenze (Anno, NumProg, Tipo, GruppoScad, MastroScad, ContoScad, EntrataUscita, DataScad, ImportoScad, "
+        "INSERT INTO Scadenze (Anno, NumProg, Tipo, GruppoScad, MastroScad, ContoScad, EntrataUscita, DataScad, "
+        "ImportoScad, "
         "ImportoScadEuro, Moneta, Pagamento, PagTipo, BancaCF, RagRB, NumDist, DataDist, BanPresEffetti) VALUES "
-        "(2024, 1, 1, 10, 20, 1, 'E', '2024-04-30', 100.5, 100.5, 'Euro', 'R30', 'RB', 'B01', NULL, 7, '2024-03-15', 'P01')",
-        "INSERT INTO Scadenze (Anno, NumProg, Tipo, GruppoScad, MastroScad, ContoScad, EntrataUscita, DataScad, ImportoScad, "
+        "(2024, 1, 1, 10, 20, 1, 'E', '2024-04-30', 100.5, 100.5, 'Euro', 'R30', 'RB', 'B01', NULL, 7, '2024-03-15', "
+        "'P01')",
+        "INSERT INTO Scadenze (Anno, NumProg, Tipo, GruppoScad, MastroScad, ContoScad, EntrataUscita, DataScad, "
+        "ImportoScad, "
         "ImportoScadEuro, Moneta, Pagamento, PagTipo, BancaCF, RagRB, NumDist, DataDist, BanPresEffetti) VALUES "
-        "(2024, 2, 1, 10, 20, 1, 'E', '2024-04-15', 193627, 100, 'L.', 'R30', 'RB', 'B01', 'S', 7, '2024-03-15', 'P01')",
-        "INSERT INTO Scadenze (Anno, NumProg, Tipo, GruppoScad, MastroScad, ContoScad, EntrataUscita, DataScad, ImportoScad, "
+        "(2024, 2, 1, 10, 20, 1, 'E', '2024-04-15', 193627, 100, 'L.', 'R30', 'RB', 'B01', 'S', 7, '2024-03-15', "
+        "'P01')",
+        "INSERT INTO Scadenze (Anno, NumProg, Tipo, GruppoScad, MastroScad, ContoScad, EntrataUscita, DataScad, "
+        "ImportoScad, "
         "ImportoScadEuro, Moneta, BancaCF, NumDist, DataDist, BanPresEffetti) VALUES "
         "(2024, 3, 1, 10, 20, 99, 'E', '2024-04-30', 50, 50, 'Euro', 'ZZ', 7, '2024-03-20', 'P01')",
         // left out: other year, no presenting bank, other batch
-        "INSERT INTO Scadenze (Anno, NumProg, Tipo, GruppoScad, MastroScad, ContoScad, DataScad, NumDist, DataDist, BanPresEffetti) "
+        "INSERT INTO Scadenze (Anno, NumProg, Tipo, GruppoScad, MastroScad, ContoScad, DataScad, NumDist, DataDist, "
+        "BanPresEffetti) "
         "VALUES (2023, 9, 1, 10, 20, 1, '2023-04-30', 7, '2023-03-15', 'P01')",
         "INSERT INTO Scadenze (Anno, NumProg, Tipo, GruppoScad, MastroScad, ContoScad, DataScad, NumDist, DataDist) "
         "VALUES (2024, 5, 1, 10, 20, 1, '2024-04-30', 7, '2024-03-15')",
-        "INSERT INTO Scadenze (Anno, NumProg, Tipo, GruppoScad, MastroScad, ContoScad, DataScad, NumDist, DataDist, BanPresEffetti) "
+        "INSERT INTO Scadenze (Anno, NumProg, Tipo, GruppoScad, MastroScad, ContoScad, DataScad, NumDist, DataDist, "
+        "BanPresEffetti) "
         "VALUES (2024, 6, 1, 10, 20, 1, '2024-04-30', 8, '2024-03-15', 'P01')",
     };
     for (const char* r : righe)
@@ -115,7 +126,8 @@ private slots:
             ordine << prog;
             if (prog == 1) {
                 // two columns called Descrizione in one row, and a third under an alias
-                QCOMPARE(q.Campo(k, QStringLiteral("PianoConti.Descrizione")).toString(), QStringLiteral("ROSSI MARIO SRL"));
+                QCOMPARE(
+                    q.Campo(k, QStringLiteral("PianoConti.Descrizione")).toString(), QStringLiteral("ROSSI MARIO SRL"));
                 QCOMPARE(q.Campo(k, QStringLiteral("Banche.Descrizione")).toString(), QStringLiteral("Banca Uno"));
                 QCOMPARE(q.Campo(k, QStringLiteral("DesBanPresEffetti")).toString(), QStringLiteral("Banca Pres"));
                 QCOMPARE(q.Campo(k, QStringLiteral("RagRB")).toString(), QStringLiteral("N"));
@@ -125,11 +137,12 @@ private slots:
                 QCOMPARE(q.Campo(k, QStringLiteral("Scadenze.DataScad")).toDate(), QDate(2024, 4, 30));
                 QCOMPARE(q.Campo(k, QStringLiteral("Scadenze.ImportoScad")).toDouble(), 100.5);
                 QCOMPARE(q.Campo(k, QStringLiteral("Monete.NumDec")).toInt(), 2);
-                QCOMPARE(q.Campo(k, QStringLiteral("Tipo")).toInt(), 1);   // unqualified, unique in the row
+                QCOMPARE(q.Campo(k, QStringLiteral("Tipo")).toInt(), 1); // unqualified, unique in the row
                 QCOMPARE(q.Campo(k, QStringLiteral("GruppoScad")).toInt(), 10);
                 QCOMPARE(q.Campo(k, QStringLiteral("PagTipi.DescBreve")).toString(), QStringLiteral("RiBa"));
                 QCOMPARE(q.Campo(k, QStringLiteral("Scadenze.PagTipo")).toString(), QStringLiteral("RB"));
-                QCOMPARE(q.Campo(k, QStringLiteral("Scadenze.DataProt"), QStringLiteral("      ")).toString(), QStringLiteral("      "));
+                QCOMPARE(q.Campo(k, QStringLiteral("Scadenze.DataProt"), QStringLiteral("      ")).toString(),
+                    QStringLiteral("      "));
             } else if (prog == 2) {
                 QCOMPARE(q.Campo(k, QStringLiteral("RagRB")).toString(), QStringLiteral("S"));
                 QCOMPARE(q.Campo(k, QStringLiteral("Monete.NumDec")).toInt(), 0);
@@ -167,20 +180,27 @@ private slots:
             const char* atteso;
         } casi[] = {
             { "iif is null", "SELECT IIf(Cee Is Null,'x',Cee) AS R FROM Monete ORDER BY Moneta", "S|x" },
-            { "iif nested", "SELECT IIf(NumDec > 1, IIf(NumDec > 5,'molti','due'), 'pochi') AS R FROM Monete ORDER BY Moneta", "due|pochi" },
+            { "iif nested",
+                "SELECT IIf(NumDec > 1, IIf(NumDec > 5,'molti','due'), 'pochi') AS R FROM Monete ORDER BY Moneta",
+                "due|pochi" },
             { "concatenation", "SELECT Moneta & '-' & Descrizione AS R FROM Monete ORDER BY 1", "Euro-Euro|L.-Lire" },
             { "nz", "SELECT Nz(Cee,'?') AS R FROM Monete ORDER BY Moneta", "S|?" },
-            { "year month", "SELECT year(DataDist) AS A, month(Scadenze.DataScad) AS R FROM Scadenze WHERE NumProg = 1", "4" },
+            { "year month", "SELECT year(DataDist) AS A, month(Scadenze.DataScad) AS R FROM Scadenze WHERE NumProg = 1",
+                "4" },
             { "jet date literal", "SELECT count(*) AS R FROM Scadenze WHERE DataDist = #03/15/2024#", "4" },
             { "true false", "SELECT IIf(True, 'si', 'no') AS R FROM Monete WHERE Moneta = 'Euro'", "si" },
-            { "quote in literal", "SELECT 'l''IIf(a,b,c) & year(x)' AS R FROM Monete WHERE Moneta = 'Euro'", "l'IIf(a,b,c) & year(x)" },
-            { "iif in order by", "SELECT NumProg AS R FROM Scadenze WHERE NumDist = 7 AND BanPresEffetti is not null "
-                                 "AND year(Scadenze.DataDist) = 2024 ORDER BY IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB) DESC, NumProg",
-              "2|1|3" },
+            { "quote in literal", "SELECT 'l''IIf(a,b,c) & year(x)' AS R FROM Monete WHERE Moneta = 'Euro'",
+                "l'IIf(a,b,c) & year(x)" },
+            { "iif in order by",
+                "SELECT NumProg AS R FROM Scadenze WHERE NumDist = 7 AND BanPresEffetti is not null "
+                "AND year(Scadenze.DataDist) = 2024 ORDER BY IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB) DESC, "
+                "NumProg",
+                "2|1|3" },
         };
         for (const char* m : motori)
             for (const auto& c : casi)
-                QTest::addRow("%s %s", m, c.nome) << QString::fromLatin1(m) << QString::fromUtf8(c.sql) << QString::fromUtf8(c.atteso);
+                QTest::addRow("%s %s", m, c.nome)
+                    << QString::fromLatin1(m) << QString::fromUtf8(c.sql) << QString::fromUtf8(c.atteso);
     }
     void costruttiJet()
     {
@@ -242,17 +262,21 @@ private slots:
             const int prog = q.Campo(k, QStringLiteral("Scadenze.NumProg")).toInt();
             letti << prog;
             Transazione t(p.db, p.conn);
-            p.db.Esegui(p.conn, QStringLiteral("Update PagTipi set ProgrEffetti = %1 where PagTipo = 'RB'").arg(++numero));
-            p.db.Esegui(p.conn, QStringLiteral("Update Scadenze set NumEffetto = %1,DataEffetto = '2024-03-31' where Anno = 2024 and NumProg = %2")
-                                    .arg(numero)
-                                    .arg(prog));
+            p.db.Esegui(
+                p.conn, QStringLiteral("Update PagTipi set ProgrEffetti = %1 where PagTipo = 'RB'").arg(++numero));
+            p.db.Esegui(p.conn,
+                QStringLiteral(
+                    "Update Scadenze set NumEffetto = %1,DataEffetto = '2024-03-31' where Anno = 2024 and NumProg = %2")
+                    .arg(numero)
+                    .arg(prog));
             t.Conferma();
         }
         QCOMPARE(letti, (QList<int> { 2, 1, 3 }));
         Query v;
         const QString kv = v.ApriQuery(p.db, p.conn, QString(),
-                                       QStringLiteral("SELECT NumProg, NumEffetto, DataEffetto FROM Scadenze WHERE NumEffetto Is Not Null ORDER BY NumEffetto"),
-                                       false, 4);
+            QStringLiteral("SELECT NumProg, NumEffetto, DataEffetto FROM Scadenze WHERE NumEffetto Is Not Null ORDER "
+                           "BY NumEffetto"),
+            false, 4);
         QStringList numerati;
         for (; !v.FineQuery(kv); v.RigaSuccessiva(kv))
             numerati << QStringLiteral("%1:%2:%3")
@@ -268,14 +292,16 @@ private slots:
         APRI_DB(p);
         caricaDati(p);
         Query q;
-        const QString k = q.ApriQuery(p.db, p.conn, QString(), QStringLiteral("SELECT Moneta FROM Monete WHERE Moneta = 'Euro'"), false, 4);
+        const QString k = q.ApriQuery(
+            p.db, p.conn, QString(), QStringLiteral("SELECT Moneta FROM Monete WHERE Moneta = 'Euro'"), false, 4);
         QCOMPARE(numeroDi([&] { q.Campo(k, QStringLiteral("NumDec")); }), ErrDb::CampoNonTrovato);
         q.RigaSuccessiva(k);
         QVERIFY(q.FineQuery(k));
         QCOMPARE(numeroDi([&] { q.Campo(k, QStringLiteral("Moneta")); }), ErrDb::RecordNonCorrente);
         QCOMPARE(numeroDi([&] { q.RigaSuccessiva(k); }), ErrDb::RecordNonCorrente);
-        QCOMPARE(numeroDi([&] { q.ApriQuery(p.db, p.conn, QString(), QStringLiteral("SELECT * FROM Nessuna"), false, 4); }),
-                 ErrDb::IstruzioneFallita);
+        QCOMPARE(
+            numeroDi([&] { q.ApriQuery(p.db, p.conn, QString(), QStringLiteral("SELECT * FROM Nessuna"), false, 4); }),
+            ErrDb::IstruzioneFallita);
         q.ChiudiQuery(k);
         QCOMPARE(numeroDi([&] { q.FineQuery(k); }), ErrDb::OggettoNonValido);
     }
@@ -287,7 +313,8 @@ private slots:
         QTest::addColumn<long>("numero");
         QTest::newRow("text file") << QByteArray("Nome;Importo\r\nRossi;100\r\n") << true << ErrDb::NonUnDatabase;
         QTest::newRow("empty file") << QByteArray() << true << ErrDb::NonUnDatabase;
-        QTest::newRow("damaged database") << QByteArray("SQLite format 3\0", 16) + QByteArray(200, 'x') << true << ErrDb::NonUnDatabase;
+        QTest::newRow("damaged database")
+            << QByteArray("SQLite format 3\0", 16) + QByteArray(200, 'x') << true << ErrDb::NonUnDatabase;
         QTest::newRow("missing file") << QByteArray() << false << ErrDb::FileNonTrovato;
     }
     void fileNonDatabase()
@@ -296,7 +323,8 @@ private slots:
         QFETCH(bool, crea);
         QFETCH(long, numero);
         TempDir dir;
-        const QString nome = crea ? dir.scrivi(QStringLiteral("azienda.mdb"), contenuto) : dir.path(QStringLiteral("nessuno.db"));
+        const QString nome
+            = crea ? dir.scrivi(QStringLiteral("azienda.mdb"), contenuto) : dir.path(QStringLiteral("nessuno.db"));
         Database db;
         try {
             db.ApriDatabase(nome, 0, false, false);
@@ -341,7 +369,8 @@ private slots:
     {
         QTest::addColumn<QString>("nome");
         QTest::addColumn<bool>("odbc");
-        QTest::newRow("connect string") << QStringLiteral("odbc;DRIVER={PostgreSQL Unicode};SERVER=db.ditta.it") << true;
+        QTest::newRow("connect string") << QStringLiteral("odbc;DRIVER={PostgreSQL Unicode};SERVER=db.ditta.it")
+                                        << true;
         QTest::newRow("file dsn") << QStringLiteral("/srv/telvar/Azienda.DSN") << true;
         QTest::newRow("data source") << QStringLiteral("AziendaSql") << true;
         QTest::newRow("sqlite file") << QStringLiteral("/srv/telvar/azienda.db") << false;

@@ -36,7 +36,8 @@ private slots:
     {
         m_file = m_dir.path(QStringLiteral("dati/demo.db"));
         QProcess p;
-        p.start(QStringLiteral(TELVAR_CBI), { QStringLiteral("demo-db"), m_file, QStringLiteral("--rows"), QStringLiteral("500") });
+        p.start(QStringLiteral(TELVAR_CBI),
+            { QStringLiteral("demo-db"), m_file, QStringLiteral("--rows"), QStringLiteral("500") });
         QVERIFY(p.waitForFinished(120000));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
         QVERIFY(!QFile::exists(m_file + QStringLiteral(".tmp%1").arg(p.processId())));
@@ -47,8 +48,9 @@ private slots:
         Database db;
         const QString conn = db.ApriDatabase(m_file, 0, true, false);
         // batches: RiBa, RID, refused data, a group of twelve, the large one
-        const QString conta = QStringLiteral("SELECT count(*) AS R FROM Scadenze WHERE NumDist = %1 AND year(DataDist) = 2025 "
-                                             "AND BanPresEffetti is not null");
+        const QString conta
+            = QStringLiteral("SELECT count(*) AS R FROM Scadenze WHERE NumDist = %1 AND year(DataDist) = 2025 "
+                             "AND BanPresEffetti is not null");
         QCOMPARE(uno(db, conn, conta.arg(1)).toInt(), 11);
         QCOMPARE(uno(db, conn, conta.arg(2)).toInt(), 6);
         QCOMPARE(uno(db, conn, conta.arg(3)).toInt(), 3);
@@ -56,14 +58,20 @@ private slots:
         QCOMPARE(uno(db, conn, conta.arg(100)).toInt(), 500);
         QCOMPARE(uno(db, conn, QStringLiteral("SELECT count(*) AS R FROM Scadenze WHERE NumDist Is Null")).toInt(), 2);
         QCOMPARE(uno(db, conn, QStringLiteral("SELECT count(*) AS R FROM Scadenze WHERE Moneta = 'L.'")).toInt(), 1);
-        QCOMPARE(uno(db, conn, QStringLiteral("SELECT count(*) AS R FROM Scadenze WHERE NumDist = 2 AND PagTipo = 'RD'")).toInt(), 6);
+        QCOMPARE(
+            uno(db, conn, QStringLiteral("SELECT count(*) AS R FROM Scadenze WHERE NumDist = 2 AND PagTipo = 'RD'"))
+                .toInt(),
+            6);
         QCOMPARE(uno(db, conn, QStringLiteral("SELECT Banche.CAB AS R FROM Banche WHERE Banca = 'B08'")), QVariant());
-        QCOMPARE(uno(db, conn, QStringLiteral("SELECT ABI AS R FROM Banche WHERE Banca = 'B02'")).toString(), QStringLiteral("02008"));
+        QCOMPARE(uno(db, conn, QStringLiteral("SELECT ABI AS R FROM Banche WHERE Banca = 'B02'")).toString(),
+            QStringLiteral("02008"));
         QVERIFY(!uno(db, conn, QStringLiteral("SELECT FirmaMitt AS R FROM TabRiba")).toString().isEmpty());
-        QCOMPARE(uno(db, conn, QStringLiteral("SELECT DataDist AS R FROM Scadenze WHERE NumDist = 1")).toDate(), QDate(2025, 3, 10));
+        QCOMPARE(uno(db, conn, QStringLiteral("SELECT DataDist AS R FROM Scadenze WHERE NumDist = 1")).toDate(),
+            QDate(2025, 3, 10));
 
         Query q;
-        const QString k = q.ApriQuery(db, conn, QString(), QStringLiteral("SELECT Iban, PartIva, CodFisc FROM PianoConti"), false, 4);
+        const QString k = q.ApriQuery(
+            db, conn, QString(), QStringLiteral("SELECT Iban, PartIva, CodFisc FROM PianoConti"), false, 4);
         int clienti = 0, senzaIva = 0;
         for (; !q.FineQuery(k); q.RigaSuccessiva(k)) {
             ++clienti;
@@ -82,7 +90,8 @@ private slots:
     {
         // A second run replaces the file; a bad argument leaves it as it is.
         QProcess p;
-        p.start(QStringLiteral(TELVAR_CBI), { QStringLiteral("demo-db"), m_file, QStringLiteral("--rows"), QStringLiteral("molte") });
+        p.start(QStringLiteral(TELVAR_CBI),
+            { QStringLiteral("demo-db"), m_file, QStringLiteral("--rows"), QStringLiteral("molte") });
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 2);
         QVERIFY(p.readAllStandardError().contains("--rows"));

@@ -16,34 +16,50 @@ private slots:
         const auto P = DialettoSql::PostgreSQL;
         const auto S = DialettoSql::SqlServer;
         const QString iif = QStringLiteral("IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB) AS RagRB");
-        const QString caso = QStringLiteral("(CASE WHEN Scadenze.RagRB Is Null THEN 'N' ELSE Scadenze.RagRB END) AS RagRB");
+        const QString caso
+            = QStringLiteral("(CASE WHEN Scadenze.RagRB Is Null THEN 'N' ELSE Scadenze.RagRB END) AS RagRB");
         QTest::newRow("iif sqlite") << L << iif << caso;
         QTest::newRow("iif sql server") << S << iif << caso;
         QTest::newRow("year sqlite") << L << QStringLiteral("WHERE year(Scadenze.DataDist) = 2024")
-                                     << QStringLiteral("WHERE CAST(strftime('%Y', Scadenze.DataDist) AS INTEGER) = 2024");
+                                     << QStringLiteral(
+                                            "WHERE CAST(strftime('%Y', Scadenze.DataDist) AS INTEGER) = 2024");
         QTest::newRow("year postgres") << P << QStringLiteral("AND year(Scadenze.DataDist)<=2024")
-                                       << QStringLiteral("AND CAST(EXTRACT(YEAR FROM Scadenze.DataDist) AS INTEGER)<=2024");
+                                       << QStringLiteral(
+                                              "AND CAST(EXTRACT(YEAR FROM Scadenze.DataDist) AS INTEGER)<=2024");
         QTest::newRow("year sql server") << S << QStringLiteral("year(DataDist)") << QStringLiteral("YEAR(DataDist)");
-        QTest::newRow("nested iif with year") << P << QStringLiteral("IIf(a>0, IIf(year(d)=2024,'x','y'), 'z')")
-                                              << QStringLiteral("(CASE WHEN a>0 THEN (CASE WHEN CAST(EXTRACT(YEAR FROM d) AS INTEGER)=2024 THEN 'x' ELSE 'y' END) ELSE 'z' END)");
+        QTest::newRow("nested iif with year")
+            << P << QStringLiteral("IIf(a>0, IIf(year(d)=2024,'x','y'), 'z')")
+            << QStringLiteral("(CASE WHEN a>0 THEN (CASE WHEN CAST(EXTRACT(YEAR FROM d) AS INTEGER)=2024 THEN 'x' ELSE "
+                              "'y' END) ELSE 'z' END)");
         QTest::newRow("iif comma inside literal") << L << QStringLiteral("IIf(x = 'a,b', 'c)', 'd')")
                                                   << QStringLiteral("(CASE WHEN x = 'a,b' THEN 'c)' ELSE 'd' END)");
-        QTest::newRow("concat postgres") << P << QStringLiteral("Prefisso & '/' & NumDoc") << QStringLiteral("Prefisso || '/' || NumDoc");
-        QTest::newRow("concat sql server") << S << QStringLiteral("Prefisso & '/' & NumDoc") << QStringLiteral("Prefisso + '/' + NumDoc");
-        QTest::newRow("jet date") << L << QStringLiteral("DataDist >= #3/5/2024#") << QStringLiteral("DataDist >= '2024-03-05'");
-        QTest::newRow("jet date and time") << S << QStringLiteral("d = #12/31/2023 8:05#") << QStringLiteral("d = '2023-12-31 08:05:00'");
-        QTest::newRow("true false") << L << QStringLiteral("Flag = True OR Altro = false") << QStringLiteral("Flag = 1 OR Altro = 0");
-        QTest::newRow("true false postgres") << P << QStringLiteral("IIf(True,1,2)") << QStringLiteral("(CASE WHEN TRUE THEN 1 ELSE 2 END)");
-        QTest::newRow("qualified names untouched") << L << QStringLiteral("T.True, T.year, Tabella.IIf") << QStringLiteral("T.True, T.year, Tabella.IIf");
+        QTest::newRow("concat postgres") << P << QStringLiteral("Prefisso & '/' & NumDoc")
+                                         << QStringLiteral("Prefisso || '/' || NumDoc");
+        QTest::newRow("concat sql server")
+            << S << QStringLiteral("Prefisso & '/' & NumDoc") << QStringLiteral("Prefisso + '/' + NumDoc");
+        QTest::newRow("jet date") << L << QStringLiteral("DataDist >= #3/5/2024#")
+                                  << QStringLiteral("DataDist >= '2024-03-05'");
+        QTest::newRow("jet date and time")
+            << S << QStringLiteral("d = #12/31/2023 8:05#") << QStringLiteral("d = '2023-12-31 08:05:00'");
+        QTest::newRow("true false") << L << QStringLiteral("Flag = True OR Altro = false")
+                                    << QStringLiteral("Flag = 1 OR Altro = 0");
+        QTest::newRow("true false postgres")
+            << P << QStringLiteral("IIf(True,1,2)") << QStringLiteral("(CASE WHEN TRUE THEN 1 ELSE 2 END)");
+        QTest::newRow("qualified names untouched")
+            << L << QStringLiteral("T.True, T.year, Tabella.IIf") << QStringLiteral("T.True, T.year, Tabella.IIf");
         QTest::newRow("literals untouched") << P << QStringLiteral("'IIf(a,b,c) & year(x) #1/1/2000# True'")
                                             << QStringLiteral("'IIf(a,b,c) & year(x) #1/1/2000# True'");
-        QTest::newRow("double-quoted literal") << P << QStringLiteral("Moneta = \"L.\"") << QStringLiteral("Moneta = 'L.'");
-        QTest::newRow("brackets postgres") << P << QStringLiteral("[Scadenze].[Num Dist]") << QStringLiteral("Scadenze.\"num dist\"");
+        QTest::newRow("double-quoted literal")
+            << P << QStringLiteral("Moneta = \"L.\"") << QStringLiteral("Moneta = 'L.'");
+        QTest::newRow("brackets postgres")
+            << P << QStringLiteral("[Scadenze].[Num Dist]") << QStringLiteral("Scadenze.\"num dist\"");
         QTest::newRow("jet joins and positional order unchanged")
             << P << QStringLiteral("FROM ((A LEFT JOIN B ON (A.x = B.x)) LEFT JOIN C ON A.y = C.y) ORDER BY A.x,16")
             << QStringLiteral("FROM ((A LEFT JOIN B ON (A.x = B.x)) LEFT JOIN C ON A.y = C.y) ORDER BY A.x,16");
-        QTest::newRow("mid sql server") << S << QStringLiteral("Mid(Iban,6,5)") << QStringLiteral("SUBSTRING(Iban, 6, 5)");
-        QTest::newRow("ucase sqlite") << L << QStringLiteral("UCase(AzzContaEff)") << QStringLiteral("UPPER(AzzContaEff)");
+        QTest::newRow("mid sql server") << S << QStringLiteral("Mid(Iban,6,5)")
+                                        << QStringLiteral("SUBSTRING(Iban, 6, 5)");
+        QTest::newRow("ucase sqlite") << L << QStringLiteral("UCase(AzzContaEff)")
+                                      << QStringLiteral("UPPER(AzzContaEff)");
     }
     void traduci()
     {
