@@ -15,14 +15,18 @@
 
 namespace {
 
-// Waits for the capture backend to save a job that was not there before.
-QString attendiLavoro(const QString& cartella, const QStringList& prima)
+// Waits for the capture backend to save a new job with that title (tests may print at the same time).
+QString attendiLavoro(const QString& cartella, const QStringList& prima, const QString& titolo)
 {
     for (int i = 0; i < 150; ++i) {
         const QStringList ora = QDir(cartella).entryList({ QStringLiteral("job-*.opts") }, QDir::Files, QDir::Name);
-        for (const QString& f : ora)
-            if (!prima.contains(f))
-                return cartella + QLatin1Char('/') + f;
+        for (const QString& f : ora) {
+            if (prima.contains(f))
+                continue;
+            QFile o(cartella + QLatin1Char('/') + f);
+            if (o.open(QIODevice::ReadOnly) && o.readAll().contains(("title=" + titolo + "\n").toUtf8()))
+                return o.fileName();
+        }
         QTest::qWait(100);
     }
     return {};
@@ -195,7 +199,8 @@ void TestStampanti::stampaSullaCoda()
     QCOMPARE(job.Stampante(), QStringLiteral("cattura2"));
     int copie = 2;
     OpzioniStampa::ImpostaCopie(ctx, copie, job);
-    job.ImpostaParametro(QStringLiteral("TitoloLavoro"), 12, QStringLiteral("Prova Telvar"));
+    const QString titolo = QStringLiteral("Prova Telvar %1").arg(noCopie ? 2 : 1);
+    job.ImpostaParametro(QStringLiteral("TitoloLavoro"), 12, titolo);
     const QStringList prima = QDir(m_cattura).entryList({ QStringLiteral("job-*.opts") }, QDir::Files);
     bool annulla;
     job.ApriStampa(1, annulla);
@@ -210,11 +215,11 @@ void TestStampanti::stampaSullaCoda()
     job.StampaTesto(0, QStringLiteral("seconda pagina"));
     job.ChiudiStampa();
     QVERIFY2(msg.testi.isEmpty(), qPrintable(msg.testi.join('|')));
-    const QString opts = attendiLavoro(m_cattura, prima);
+    const QString opts = attendiLavoro(m_cattura, prima, titolo);
     QVERIFY2(!opts.isEmpty(), "nessun lavoro ricevuto dalla coda");
     const auto o = leggiOpts(opts);
     QCOMPARE(o.value(QStringLiteral("copies")), copieAttese);
-    QCOMPARE(o.value(QStringLiteral("title")), QStringLiteral("Prova Telvar"));
+    QCOMPARE(o.value(QStringLiteral("title")), titolo);
     QCOMPARE(o.value(QStringLiteral("opt:InputSlot")), QStringLiteral("Tray2"));
     QVERIFY2(o.value(QStringLiteral("opt:PageSize")) == QLatin1String("A3") || o.value(QStringLiteral("opt:media")) == QLatin1String("A3"),
              qPrintable(o.value(QStringLiteral("options"))));

@@ -1,6 +1,8 @@
 // The record layout listing of a batch, printed to PDF from a small company database and
 // read back with pdftotext.
 #include "ContestoStampa.h"
+#include "FinestraStampaInCorso.h"
+#include "Stampa.h"
 #include "DbProva.h"
 #include "FixtureRiBa.h"
 #include "OpzSta.h"
@@ -69,6 +71,26 @@ QStringList didascalie(const QList<Blocco>& b)
         r << x.didascalia;
     return r;
 }
+
+// The progress window as an operator who presses "Interrompi la stampa" when page n shows up.
+class FinestraCheInterrompe : public FinestraStampaInCorso {
+public:
+    QString pagina;
+    QString interrompiA;
+    Stampa* job = nullptr;
+    bool mostrata = false, chiusa = false;
+    void ImpostaTitolo(const QString&) override {}
+    void MostraEtichettePagina(bool) override {}
+    void ImpostaPagina(const QString& t) override
+    {
+        pagina = t;
+        if (job && t == interrompiA)
+            job->setInterrompiStampa(1);
+    }
+    void ImpostaStampa(Stampa* j) override { job = j; }
+    void Mostra() override { mostrata = true; }
+    void Chiudi() override { chiusa = true; }
+};
 
 struct Lista {
     DbProva p;
@@ -142,6 +164,8 @@ private slots:
     void ridSepa();
     void nessunDato();
     void erroreDelloScrittore();
+    void interruzione();
+    void suStampante();
 };
 
 void TestStampaTracciato::ricevutaSingola()
@@ -288,6 +312,68 @@ void TestStampaTracciato::erroreDelloScrittore()
     const QStringList d = didascalie(blocchi(righePdf(l.pdf)));
     QVERIFY(d.contains(QStringLiteral("Record di testa")));
     QVERIFY(!d.contains(QStringLiteral("Record di coda")));
+    QCOMPARE(ValoreStampaAttiva(), qint16(0));
+}
+
+void TestStampaTracciato::interruzione()
+{
+    Lista l;
+    QVERIFY(l.apri());
+    l.f.base();
+    for (int i = 1; i <= 12; ++i) {
+        ScadenzaProva s;
+        s.numProg = i;
+        s.dataScad = QDate(2026, 4, 1).addDays(i).toString(Qt::ISODate);
+        l.f.scadenza(s);
+    }
+    auto finestra = std::make_shared<FinestraCheInterrompe>();
+    finestra->interrompiA = QStringLiteral("002");
+    l.ctx.CreaFinestraInCorso = [finestra] { return finestra; };
+    l.stampa();
+    QCOMPARE(l.w->UltimoEsitoTracciato(), StRiBa::EsitoTracciato::Stampato);
+    QVERIFY(l.msg.testi.isEmpty());
+    QVERIFY(finestra->mostrata && finestra->chiusa);
+    QCOMPARE(finestra->job, nullptr);
+    const QList<Blocco> b = blocchi(righePdf(l.pdf));
+    // The receipts printed so far remain, the trailer still closes the listing.
+    QCOMPARE(b.last().didascalia, QStringLiteral("Record di coda"));
+    const int ricevute = int(didascalie(b).count(QStringLiteral("Record 14")));
+    QVERIFY2(ricevute > 1 && ricevute < 12, qPrintable(QString::number(ricevute)));
+    QCOMPARE(ValoreStampaAttiva(), qint16(0));
+}
+
+void TestStampaTracciato::suStampante()
+{
+    const QString cattura = qEnvironmentVariable("TELVAR_CUPS_CAPTURE");
+    if (cattura.isEmpty() || qEnvironmentVariable("CUPS_SERVER").isEmpty())
+        QSKIP("server CUPS privato non avviato (scripts/services/cups.sh, eseguito da scripts/test.sh)");
+    Lista l;
+    QVERIFY(l.apri());
+    l.f.base();
+    l.f.scadenza({});
+    l.w->ImpostaFilePdfTracciato({});
+    l.w->otDataCrea = QDate(2026, 3, 13); // a title of its own among the queue's jobs
+    l.opz.StaVid = OpzSta::Stampante;
+    l.opz.NomeStampante = QStringLiteral("cattura2");
+    const QStringList prima = QDir(cattura).entryList({ QStringLiteral("job-*.opts") }, QDir::Files);
+    l.stampa();
+    QCOMPARE(l.w->UltimoEsitoTracciato(), StRiBa::EsitoTracciato::Stampato);
+    QVERIFY2(l.msg.testi.isEmpty(), qPrintable(l.msg.testi.join('|')));
+    const QByteArray titolo = "title=Ric. Ban. Supporto Magnetico del 13/03/2026\n";
+    QString dati;
+    for (int i = 0; i < 150 && dati.isEmpty(); ++i) {
+        for (const QString& f : QDir(cattura).entryList({ QStringLiteral("job-*.opts") }, QDir::Files)) {
+            QFile o(cattura + QLatin1Char('/') + f);
+            if (!prima.contains(f) && o.open(QIODevice::ReadOnly) && o.readAll().contains(titolo))
+                dati = QString(o.fileName()).replace(QStringLiteral(".opts"), QStringLiteral(".data"));
+        }
+        if (dati.isEmpty())
+            QTest::qWait(100);
+    }
+    QVERIFY2(!dati.isEmpty(), "il tracciato non è arrivato alla coda cattura2");
+    const QStringList d = didascalie(blocchi(righePdf(dati)));
+    QCOMPARE(d.first(), QStringLiteral("Record di testa"));
+    QCOMPARE(d.last(), QStringLiteral("Record di coda"));
     QCOMPARE(ValoreStampaAttiva(), qint16(0));
 }
 
