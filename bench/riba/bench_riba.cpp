@@ -95,7 +95,8 @@ int main(int argc, char** argv)
         }
         QSqlQuery u1(s), u2(s);
         u1.prepare(QStringLiteral("Update PagTipi set ProgrEffetti = ? where PagTipo = ?"));
-        u2.prepare(QStringLiteral("Update Scadenze set NumEffetto = ?, DataEffetto = ? where Anno = ? and NumProg = ?"));
+        u2.prepare(
+            QStringLiteral("Update Scadenze set NumEffetto = ?, DataEffetto = ? where Anno = ? and NumProg = ?"));
         const int colCampi = q.record().count();
         const int iPagTipo = q.record().indexOf(QStringLiteral("PagTipo"));
         const int iAnno = q.record().indexOf(QStringLiteral("Anno"));

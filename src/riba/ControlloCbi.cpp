@@ -8,54 +8,52 @@ namespace ControlloCbi {
 
 namespace {
 
-// Values of the characters in odd positions for the Italian check characters (CIN, fiscal code).
-constexpr int Dispari[26] = { 1, 0, 5, 7, 9, 13, 15, 17, 19, 21, 2, 4, 18, 20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23 };
+    // Values of the characters in odd positions for the Italian check characters (CIN, fiscal code).
+    constexpr int Dispari[26]
+        = { 1, 0, 5, 7, 9, 13, 15, 17, 19, 21, 2, 4, 18, 20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23 };
 
-int Indice(QChar c)
-{
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-        return c.unicode() - '0';
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-        return c.unicode() - 'A';
-    return -1;
-}
-
-// The check letter of a text by the odd/even tables (fiscal code, CIN); '\0' when a character is invalid.
-QChar LetteraControllo(const QString& s)
-{
-    int somma = 0;
-    for (int i = 0; i < s.size(); ++i) {
-        const int k = Indice(s[i]);
-        if (k < 0)
-            return QChar();
-        somma += (i % 2 == 0) ? Dispari[k] : k;
+    int Indice(QChar c)
+    {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            return c.unicode() - '0';
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            return c.unicode() - 'A';
+        return -1;
     }
-    return QChar('A' + somma % 26);
-}
 
-bool Cifre(const QString& s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (!c.isDigit() || c.unicode() > 127)
+    // The check letter of a text by the odd/even tables (fiscal code, CIN); '\0' when a character is invalid.
+    QChar LetteraControllo(const QString& s)
+    {
+        int somma = 0;
+        for (int i = 0; i < s.size(); ++i) {
+            const int k = Indice(s[i]);
+            if (k < 0)
+                return QChar();
+            somma += (i % 2 == 0) ? Dispari[k] : k;
+        }
+        return QChar('A' + somma % 26);
+    }
+
+    bool Cifre(const QString& s)
+    {
+        if (s.isEmpty())
             return false;
-    return true;
-}
+        for (QChar c : s)
+            if (!c.isDigit() || c.unicode() > 127)
+                return false;
+        return true;
+    }
 
-bool Importo(const QString& s)
-{
-    return Cifre(s) || (s.startsWith(QLatin1Char('-')) && Cifre(s.mid(1)));
-}
+    bool Importo(const QString& s) { return Cifre(s) || (s.startsWith(QLatin1Char('-')) && Cifre(s.mid(1))); }
 
-qint64 ValoreImporto(const QString& s) { return s.toLongLong(); }
+    qint64 ValoreImporto(const QString& s) { return s.toLongLong(); }
 
-struct Record {
-    int riga = 0;
-    QString t;
-    QString tipo() const { return t.mid(1, 2); }
-    QString campo(int da, int a) const { return t.mid(da - 1, a - da + 1); }
-};
+    struct Record {
+        int riga = 0;
+        QString t;
+        QString tipo() const { return t.mid(1, 2); }
+        QString campo(int da, int a) const { return t.mid(da - 1, a - da + 1); }
+    };
 
 } // namespace
 
@@ -157,7 +155,8 @@ QStringList Controlla(const QByteArray& dati)
     const Record& coda = recs.last();
     const bool rid = testa.tipo() == QLatin1String("IR");
     if (testa.tipo() != QLatin1String("IB") && !rid)
-        nota(testa.riga, QStringLiteral("il primo record non è una testata IB o IR (trovato \"%1\")").arg(testa.tipo()));
+        nota(
+            testa.riga, QStringLiteral("il primo record non è una testata IB o IR (trovato \"%1\")").arg(testa.tipo()));
     if (coda.tipo() != QLatin1String("EF") || recs.size() < 2)
         nota(coda.riga, QStringLiteral("l'ultimo record non è una coda EF (trovato \"%1\")").arg(coda.tipo()));
     bool sepa = false;
@@ -170,12 +169,13 @@ QStringList Controlla(const QByteArray& dati)
         ordine = { "10", "20", "30", "40", "50", "70" };
     else
         ordine = { "10", "16", "17", "20", "30", "40", "50", "70" };
-    const QString variante = !rid ? QStringLiteral("RiBa") : (sepa ? QStringLiteral("RID SEPA") : QStringLiteral("RID"));
+    const QString variante
+        = !rid ? QStringLiteral("RiBa") : (sepa ? QStringLiteral("RID SEPA") : QStringLiteral("RID"));
 
     long ricevute = 0;
     qint64 totale = 0;
-    int pos = 0;           // next expected position in the order of a receipt
-    QString progressivo;   // of the receipt being read
+    int pos = 0; // next expected position in the order of a receipt
+    QString progressivo; // of the receipt being read
     bool secondo60 = false;
     const int ultimoCorpo = coda.tipo() == QLatin1String("EF") ? recs.size() - 1 : recs.size();
     for (int i = 1; i < ultimoCorpo; ++i) {
@@ -190,7 +190,9 @@ QStringList Controlla(const QByteArray& dati)
         if (e60 && secondo60) {
             secondo60 = false;
             if (r.campo(4, 10) != progressivo)
-                nota(r.riga, QStringLiteral("numero progressivo %1 diverso da quello della ricevuta (%2)").arg(r.campo(4, 10), progressivo));
+                nota(r.riga,
+                    QStringLiteral("numero progressivo %1 diverso da quello della ricevuta (%2)")
+                        .arg(r.campo(4, 10), progressivo));
             continue;
         }
         if (e60) {
@@ -211,14 +213,19 @@ QStringList Controlla(const QByteArray& dati)
             ++ricevute;
             progressivo = r.campo(4, 10);
             if (progressivo != QString::number(ricevute).rightJustified(7, QLatin1Char('0')))
-                nota(r.riga, QStringLiteral("numero progressivo %1 invece di %2")
-                                 .arg(progressivo, QString::number(ricevute).rightJustified(7, QLatin1Char('0'))));
+                nota(r.riga,
+                    QStringLiteral("numero progressivo %1 invece di %2")
+                        .arg(progressivo, QString::number(ricevute).rightJustified(7, QLatin1Char('0'))));
             pos = 1;
         } else {
             if (atteso != pos)
-                nota(r.riga, QStringLiteral("record %1 fuori ordine (atteso %2)").arg(r.tipo(), pos < ordine.size() ? ordine[pos] : ordine[0]));
+                nota(r.riga,
+                    QStringLiteral("record %1 fuori ordine (atteso %2)")
+                        .arg(r.tipo(), pos < ordine.size() ? ordine[pos] : ordine[0]));
             if (r.campo(4, 10) != progressivo)
-                nota(r.riga, QStringLiteral("numero progressivo %1 diverso da quello della ricevuta (%2)").arg(r.campo(4, 10), progressivo));
+                nota(r.riga,
+                    QStringLiteral("numero progressivo %1 diverso da quello della ricevuta (%2)")
+                        .arg(r.campo(4, 10), progressivo));
             pos = atteso + 1;
         }
         if (pos >= ordine.size())
@@ -231,13 +238,15 @@ QStringList Controlla(const QByteArray& dati)
                 nota(r.riga, QStringLiteral("importo non numerico \"%1\"").arg(imp));
             else
                 totale += ValoreImporto(imp);
-            const struct { int da; const char* nome; } campi[] = { { 48, "ABI banca di presentazione" },
-                                                                    { 53, "CAB banca di presentazione" },
-                                                                    { 70, "ABI banca del debitore" },
-                                                                    { 75, "CAB banca del debitore" } };
+            const struct {
+                int da;
+                const char* nome;
+            } campi[] = { { 48, "ABI banca di presentazione" }, { 53, "CAB banca di presentazione" },
+                { 70, "ABI banca del debitore" }, { 75, "CAB banca del debitore" } };
             for (const auto& c : campi)
                 if (!Cifre(r.campo(c.da, c.da + 4)))
-                    nota(r.riga, QStringLiteral("%1 non numerico \"%2\"").arg(QLatin1String(c.nome), r.campo(c.da, c.da + 4)));
+                    nota(r.riga,
+                        QStringLiteral("%1 non numerico \"%2\"").arg(QLatin1String(c.nome), r.campo(c.da, c.da + 4)));
         } else if (tipo == QLatin1String("16")) {
             const QString iban = r.campo(11, 14) + r.campo(15, 37);
             if (!IbanValido(iban))
@@ -259,7 +268,8 @@ QStringList Controlla(const QByteArray& dati)
         }
     }
     if (pos != 0)
-        nota(recs[ultimoCorpo - 1].riga, QStringLiteral("ultima ricevuta incompleta: manca il record %1").arg(ordine[pos]));
+        nota(recs[ultimoCorpo - 1].riga,
+            QStringLiteral("ultima ricevuta incompleta: manca il record %1").arg(ordine[pos]));
 
     // Header and trailer.
     if (testa.tipo() == QLatin1String("IB") || rid) {
@@ -269,20 +279,24 @@ QStringList Controlla(const QByteArray& dati)
             nota(testa.riga, QStringLiteral("data di creazione non valida \"%1\"").arg(testa.campo(14, 19)));
     }
     if (coda.tipo() == QLatin1String("EF") && recs.size() >= 2) {
-        const struct { int da, a; const char* nome; } uguali[] = {
-            { 4, 8, "codice SIA" }, { 9, 13, "ABI" }, { 14, 19, "data di creazione" }, { 20, 45, "riferimento del mittente" }
-        };
+        const struct {
+            int da, a;
+            const char* nome;
+        } uguali[] = { { 4, 8, "codice SIA" }, { 9, 13, "ABI" }, { 14, 19, "data di creazione" },
+            { 20, 45, "riferimento del mittente" } };
         for (const auto& u : uguali)
             if (testa.campo(u.da, u.a) != coda.campo(u.da, u.a))
-                nota(coda.riga, QStringLiteral("%1 della coda \"%2\" diverso dalla testata \"%3\"")
-                                    .arg(QLatin1String(u.nome), coda.campo(u.da, u.a), testa.campo(u.da, u.a)));
+                nota(coda.riga,
+                    QStringLiteral("%1 della coda \"%2\" diverso dalla testata \"%3\"")
+                        .arg(QLatin1String(u.nome), coda.campo(u.da, u.a), testa.campo(u.da, u.a)));
         const QString nric = coda.campo(46, 52), tot = coda.campo(53, 67), nrec = coda.campo(83, 89);
         if (!Cifre(nric) || nric.toLong() != ricevute)
             nota(coda.riga, QStringLiteral("numero ricevute della coda \"%1\", nel file %2").arg(nric).arg(ricevute));
         if (!Importo(tot))
             nota(coda.riga, QStringLiteral("totale della coda non numerico \"%1\"").arg(tot));
         else if (ValoreImporto(tot) != totale)
-            nota(coda.riga, QStringLiteral("totale della coda %1, somma degli importi %2").arg(ValoreImporto(tot)).arg(totale));
+            nota(coda.riga,
+                QStringLiteral("totale della coda %1, somma degli importi %2").arg(ValoreImporto(tot)).arg(totale));
         if (!Cifre(nrec) || nrec.toLong() != recs.size())
             nota(coda.riga, QStringLiteral("numero record della coda \"%1\", nel file %2").arg(nrec).arg(recs.size()));
     }

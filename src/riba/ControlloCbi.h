@@ -12,9 +12,9 @@ namespace ControlloCbi {
 QStringList Controlla(const QByteArray& dati);
 
 // Check characters, public for the tests.
-bool IbanValido(const QString& iban);         // ISO 13616 check digits (mod 97), plus the Italian CIN
-bool CinValido(const QString& bbanItaliano);  // CIN + ABI + CAB + account (23 characters)
-bool PartitaIvaValida(const QString& piva);   // 11 digits
-bool CodiceFiscaleValido(const QString& cf);  // 16 characters of a person, or 11 digits of a company
+bool IbanValido(const QString& iban); // ISO 13616 check digits (mod 97), plus the Italian CIN
+bool CinValido(const QString& bbanItaliano); // CIN + ABI + CAB + account (23 characters)
+bool PartitaIvaValida(const QString& piva); // 11 digits
+bool CodiceFiscaleValido(const QString& cf); // 16 characters of a person, or 11 digits of a company
 
 } // namespace ControlloCbi

@@ -5,13 +5,13 @@
 // Texts are kept as the database returns them unless the reader applies a rule.
 struct Effetto {
     long NumEffetto = 0;
-    QString DataScad;        // "dd/mm/yyyy"
+    QString DataScad; // "dd/mm/yyyy"
     double ImportoScad = 0;
     double ImportoScadEuro = 0;
     QString EntrataUscita;
     int Tipo = 0;
     QString Moneta;
-    QString CodDivisa;       // "I" lira, "E" otherwise
+    QString CodDivisa; // "I" lira, "E" otherwise
     int NumDec = 0;
     QString Descrizione;
     QString PartIva;
@@ -24,10 +24,10 @@ struct Effetto {
     QString Pr;
     QString DescBreve;
     QString NumProt;
-    QString DataProt;        // "dd/mm/yyyy", six blanks when null
+    QString DataProt; // "dd/mm/yyyy", six blanks when null
     QString NumReg;
     QString NumDoc;
-    QString DataDoc;         // "dd/mm/yyyy", six blanks when null
+    QString DataDoc; // "dd/mm/yyyy", six blanks when null
     QString Prefisso;
     QString DescBanca;
     QString IndirBanca;
@@ -48,7 +48,7 @@ struct Effetto {
     QString GruppoScad;
     QString MastroScad;
     QString ContoScad;
-    QString RagRB;           // "S" grouped, "N" single
+    QString RagRB; // "S" grouped, "N" single
     QString BancaCF;
     QString Anno;
     QString NumProg;

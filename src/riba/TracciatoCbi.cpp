@@ -31,10 +31,10 @@ QString Pulisci(const QString& v)
 [[noreturn]] void CampoLungo(const char* campo, int larghezza, const QString& valore)
 {
     throw ErroreTelvar(TracciatoCbi::ErrCampoLungo,
-                       QStringLiteral("Il valore \"%1\" di %2 supera i %3 caratteri del campo")
-                           .arg(valore, QLatin1String(campo))
-                           .arg(larghezza),
-                       QStringLiteral("TracciatoCbi"));
+        QStringLiteral("Il valore \"%1\" di %2 supera i %3 caratteri del campo")
+            .arg(valore, QLatin1String(campo))
+            .arg(larghezza),
+        QStringLiteral("TracciatoCbi"));
 }
 
 // One record under construction; every field keeps its width.
@@ -83,11 +83,11 @@ public:
     {
         if (m_t.size() != TracciatoCbi::Lunghezza)
             throw ErroreTelvar(TracciatoCbi::ErrCampoLungo,
-                               QStringLiteral("Record \"%1\" di %2 caratteri invece di %3")
-                                   .arg(m_t.mid(1, 2))
-                                   .arg(m_t.size())
-                                   .arg(TracciatoCbi::Lunghezza),
-                               QStringLiteral("TracciatoCbi"));
+                QStringLiteral("Record \"%1\" di %2 caratteri invece di %3")
+                    .arg(m_t.mid(1, 2))
+                    .arg(m_t.size())
+                    .arg(TracciatoCbi::Lunghezza),
+                QStringLiteral("TracciatoCbi"));
         return m_t;
     }
 
@@ -159,13 +159,13 @@ QString DataCampo(const QString& data)
 QString NumeroCampo(const QString& testo) { return QString::number(Gen::ConvertiNumero(testo)); }
 
 namespace {
-// A text written with the pattern "0": a number loses its leading zeros and decimals, any other text stays.
-QString FormatoZero(const QString& testo)
-{
-    bool ok = false;
-    const double d = testo.trimmed().toDouble(&ok);
-    return ok ? QString::number(static_cast<qint64>(d < 0 ? d - 0.5 : d + 0.5)) : testo.trimmed();
-}
+    // A text written with the pattern "0": a number loses its leading zeros and decimals, any other text stays.
+    QString FormatoZero(const QString& testo)
+    {
+        bool ok = false;
+        const double d = testo.trimmed().toDouble(&ok);
+        return ok ? QString::number(static_cast<qint64>(d < 0 ? d - 0.5 : d + 0.5)) : testo.trimmed();
+    }
 } // namespace
 
 Testi50 TestiRecord50(VarianteCbi v, const Effetto& eff, const RicevutaCbi& ric)
@@ -173,16 +173,17 @@ Testi50 TestiRecord50(VarianteCbi v, const Effetto& eff, const RicevutaCbi& ric)
     Testi50 r;
     if (!ric.raggruppata) {
         if (v == VarianteCbi::RidSepa) {
-            r.primo = QStringLiteral("NR.DT.DOC:") + FormatoZero(eff.NumDoc) + QLatin1Char(' ') + DataCampo(eff.DataDoc);
+            r.primo
+                = QStringLiteral("NR.DT.DOC:") + FormatoZero(eff.NumDoc) + QLatin1Char(' ') + DataCampo(eff.DataDoc);
             AggiungiCigCup(r.primo, eff.CIG, eff.CUP, 90, 75);
         } else {
             const int w = v == VarianteCbi::RiBa ? 40 : 45;
             r.primo = (QStringLiteral("NR.DT.PROT:") + NumeroCampo(eff.NumProt) + QLatin1Char(' ')
-                       + DataCampo(eff.DataProt) + QStringLiteral("NR.REG.:") + NumeroCampo(eff.NumReg))
+                + DataCampo(eff.DataProt) + QStringLiteral("NR.REG.:") + NumeroCampo(eff.NumReg))
                           .left(w)
                           .trimmed();
-            r.secondo = FormatoZero(eff.NumDoc) + QLatin1Char(' ') + DataCampo(eff.DataDoc) + QLatin1Char(' ')
-                + eff.CIG + QLatin1Char(' ') + eff.CUP;
+            r.secondo = FormatoZero(eff.NumDoc) + QLatin1Char(' ') + DataCampo(eff.DataDoc) + QLatin1Char(' ') + eff.CIG
+                + QLatin1Char(' ') + eff.CUP;
         }
         return r;
     }
@@ -232,8 +233,8 @@ QString Testa(const ParametriCbi& par, const DatiRiBa& dati, const Effetto& prim
     return r.Fine();
 }
 
-QString Coda(const ParametriCbi& par, const DatiRiBa& dati, const Effetto& ultimo, long ricevute, qint64 totale,
-             long records)
+QString Coda(
+    const ParametriCbi& par, const DatiRiBa& dati, const Effetto& ultimo, long ricevute, qint64 totale, long records)
 {
     Riga r("EF");
     r.Testo(ultimo.BanPresSIA, 5, "BanPresSIA").Testo(ultimo.BanPresABI, 5, "BanPresABI");
@@ -262,7 +263,10 @@ QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const E
 
     { // 14 / 10
         Riga r(rid ? "10" : "14");
-        r.N(n).Blank(12).Costante(DataCampo(e.DataScad)).Costante(rid ? QStringLiteral("50000") : QStringLiteral("30000"));
+        r.N(n)
+            .Blank(12)
+            .Costante(DataCampo(e.DataScad))
+            .Costante(rid ? QStringLiteral("50000") : QStringLiteral("30000"));
         r.Costante(TestoImporto(ric.importo, 13)).Costante(QStringLiteral("-"));
         r.Testo(e.BanPresABI, 5, "BanPresABI").Testo(e.BanPresCAB, 5, "BanPresCAB");
         if (par.ccDitta && !e.BanPresCCorrente.isEmpty())
@@ -274,7 +278,8 @@ QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const E
         const bool ko = n == 0 || Blank(e.DataScad) || ric.importo == 0 || e.BanPresABI.isEmpty()
             || e.BanPresCAB.isEmpty() || e.ABI.isEmpty() || e.CAB.isEmpty();
         aggiungi(r, ko, Ctr14,
-                 QStringLiteral("Rec.14-") + N7(n) + QStringLiteral(" Manca: ABI-CAB Banca di presentazione o Banca Cliente"));
+            QStringLiteral("Rec.14-") + N7(n)
+                + QStringLiteral(" Manca: ABI-CAB Banca di presentazione o Banca Cliente"));
     }
     if (v == VarianteCbi::RidSepa) {
         Riga r16("16");
@@ -282,12 +287,12 @@ QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const E
         r16.Testo(e.BanPresABI, 5, "BanPresABI").Testo(e.BanPresCAB, 5, "BanPresCAB");
         r16.Copiato(e.BanPresCCorrente, 12, "BanPresCCorrente").Blank(7 + 35 + 41);
         aggiungi(r16,
-                 e.BanPresCodContr.isEmpty() || e.BanPresCIN.isEmpty() || e.BanPresABI.isEmpty()
-                     || e.BanPresCAB.isEmpty(),
-                 Ctr16, QStringLiteral("Rec.16-") + N7(n) + QStringLiteral(" Mancano dati Banca di pres."));
+            e.BanPresCodContr.isEmpty() || e.BanPresCIN.isEmpty() || e.BanPresABI.isEmpty() || e.BanPresCAB.isEmpty(),
+            Ctr16, QStringLiteral("Rec.16-") + N7(n) + QStringLiteral(" Mancano dati Banca di pres."));
         Riga r17("17");
         r17.N(n).Copiato(e.Iban, 27, "Iban").Blank(4 + 6 + 73);
-        aggiungi(r17, e.Iban.isEmpty(), Ctr17, QStringLiteral("Rec.17-") + N7(n) + QStringLiteral(" Manca IBAN sul Cliente"));
+        aggiungi(r17, e.Iban.isEmpty(), Ctr17,
+            QStringLiteral("Rec.17-") + N7(n) + QStringLiteral(" Manca IBAN sul Cliente"));
     }
     { // 20
         Riga r("20");
@@ -304,8 +309,8 @@ QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const E
         const bool ko = n == 0 || Blank(dati.RagSocDitta) || Blank(dati.ViaDitta) || Blank(dati.CapLocalDitta)
             || Blank(dati.ProvDitta);
         aggiungi(r, ko, Ctr20,
-                 QStringLiteral("Rec.20-") + N7(n)
-                     + QStringLiteral(" Manca qualche dato ditta Creditrice (Parametri generali-dati riba)"));
+            QStringLiteral("Rec.20-") + N7(n)
+                + QStringLiteral(" Manca qualche dato ditta Creditrice (Parametri generali-dati riba)"));
     }
     { // 30
         Riga r("30");
@@ -313,7 +318,8 @@ QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const E
         const QString fiscale = Blank(e.PartIva) ? e.CodFisc : e.PartIva;
         if (v == VarianteCbi::RidSepa) {
             // Two full name lines make 61 characters: the joined name is cut to its field.
-            const QString nome = (Pulisci(e.RagSoc).trimmed() + QLatin1Char(' ') + Pulisci(e.RagSoc2).trimmed()).left(60);
+            const QString nome
+                = (Pulisci(e.RagSoc).trimmed() + QLatin1Char(' ') + Pulisci(e.RagSoc2).trimmed()).left(60);
             r.Costante(nome.leftJustified(60, QLatin1Char(' '))).Blank(50);
         } else {
             r.Testo(e.RagSoc, 30, "RagSoc").Testo(e.RagSoc2, 30, "RagSoc2");
@@ -323,7 +329,7 @@ QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const E
                 r.Testo(fiscale, 16, "codice fiscale").Blank(14).Blank(20);
         }
         aggiungi(r, n == 0 || Blank(e.RagSoc), Ctr30,
-                 QStringLiteral("Rec.30-") + N7(n) + QStringLiteral(" Manca la Ragione sociale del cliente ") + e.RagSoc);
+            QStringLiteral("Rec.30-") + N7(n) + QStringLiteral(" Manca la Ragione sociale del cliente ") + e.RagSoc);
     }
     { // 40
         Riga r("40");
@@ -334,13 +340,14 @@ QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const E
         else
             r.Blank(50);
         aggiungi(r, n == 0 || Blank(e.Indirizzo) || Blank(e.CAP) || Blank(loc), Ctr40,
-                 QStringLiteral("Rec.40-") + N7(n) + QStringLiteral(" Mancano Indirizzo o Cap o Località del cliente ")
-                     + e.RagSoc);
+            QStringLiteral("Rec.40-") + N7(n) + QStringLiteral(" Mancano Indirizzo o Cap o Località del cliente ")
+                + e.RagSoc);
     }
     { // 50 (or the "60" pair)
         const Testi50 t = TestiRecord50(v, e, ric);
         bool ko = n == 0 || Blank(t.primo) || (!ric.raggruppata && v != VarianteCbi::RidSepa && Blank(t.secondo));
-        QString msg = QStringLiteral("Rec.50-") + N7(n) + QStringLiteral(" Mancano nr. e data fatture del cliente: ") + e.RagSoc;
+        QString msg = QStringLiteral("Rec.50-") + N7(n) + QStringLiteral(" Mancano nr. e data fatture del cliente: ")
+            + e.RagSoc;
         if (v == VarianteCbi::RiBa && dati.CFiscPIva.isEmpty()) {
             ko = true;
             msg = QStringLiteral("Rec.50- Manca cod.fiscale o partita iva ditta che emette Ri.Ba");
@@ -378,7 +385,7 @@ QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const E
         Riga r("51");
         r.N(n).Numero(ric.numero, 10, "numero ricevuta").Testo(dati.FirmaMitt, 20, "FirmaMitt").Blank(15 + 10 + 6 + 49);
         aggiungi(r, n == 0 || ric.numero == 0 || Blank(dati.FirmaMitt), Ctr51,
-                 QStringLiteral("Rec.51-") + N7(n) + QStringLiteral(" Manca la firma Mittente (dati Riba) "));
+            QStringLiteral("Rec.51-") + N7(n) + QStringLiteral(" Manca la firma Mittente (dati Riba) "));
     }
     { // 70
         Riga r("70");

@@ -29,15 +29,15 @@ struct RiferimentoEffetto {
 struct ParametriCbi {
     VarianteCbi variante = VarianteCbi::RiBa;
     QDate dataCrea;
-    bool ccDitta = false;     // obCcDitta
-    QString codRifMitt;       // osCodRifMitt (RID)
+    bool ccDitta = false; // obCcDitta
+    QString codRifMitt; // osCodRifMitt (RID)
 };
 
 // One receipt: a single receivable or a group (the receivable given to the builder is then the last one).
 struct RicevutaCbi {
-    long n = 0;                // progressive number in the file
-    long numero = 0;           // receipt number of record 51
-    qint64 importo = 0;        // amount in the smallest currency unit
+    long n = 0; // progressive number in the file
+    long numero = 0; // receipt number of record 51
+    qint64 importo = 0; // amount in the smallest currency unit
     bool raggruppata = false;
     QList<RiferimentoEffetto> riferimenti; // group only, in reading order
 };
@@ -50,10 +50,9 @@ constexpr long ErrCampoLungo = 9101;
 
 QString Testa(const ParametriCbi& par, const DatiRiBa& dati, const Effetto& primo);
 // Body records of one receipt, in the order of the variant, each with its check.
-QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const Effetto& eff,
-                          const RicevutaCbi& ric);
-QString Coda(const ParametriCbi& par, const DatiRiBa& dati, const Effetto& ultimo, long ricevute,
-             qint64 totale, long records);
+QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const Effetto& eff, const RicevutaCbi& ric);
+QString Coda(
+    const ParametriCbi& par, const DatiRiBa& dati, const Effetto& ultimo, long ricevute, qint64 totale, long records);
 
 // Helpers, public for the layout listing and the tests.
 QString TestoImporto(qint64 unita, int larghezza);

@@ -25,7 +25,10 @@ struct ScadenzaProva {
 
 class FixtureRiBa {
 public:
-    explicit FixtureRiBa(DbProva& p) : m_p(p) {}
+    explicit FixtureRiBa(DbProva& p)
+        : m_p(p)
+    {
+    }
 
     QString v(const QVariant& x, int tipo) const { return Gen::ValoreSql(x, tipo, m_p.db.Dialetto(m_p.conn)); }
     QString t(const QVariant& x) const { return v(x, TipoValore::Testo); }
@@ -40,27 +43,28 @@ public:
         esegui(QStringLiteral("INSERT INTO Banche (Banca,Descrizione,Indirizzo,Localita,ABI,CAB,SIA,CCorrente,"
                               "CodContrIban,CIN,AzzContaEff) VALUES ('PRES','Banca Presentatrice','Via Po 1','Torino',"
                               "'03069','01000','A1B2C','1234','IT 04','Y',")
-               + t(azzConta) + QStringLiteral(")"));
+            + t(azzConta) + QStringLiteral(")"));
         esegui(QStringLiteral("INSERT INTO Banche (Banca,Descrizione,Indirizzo,Localita,ABI,CAB,SIA) VALUES "
                               "('CLI1','Banca del Cliente','Via Roma 2','Padova','05428','11101','')"));
         esegui(QStringLiteral("INSERT INTO PagTipi (PagTipo,Descrizione,DescBreve,ProgrEffetti) VALUES "
                               "('RB','Ricevuta bancaria','RiBa',")
-               + v(progrEffetti, TipoValore::Lungo) + QStringLiteral(")"));
-        esegui(QStringLiteral("INSERT INTO Pagamenti (Pagamento,Descrizione,PagTipo) VALUES ('RB30','RiBa 30 gg','RB')"));
+            + v(progrEffetti, TipoValore::Lungo) + QStringLiteral(")"));
+        esegui(
+            QStringLiteral("INSERT INTO Pagamenti (Pagamento,Descrizione,PagTipo) VALUES ('RB30','RiBa 30 gg','RB')"));
         esegui(QStringLiteral("INSERT INTO Monete (Moneta,Descrizione,NumDec,NumDecGest) VALUES ('EUR','Euro',2,2)"));
         esegui(QStringLiteral("INSERT INTO Monete (Moneta,Descrizione,NumDec,NumDecGest) VALUES ('L.','Lire',0,0)"));
         cliente(35, QStringLiteral("Rossi Mario S.r.l."), QStringLiteral("01234567897"));
         cliente(36, QStringLiteral("Kőrös Trading"), QStringLiteral("09876543217"));
     }
 
-    void cliente(int conto, const QString& ragSoc, const QString& partIva, const QString& iban = QStringLiteral(
-                                                                                "IT60X0542811101000000123456"))
+    void cliente(int conto, const QString& ragSoc, const QString& partIva,
+        const QString& iban = QStringLiteral("IT60X0542811101000000123456"))
     {
         esegui(QStringLiteral("INSERT INTO PianoConti (Tipo,Gruppo,Mastro,Conto,Descrizione,RagSoc,RagSoc2,Indirizzo,"
                               "CAP,Localita,Pr,PartIva,CodFisc,Iban) VALUES (1,1,2,")
-               + v(conto, TipoValore::Lungo) + QLatin1Char(',') + t(ragSoc) + QLatin1Char(',') + t(ragSoc)
-               + QStringLiteral(",'','Via Roma 1','35100','Padova','PD',") + t(partIva) + QStringLiteral(",'',")
-               + t(iban) + QStringLiteral(")"));
+            + v(conto, TipoValore::Lungo) + QLatin1Char(',') + t(ragSoc) + QLatin1Char(',') + t(ragSoc)
+            + QStringLiteral(",'','Via Roma 1','35100','Padova','PD',") + t(partIva) + QStringLiteral(",'',") + t(iban)
+            + QStringLiteral(")"));
     }
 
     void scadenza(const ScadenzaProva& s)
@@ -68,17 +72,17 @@ public:
         esegui(QStringLiteral("INSERT INTO Scadenze (Anno,NumProg,Tipo,GruppoScad,MastroScad,ContoScad,EntrataUscita,"
                               "DataScad,ImportoScad,ImportoScadEuro,Moneta,Pagamento,PagTipo,BancaCF,RagRB,NumProt,"
                               "DataProt,NumReg,NumDoc,DataDoc,NumDist,DataDist,BanPresEffetti,CIG) VALUES (2026,")
-               + v(s.numProg, TipoValore::Lungo) + QStringLiteral(",1,1,2,") + v(s.conto, TipoValore::Lungo)
-               + QLatin1Char(',') + t(s.entrataUscita) + QLatin1Char(',')
-               + v(QDate::fromString(s.dataScad, Qt::ISODate), TipoValore::Data) + QLatin1Char(',')
-               + v(s.importo, TipoValore::Doppio) + QLatin1Char(',') + v(s.importo, TipoValore::Doppio) + QLatin1Char(',')
-               + t(s.moneta) + QStringLiteral(",'RB30','RB',") + t(s.bancaCF) + QLatin1Char(',') + t(s.ragRB)
-               + QLatin1Char(',') + (s.numProt.isNull() ? QStringLiteral("NULL") : v(s.numProt, TipoValore::Lungo))
-               + QLatin1Char(',') + v(QDate(2026, 1, 15), TipoValore::Data) + QStringLiteral(",77,") + t(s.numDoc)
-               + QLatin1Char(',') + v(QDate(2026, 1, 14), TipoValore::Data) + QLatin1Char(',')
-               + v(s.numDist, TipoValore::Lungo) + QLatin1Char(',')
-               + v(QDate::fromString(s.dataDist, Qt::ISODate), TipoValore::Data) + QStringLiteral(",'PRES',")
-               + (s.cig.isNull() ? QStringLiteral("NULL") : t(s.cig)) + QStringLiteral(")"));
+            + v(s.numProg, TipoValore::Lungo) + QStringLiteral(",1,1,2,") + v(s.conto, TipoValore::Lungo)
+            + QLatin1Char(',') + t(s.entrataUscita) + QLatin1Char(',')
+            + v(QDate::fromString(s.dataScad, Qt::ISODate), TipoValore::Data) + QLatin1Char(',')
+            + v(s.importo, TipoValore::Doppio) + QLatin1Char(',') + v(s.importo, TipoValore::Doppio) + QLatin1Char(',')
+            + t(s.moneta) + QStringLiteral(",'RB30','RB',") + t(s.bancaCF) + QLatin1Char(',') + t(s.ragRB)
+            + QLatin1Char(',') + (s.numProt.isNull() ? QStringLiteral("NULL") : v(s.numProt, TipoValore::Lungo))
+            + QLatin1Char(',') + v(QDate(2026, 1, 15), TipoValore::Data) + QStringLiteral(",77,") + t(s.numDoc)
+            + QLatin1Char(',') + v(QDate(2026, 1, 14), TipoValore::Data) + QLatin1Char(',')
+            + v(s.numDist, TipoValore::Lungo) + QLatin1Char(',')
+            + v(QDate::fromString(s.dataDist, Qt::ISODate), TipoValore::Data) + QStringLiteral(",'PRES',")
+            + (s.cig.isNull() ? QStringLiteral("NULL") : t(s.cig)) + QStringLiteral(")"));
     }
 
     // A single value of the database (first column of the first row).

@@ -19,7 +19,7 @@ Esito cbi(const QStringList& args)
     p.start(QStringLiteral(TELVAR_CBI), args);
     p.waitForFinished(120000);
     return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-             QString::fromUtf8(p.readAllStandardError()) };
+        QString::fromUtf8(p.readAllStandardError()) };
 }
 
 } // namespace
@@ -35,10 +35,11 @@ private slots:
         const Esito e = cbi({ "demo-db", dir.path("demo.db") });
         QVERIFY2(e.stato == 0, qPrintable(e.err));
         dir.scrivi("valori.ini", "[Valori]\nidazienda=01\nditta.PartIva=76543210157\n");
-        dir.scrivi("telvar.ini", QStringLiteral("[Base]\nDirRiBa=%1\n[Riba]\nRottDopo10=N\n").arg(dir.path("uscita")).toUtf8());
+        dir.scrivi("telvar.ini",
+            QStringLiteral("[Base]\nDirRiBa=%1\n[Riba]\nRottDopo10=N\n").arg(dir.path("uscita")).toUtf8());
         QVERIFY(QDir().mkpath(dir.path("uscita")));
         globali = { "--db", dir.path("demo.db"), "--values", dir.path("valori.ini"), "--ini", dir.path("telvar.ini"),
-                    "--work-date", "30/04/2025" };
+            "--work-date", "30/04/2025" };
     }
 
     // Every batch of the demo in the three variants: written (flagged records allowed) and clean for check.
@@ -62,7 +63,8 @@ private slots:
         QFETCH(QStringList, variante);
         QFETCH(QString, segnalato);
         const QString out = dir.path("b" + batch + variante.join("") + ".cbi");
-        const Esito e = cbi(globali + QStringList({ "export", "--batch", batch, "--created", "02/05/2025", "--out", out }) + variante);
+        const Esito e = cbi(
+            globali + QStringList({ "export", "--batch", batch, "--created", "02/05/2025", "--out", out }) + variante);
         QVERIFY2(e.stato == 0 || e.stato == 1, qPrintable(e.err));
         QCOMPARE(e.out.trimmed(), out);
         QCOMPARE(e.err.contains("Sono stati riscontrati dei dati non validi"), e.stato == 1);
@@ -99,14 +101,18 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("stato");
         QTest::addColumn<QString>("messaggio");
-        QTest::newRow("distinta inesistente") << QStringList({ "export", "--batch", "99" }) << 3 << "Distinta inesistente";
-        QTest::newRow("distinta zero") << QStringList({ "export", "--batch", "0" }) << 2 << "Obbligatorio indicare il nr. di distinta";
+        QTest::newRow("distinta inesistente")
+            << QStringList({ "export", "--batch", "99" }) << 3 << "Distinta inesistente";
+        QTest::newRow("distinta zero") << QStringList({ "export", "--batch", "0" }) << 2
+                                       << "Obbligatorio indicare il nr. di distinta";
         QTest::newRow("data errata") << QStringList({ "export", "--batch", "1", "--created", "31/02/2025" }) << 2
                                      << "data di creazione";
         QTest::newRow("sepa senza rid") << QStringList({ "export", "--batch", "1", "--sepa" }) << 2 << "--rid";
-        QTest::newRow("cartella mancante") << QStringList({ "export", "--batch", "1", "--out", "/nonesiste/x/RIBA.SEQ" }) << 2
-                                           << "Errore durante l'apertura del file di scarico";
-        QTest::newRow("check illeggibile") << QStringList({ "check", "/nonesiste/RIBA.SEQ" }) << 2 << "impossibile leggere";
+        QTest::newRow("cartella mancante")
+            << QStringList({ "export", "--batch", "1", "--out", "/nonesiste/x/RIBA.SEQ" }) << 2
+            << "Errore durante l'apertura del file di scarico";
+        QTest::newRow("check illeggibile")
+            << QStringList({ "check", "/nonesiste/RIBA.SEQ" }) << 2 << "impossibile leggere";
     }
     void stati()
     {

@@ -15,7 +15,9 @@ struct Prova {
     MessaggiConsole msg { nullptr, {}, stdout };
     StRiBa w;
     explicit Prova(DbProva& db)
-        : p(db), f(db), w(AmbienteRiBa { &db.db, db.conn, &msg, QStringLiteral("L."), 2, QString(), QString() })
+        : p(db)
+        , f(db)
+        , w(AmbienteRiBa { &db.db, db.conn, &msg, QStringLiteral("L."), 2, QString(), QString() })
     {
         w.otDataCrea = QDate(2026, 3, 2);
         w.olNumDist = 7;
@@ -43,17 +45,19 @@ struct Prova {
     }
     long numEffetto(int numProg)
     {
-        return f.valore(QStringLiteral("SELECT NumEffetto AS v FROM Scadenze WHERE Anno = 2026 AND NumProg = %1").arg(numProg))
+        return f
+            .valore(
+                QStringLiteral("SELECT NumEffetto AS v FROM Scadenze WHERE Anno = 2026 AND NumProg = %1").arg(numProg))
             .toLongLong();
     }
-    long progr() { return f.valore(QStringLiteral("SELECT ProgrEffetti AS v FROM PagTipi WHERE PagTipo = 'RB'")).toLongLong(); }
+    long progr()
+    {
+        return f.valore(QStringLiteral("SELECT ProgrEffetti AS v FROM PagTipi WHERE PagTipo = 'RB'")).toLongLong();
+    }
 };
 
 // The folder holds only the expected files: no temporary file survives a run.
-QStringList fileDi(const QString& cartella)
-{
-    return QDir(cartella).entryList(QDir::Files, QDir::Name);
-}
+QStringList fileDi(const QString& cartella) { return QDir(cartella).entryList(QDir::Files, QDir::Name); }
 
 } // namespace
 
@@ -67,31 +71,31 @@ private slots:
         QVERIFY(p.apri(QStringLiteral("sqlite"), m));
         Prova t(p);
         QCOMPARE(t.w.PreparaSelectRiBa(),
-                 QStringLiteral(
-                     "SELECT Scadenze.NumEffetto,Scadenze.DataScad,Scadenze.ImportoScad,PianoConti.Descrizione, "
-                     "PianoConti.Indirizzo, PianoConti.CAP,PianoConti.Localita, PianoConti.Pr, "
-                     "PianoConti.PartIva,PianoConti.Iban,Scadenze.Pagamento, Scadenze.PreProt, "
-                     "Scadenze.NumProt,Scadenze.DataProt, Scadenze.BancaCF, Scadenze.Moneta,IIf(Scadenze.RagRB "
-                     "Is Null,'N',Scadenze.RagRB) AS RagRB,Scadenze.NumDist,Scadenze.DataDist,"
-                     "Scadenze.BanPresEffetti,Scadenze.Tipo,Scadenze.GruppoScad,Scadenze.MastroScad, "
-                     "Scadenze.EntrataUscita,Scadenze.ContoScad,PianoConti.CodFisc,Scadenze.ImportoScadEuro,"
-                     "Scadenze.NumReg,Scadenze.NumDoc,Scadenze.DataDoc,Scadenze.Anno,Scadenze.NumProg,"
-                     "Scadenze.Prefisso,Scadenze.CIG,Scadenze.CUP,Banche.Descrizione, Banche.Indirizzo as "
-                     "IndirBanca,Banche.Localita as LocalBanca,Banche.ABI,Banche.CAB,Banche.SIA,"
-                     "Banca1.Descrizione as DesBanPresEffetti,Banca1.ABI as BanPresABI,Banca1.SIA as "
-                     "BanPresSIA,Banca1.CAB as BanPresCAB, Banca1.CCorrente as "
-                     "BanPresCCorrente,Banca1.CodContrIban as BanPresCodContr,Banca1.CIN as "
-                     "BanPresCIN,PagTipi.DescBreve,PagTipi.PagTipo,Monete.NumDec,PianoConti.RagSoc,"
-                     "PianoConti.RagSoc2 FROM ((((((Scadenze LEFT JOIN PianoConti ON (Scadenze.Tipo = "
-                     "PianoConti.Tipo) AND (Scadenze.ContoScad = PianoConti.Conto) AND (Scadenze.MastroScad = "
-                     "PianoConti.Mastro) AND (Scadenze.GruppoScad = PianoConti.Gruppo))  LEFT JOIN Banche ON  "
-                     "Scadenze.BancaCF = Banche.Banca) LEFT JOIN Pagamenti ON  Scadenze.Pagamento = "
-                     "Pagamenti.Pagamento) LEFT JOIN PagTipi ON  Scadenze.PagTipo = PagTipi.PagTipo) LEFT JOIN "
-                     "Monete ON  Scadenze.Moneta = Monete.Moneta) LEFT JOIN Banche as Banca1 ON  "
-                     "Scadenze.BanPresEffetti = Banca1.Banca) WHERE Scadenze.NumDist = 7 AND "
-                     "year(Scadenze.DataDist) = 2026 AND Scadenze.BanPresEffetti is not null ORDER BY "
-                     "Scadenze.NumDist,Scadenze.DataDist,Scadenze.DataScad,Scadenze.Tipo,Scadenze.GruppoScad,"
-                     "Scadenze.MastroScad,Scadenze.ContoScad,16,Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg"));
+            QStringLiteral(
+                "SELECT Scadenze.NumEffetto,Scadenze.DataScad,Scadenze.ImportoScad,PianoConti.Descrizione, "
+                "PianoConti.Indirizzo, PianoConti.CAP,PianoConti.Localita, PianoConti.Pr, "
+                "PianoConti.PartIva,PianoConti.Iban,Scadenze.Pagamento, Scadenze.PreProt, "
+                "Scadenze.NumProt,Scadenze.DataProt, Scadenze.BancaCF, Scadenze.Moneta,IIf(Scadenze.RagRB "
+                "Is Null,'N',Scadenze.RagRB) AS RagRB,Scadenze.NumDist,Scadenze.DataDist,"
+                "Scadenze.BanPresEffetti,Scadenze.Tipo,Scadenze.GruppoScad,Scadenze.MastroScad, "
+                "Scadenze.EntrataUscita,Scadenze.ContoScad,PianoConti.CodFisc,Scadenze.ImportoScadEuro,"
+                "Scadenze.NumReg,Scadenze.NumDoc,Scadenze.DataDoc,Scadenze.Anno,Scadenze.NumProg,"
+                "Scadenze.Prefisso,Scadenze.CIG,Scadenze.CUP,Banche.Descrizione, Banche.Indirizzo as "
+                "IndirBanca,Banche.Localita as LocalBanca,Banche.ABI,Banche.CAB,Banche.SIA,"
+                "Banca1.Descrizione as DesBanPresEffetti,Banca1.ABI as BanPresABI,Banca1.SIA as "
+                "BanPresSIA,Banca1.CAB as BanPresCAB, Banca1.CCorrente as "
+                "BanPresCCorrente,Banca1.CodContrIban as BanPresCodContr,Banca1.CIN as "
+                "BanPresCIN,PagTipi.DescBreve,PagTipi.PagTipo,Monete.NumDec,PianoConti.RagSoc,"
+                "PianoConti.RagSoc2 FROM ((((((Scadenze LEFT JOIN PianoConti ON (Scadenze.Tipo = "
+                "PianoConti.Tipo) AND (Scadenze.ContoScad = PianoConti.Conto) AND (Scadenze.MastroScad = "
+                "PianoConti.Mastro) AND (Scadenze.GruppoScad = PianoConti.Gruppo))  LEFT JOIN Banche ON  "
+                "Scadenze.BancaCF = Banche.Banca) LEFT JOIN Pagamenti ON  Scadenze.Pagamento = "
+                "Pagamenti.Pagamento) LEFT JOIN PagTipi ON  Scadenze.PagTipo = PagTipi.PagTipo) LEFT JOIN "
+                "Monete ON  Scadenze.Moneta = Monete.Moneta) LEFT JOIN Banche as Banca1 ON  "
+                "Scadenze.BanPresEffetti = Banca1.Banca) WHERE Scadenze.NumDist = 7 AND "
+                "year(Scadenze.DataDist) = 2026 AND Scadenze.BanPresEffetti is not null ORDER BY "
+                "Scadenze.NumDist,Scadenze.DataDist,Scadenze.DataScad,Scadenze.Tipo,Scadenze.GruppoScad,"
+                "Scadenze.MastroScad,Scadenze.ContoScad,16,Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg"));
     }
 
     // Whole files, byte for byte with their CR LF, for the three variants.
@@ -241,8 +245,8 @@ private slots:
         QCOMPARE(t.numEffetto(1), uno ? 1L : 42L);
         QCOMPARE(t.numEffetto(3), uno ? 3L : 44L);
         QCOMPARE(t.progr(), 44L);
-        const QDate d = Gen::ConvertiData(
-            t.f.valore("SELECT DataEffetto AS v FROM Scadenze WHERE Anno = 2026 AND NumProg = 2"));
+        const QDate d
+            = Gen::ConvertiData(t.f.valore("SELECT DataEffetto AS v FROM Scadenze WHERE Anno = 2026 AND NumProg = 2"));
         QCOMPARE(d, QDate(2026, 3, 2));
         const QList<QByteArray> r = t.righe();
         QCOMPARE(r[6].mid(10, 10), uno ? QByteArray("0000000001") : QByteArray("0000000042"));
@@ -270,11 +274,11 @@ private slots:
         QCOMPARE(t.conta("30"), 2);
         QCOMPARE(t.msg.Mostrati().size(), 1);
         QCOMPARE(QString(t.msg.Mostrati().first()).replace("\r\n", "\n"),
-                 QStringLiteral("Sono stati riscontrati dei dati non validi durante lo scarico su file\n"
-                                "Rec.30-0000002 Manca la Ragione sociale del cliente \n"
-                                "Rec.51-0000002 Manca la firma Mittente (dati Riba) \n\n"
-                                "(SE NON E' CHIARO IL MESSAGGIO, ESEGUIRE UNA STAMPA TRACCIATO\n"
-                                "E CONSULTARE IL MANUALE IN LINEA (F1), PER CAPIRE DOV'E' L'ERRORE)"));
+            QStringLiteral("Sono stati riscontrati dei dati non validi durante lo scarico su file\n"
+                           "Rec.30-0000002 Manca la Ragione sociale del cliente \n"
+                           "Rec.51-0000002 Manca la firma Mittente (dati Riba) \n\n"
+                           "(SE NON E' CHIARO IL MESSAGGIO, ESEGUIRE UNA STAMPA TRACCIATO\n"
+                           "E CONSULTARE IL MANUALE IN LINEA (F1), PER CAPIRE DOV'E' L'ERRORE)"));
         // A second run starts clean, also with an empty selection.
         t.w.olNumDist = 8;
         t.w.AvviaScarico();
@@ -321,7 +325,8 @@ private slots:
             QTest::addRow("%s scrittura", m) << m << "scrittura" << 2L << "Errore durante la scrittura su file: CORPO";
             QTest::addRow("%s cartella", m) << m << "cartella" << 0L << "Errore durante l'apertura del file di scarico";
         }
-        QTest::addRow("sqlite database") << "sqlite" << "database" << 2L
+        QTest::addRow("sqlite database") << "sqlite"
+                                         << "database" << 2L
                                          << "Errore durante l'aggiornamento delle scadenze e del numeratore";
     }
     void interruzioni()
@@ -341,7 +346,8 @@ private slots:
                 s.bancaCF = "LUNGA";
             t.f.scadenza(s);
         }
-        t.f.esegui("INSERT INTO Banche (Banca,Descrizione,ABI,CAB) VALUES ('LUNGA','" + QString(51, 'B') + "','05428','11101')");
+        t.f.esegui("INSERT INTO Banche (Banca,Descrizione,ABI,CAB) VALUES ('LUNGA','" + QString(51, 'B')
+            + "','05428','11101')");
         if (guasto == "database")
             t.f.esegui("CREATE TRIGGER ferma BEFORE UPDATE ON Scadenze WHEN NEW.NumProg = 3 "
                        "BEGIN SELECT RAISE(ABORT, 'scadenza bloccata'); END");
@@ -361,7 +367,8 @@ private slots:
             QVERIFY(vecchio.open(QIODevice::ReadOnly));
             QCOMPARE(vecchio.readAll(), QByteArray("file precedente\r\n"));
         }
-        QCOMPARE(fileDi(p.dir.path()).filter("RIBA"), guasto == "cartella" ? QStringList() : QStringList({ "RIBA.SEQ" }));
+        QCOMPARE(
+            fileDi(p.dir.path()).filter("RIBA"), guasto == "cartella" ? QStringList() : QStringList({ "RIBA.SEQ" }));
         QStringList numeri;
         for (int i = 1; i <= 4; ++i)
             numeri << QString::number(t.numEffetto(i));

@@ -117,32 +117,33 @@ private slots:
         QTest::newRow("14 sia 4 cliente") << R << "14" << 80 << QString(12, ' ') + "A1B2C401020035        " + "      E";
         QTest::newRow("10 causale") << D << "10" << 2 << "100000001";
         QTest::newRow("10 50000") << D << "10" << 29 << "50000";
-        QTest::newRow("16 iban banca pres") << S << "16" << 1 << " 160000001IT40S0306912345000000001234" + QString(83, ' ');
+        QTest::newRow("16 iban banca pres")
+            << S << "16" << 1 << " 160000001IT40S0306912345000000001234" + QString(83, ' ');
         QTest::newRow("17 iban cliente") << S << "17" << 11 << "IT60X0542811101000000123456" + QString(83, ' ');
         QTest::newRow("20 riba 4x24") << R << "20" << 11
                                       << QString("Telvar Demo Spa").leftJustified(24)
-                                             + QString("Via Garibaldi 3").leftJustified(24)
-                                             + QString("20100 Milano").leftJustified(24) + QString("MI").leftJustified(24)
-                                             + QString(14, ' ');
+                + QString("Via Garibaldi 3").leftJustified(24) + QString("20100 Milano").leftJustified(24)
+                + QString("MI").leftJustified(24) + QString(14, ' ');
         QTest::newRow("20 rid 3x30") << D << "20" << 71 << "20100 Milano MI               " + QString(20, ' ');
         QTest::newRow("20 sepa 60") << S << "20" << 11 << "Telvar Demo Spa" + QString(45 + 50, ' ');
         QTest::newRow("30 riba") << R << "30" << 11
                                  << "Rossi Mario S.r.l.            Reparto acquisti              01234567897     "
-                                        + QString(34, ' ');
+                + QString(34, ' ');
         QTest::newRow("30 rid cf 30") << D << "30" << 71 << "01234567897" + QString(39, ' ');
-        QTest::newRow("30 sepa nome unito") << S << "30" << 11 << "Rossi Mario S.r.l. Reparto acquisti" + QString(25 + 50, ' ');
-        QTest::newRow("40 riba banca") << R << "40" << 11
-                                       << "Via Roma 1                    35100Padova PD                Banca Popolare Veneta";
+        QTest::newRow("30 sepa nome unito")
+            << S << "30" << 11 << "Rossi Mario S.r.l. Reparto acquisti" + QString(25 + 50, ' ');
+        QTest::newRow("40 riba banca")
+            << R << "40" << 11 << "Via Roma 1                    35100Padova PD                Banca Popolare Veneta";
         QTest::newRow("40 rid senza banca") << D << "40" << 66 << "     " + QString(50, ' ');
         QTest::newRow("50 riba") << R << "50" << 11
                                  << QString("NR.DT.PROT:12 150126NR.REG.:77").leftJustified(40)
-                                        + QString("12 140126").leftJustified(40) + QString(10, ' ')
-                                        + "12345678903     " + "    ";
+                + QString("12 140126").leftJustified(40) + QString(10, ' ') + "12345678903     " + "    ";
         QTest::newRow("50 rid 45+45") << D << "50" << 11
                                       << QString("NR.DT.PROT:12 150126NR.REG.:77").leftJustified(45)
-                                             + QString("12 140126").leftJustified(45) + QString(20, ' ');
+                + QString("12 140126").leftJustified(45) + QString(20, ' ');
         QTest::newRow("50 sepa") << S << "50" << 11 << "NR.DT.DOC:12 140126" + QString(71 + 20, ' ');
-        QTest::newRow("51 numero firma") << R << "51" << 1 << " 5100000010000000042Telvar Demo         " + QString(80, ' ');
+        QTest::newRow("51 numero firma") << R << "51" << 1
+                                         << " 5100000010000000042Telvar Demo         " + QString(80, ' ');
         QTest::newRow("70 riba") << R << "70" << 1 << " 700000001" + QString(110, ' ');
         QTest::newRow("70 rid rif") << D << "70" << 11 << "RIF-0042       " + QString(95, ' ');
     }
@@ -167,11 +168,11 @@ private slots:
     {
         const Effetto e = effettoBase();
         QCOMPARE(tipi(TracciatoCbi::Ricevuta(parametri(VarianteCbi::RiBa), datiBase(), e, singola(e))),
-                 QStringList({ "14", "20", "30", "40", "50", "51", "70" }));
+            QStringList({ "14", "20", "30", "40", "50", "51", "70" }));
         QCOMPARE(tipi(TracciatoCbi::Ricevuta(parametri(VarianteCbi::Rid), datiBase(), e, singola(e))),
-                 QStringList({ "10", "20", "30", "40", "50", "70" }));
+            QStringList({ "10", "20", "30", "40", "50", "70" }));
         QCOMPARE(tipi(TracciatoCbi::Ricevuta(parametri(VarianteCbi::RidSepa), datiBase(), e, singola(e))),
-                 QStringList({ "10", "16", "17", "20", "30", "40", "50", "70" }));
+            QStringList({ "10", "16", "17", "20", "30", "40", "50", "70" }));
     }
 
     void coda()
@@ -219,13 +220,16 @@ private slots:
         QTest::addColumn<int>("slot");
         QTest::addColumn<QString>("messaggio");
         const auto R = VarianteCbi::RiBa, S = VarianteCbi::RidSepa, D = VarianteCbi::Rid;
-        QTest::newRow("14 abi") << R << "ABI" << int(Ctr14) << "Rec.14-0000001 Manca: ABI-CAB Banca di presentazione o Banca Cliente";
-        QTest::newRow("14 importo 0") << D << "importo" << int(Ctr14) << "Rec.14-0000001 Manca: ABI-CAB Banca di presentazione o Banca Cliente";
+        QTest::newRow("14 abi") << R << "ABI" << int(Ctr14)
+                                << "Rec.14-0000001 Manca: ABI-CAB Banca di presentazione o Banca Cliente";
+        QTest::newRow("14 importo 0") << D << "importo" << int(Ctr14)
+                                      << "Rec.14-0000001 Manca: ABI-CAB Banca di presentazione o Banca Cliente";
         QTest::newRow("16 cin") << S << "CIN" << int(Ctr16) << "Rec.16-0000001 Mancano dati Banca di pres.";
         QTest::newRow("17 iban") << S << "Iban" << int(Ctr17) << "Rec.17-0000001 Manca IBAN sul Cliente";
         QTest::newRow("20 prov") << R << "ProvDitta" << int(Ctr20)
                                  << "Rec.20-0000001 Manca qualche dato ditta Creditrice (Parametri generali-dati riba)";
-        QTest::newRow("30 ragsoc") << D << "RagSoc" << int(Ctr30) << "Rec.30-0000001 Manca la Ragione sociale del cliente ";
+        QTest::newRow("30 ragsoc") << D << "RagSoc" << int(Ctr30)
+                                   << "Rec.30-0000001 Manca la Ragione sociale del cliente ";
         QTest::newRow("40 cap") << R << "CAP" << int(Ctr40)
                                 << "Rec.40-0000001 Mancano Indirizzo o Cap o Località del cliente Rossi Mario S.r.l.";
         QTest::newRow("50 documento") << R << "NumDoc" << int(Ctr50)
@@ -233,7 +237,8 @@ private slots:
         QTest::newRow("50 cf ditta vince") << R << "NumDoc+CFiscPIva" << int(Ctr50)
                                            << "Rec.50- Manca cod.fiscale o partita iva ditta che emette Ri.Ba";
         QTest::newRow("50 cf ditta rid no") << D << "CFiscPIva" << -1 << "";
-        QTest::newRow("51 firma") << R << "FirmaMitt" << int(Ctr51) << "Rec.51-0000001 Manca la firma Mittente (dati Riba) ";
+        QTest::newRow("51 firma") << R << "FirmaMitt" << int(Ctr51)
+                                  << "Rec.51-0000001 Manca la firma Mittente (dati Riba) ";
     }
     void controlli()
     {
@@ -243,16 +248,28 @@ private slots:
         QFETCH(QString, messaggio);
         Effetto e = effettoBase();
         DatiRiBa d = datiBase();
-        if (guasto == "ABI") e.ABI.clear();
-        if (guasto == "importo") e.ImportoScad = 0;
-        if (guasto == "CIN") e.BanPresCIN.clear();
-        if (guasto == "Iban") e.Iban.clear();
-        if (guasto == "ProvDitta") d.ProvDitta = QStringLiteral("  ");
-        if (guasto == "RagSoc") e.RagSoc.clear();
-        if (guasto == "CAP") e.CAP.clear();
-        if (guasto.contains("NumDoc")) { e.NumDoc.clear(); e.DataDoc = QString(6, ' '); }
-        if (guasto.contains("CFiscPIva")) d.CFiscPIva.clear();
-        if (guasto == "FirmaMitt") d.FirmaMitt.clear();
+        if (guasto == "ABI")
+            e.ABI.clear();
+        if (guasto == "importo")
+            e.ImportoScad = 0;
+        if (guasto == "CIN")
+            e.BanPresCIN.clear();
+        if (guasto == "Iban")
+            e.Iban.clear();
+        if (guasto == "ProvDitta")
+            d.ProvDitta = QStringLiteral("  ");
+        if (guasto == "RagSoc")
+            e.RagSoc.clear();
+        if (guasto == "CAP")
+            e.CAP.clear();
+        if (guasto.contains("NumDoc")) {
+            e.NumDoc.clear();
+            e.DataDoc = QString(6, ' ');
+        }
+        if (guasto.contains("CFiscPIva"))
+            d.CFiscPIva.clear();
+        if (guasto == "FirmaMitt")
+            d.FirmaMitt.clear();
         const QList<RecordCbi> recs = TracciatoCbi::Ricevuta(parametri(variante), d, e, singola(e));
         QStringList trovati;
         for (const RecordCbi& r : recs) {
@@ -312,7 +329,8 @@ private slots:
     {
         Effetto e = effettoBase();
         e.RagSoc = QStringLiteral("Kő Ltd\r\nX") + QString::fromUcs4(U"\U0001F600", 1);
-        const QString r30 = record(TracciatoCbi::Ricevuta(parametri(VarianteCbi::RiBa), datiBase(), e, singola(e)), "30");
+        const QString r30
+            = record(TracciatoCbi::Ricevuta(parametri(VarianteCbi::RiBa), datiBase(), e, singola(e)), "30");
         QCOMPARE(r30.size(), 120);
         const QByteArray b = Gen::CodificaWindows1252(r30);
         QCOMPARE(b.size(), 120);
@@ -328,10 +346,14 @@ private slots:
         QTest::addColumn<int>("da");
         QTest::addColumn<QString>("atteso");
         QTest::addColumn<int>("slot");
-        QTest::newRow("iban vuoto") << "Iban" << "17" << 11 << QString(27, ' ') << int(Ctr17);
-        QTest::newRow("iban estero corto") << "IbanCorto" << "17" << 11 << "DE89370400440532013000     " << -1;
-        QTest::newRow("conto 10") << "Conto10" << "16" << 26 << "0123456789  " << -1;
-        QTest::newRow("cod contr vuoto") << "CodContr" << "16" << 11 << "    S03069" << int(Ctr16);
+        QTest::newRow("iban vuoto") << "Iban"
+                                    << "17" << 11 << QString(27, ' ') << int(Ctr17);
+        QTest::newRow("iban estero corto") << "IbanCorto"
+                                           << "17" << 11 << "DE89370400440532013000     " << -1;
+        QTest::newRow("conto 10") << "Conto10"
+                                  << "16" << 26 << "0123456789  " << -1;
+        QTest::newRow("cod contr vuoto") << "CodContr"
+                                         << "16" << 11 << "    S03069" << int(Ctr16);
     }
     void campiCopiatiCorti()
     {
@@ -341,11 +363,16 @@ private slots:
         QFETCH(QString, atteso);
         QFETCH(int, slot);
         Effetto e = effettoBase();
-        if (campo == "Iban") e.Iban.clear();
-        if (campo == "IbanCorto") e.Iban = QStringLiteral("DE89370400440532013000");
-        if (campo == "Conto10") e.BanPresCCorrente = QStringLiteral("0123456789");
-        if (campo == "CodContr") e.BanPresCodContr.clear();
-        const QList<RecordCbi> recs = TracciatoCbi::Ricevuta(parametri(VarianteCbi::RidSepa), datiBase(), e, singola(e));
+        if (campo == "Iban")
+            e.Iban.clear();
+        if (campo == "IbanCorto")
+            e.Iban = QStringLiteral("DE89370400440532013000");
+        if (campo == "Conto10")
+            e.BanPresCCorrente = QStringLiteral("0123456789");
+        if (campo == "CodContr")
+            e.BanPresCodContr.clear();
+        const QList<RecordCbi> recs
+            = TracciatoCbi::Ricevuta(parametri(VarianteCbi::RidSepa), datiBase(), e, singola(e));
         QString riga;
         int trovato = -1;
         for (const RecordCbi& r : recs) {
@@ -358,8 +385,8 @@ private slots:
         QCOMPARE(riga.mid(da - 1, atteso.size()), atteso);
         QCOMPARE(trovato, slot);
         e.Iban = QString(28, 'X');
-        QVERIFY_THROWS_EXCEPTION(ErroreTelvar,
-                                 TracciatoCbi::Ricevuta(parametri(VarianteCbi::RidSepa), datiBase(), e, singola(e)));
+        QVERIFY_THROWS_EXCEPTION(
+            ErroreTelvar, TracciatoCbi::Ricevuta(parametri(VarianteCbi::RidSepa), datiBase(), e, singola(e)));
     }
 
     void gruppoRidSu90()
@@ -374,7 +401,8 @@ private slots:
         }
         const QString rec50 = record(TracciatoCbi::Ricevuta(parametri(VarianteCbi::Rid), datiBase(), e, r), "50");
         QCOMPARE(rec50.size(), 120);
-        const QString atteso = QStringLiteral("Ft.Nr.: 100001 100002 100003 100004 100005 100006 100007 100008 100009 100010");
+        const QString atteso
+            = QStringLiteral("Ft.Nr.: 100001 100002 100003 100004 100005 100006 100007 100008 100009 100010");
         QCOMPARE(rec50.mid(10, 90), atteso.leftJustified(90));
         QCOMPARE(rec50.mid(100), QString(20, ' '));
     }
@@ -384,7 +412,8 @@ private slots:
         Effetto e = effettoBase();
         e.RagSoc = QString(30, 'A');
         e.RagSoc2 = QString(30, 'B');
-        const QString r30 = record(TracciatoCbi::Ricevuta(parametri(VarianteCbi::RidSepa), datiBase(), e, singola(e)), "30");
+        const QString r30
+            = record(TracciatoCbi::Ricevuta(parametri(VarianteCbi::RidSepa), datiBase(), e, singola(e)), "30");
         QCOMPARE(r30.size(), 120);
         QCOMPARE(r30.mid(10, 60), QString(30, 'A') + ' ' + QString(29, 'B'));
         QCOMPARE(r30.mid(70), QString(50, ' '));
@@ -397,8 +426,10 @@ private slots:
         QTest::addColumn<QString>("testo");
         // " 123 150126" = 11 characters each after "Ft.Nr" (5).
         QTest::newRow("8 in un 50") << 7 << QStringList({ "50" }) << "Ft.Nr" + QString(" 123 150126").repeated(7);
-        QTest::newRow("9 in due 60") << 9 << QStringList({ "60", "60" }) << "Ft.Nr" + QString(" 123 150126").repeated(9);
-        QTest::newRow("fermo a 140") << 20 << QStringList({ "60", "60" }) << "Ft.Nr" + QString(" 123 150126").repeated(12);
+        QTest::newRow("9 in due 60") << 9 << QStringList({ "60", "60" })
+                                     << "Ft.Nr" + QString(" 123 150126").repeated(9);
+        QTest::newRow("fermo a 140") << 20 << QStringList({ "60", "60" })
+                                     << "Ft.Nr" + QString(" 123 150126").repeated(12);
     }
     void sepaGruppo140()
     {

@@ -35,12 +35,13 @@ QString NomeFile(ContestoCbi& c, long distinta, bool rid, QString& cartella)
     const bool perDistinta = nomeRiba == QLatin1String("D");
     QString nome = rid ? (perDistinta ? azienda + QStringLiteral("D") + b : azienda + QStringLiteral("RID"))
                        : (perDistinta ? azienda + QStringLiteral("R") + b : azienda + QStringLiteral("RIBA"));
-    nome += QLatin1Char('.') + c.Ini(rid ? QStringLiteral("Rid") : QStringLiteral("Riba"), QStringLiteral("Estensione"),
-                                     QStringLiteral("SEQ"));
+    nome += QLatin1Char('.')
+        + c.Ini(
+            rid ? QStringLiteral("Rid") : QStringLiteral("Riba"), QStringLiteral("Estensione"), QStringLiteral("SEQ"));
     cartella = c.Ini(QStringLiteral("Base"), QStringLiteral("DirRiBa"));
     if (cartella.trimmed().isEmpty())
         cartella = Gen::ComponiPercorso({}, c.Ini(QStringLiteral("Base"), QStringLiteral("DriveDB")),
-                                        c.Ini(QStringLiteral("Base"), QStringLiteral("DirDB")));
+            c.Ini(QStringLiteral("Base"), QStringLiteral("DirDB")));
     return Gen::ComponiPercorso(nome, {}, cartella);
 }
 
@@ -57,13 +58,17 @@ int esporta(const OpzioniGlobali& opz, const QStringList& args)
             return true;
         };
         if (a == QLatin1String("--batch")) {
-            if (!valore(batch)) return rifiuta(QStringLiteral("manca il numero dopo --batch"));
+            if (!valore(batch))
+                return rifiuta(QStringLiteral("manca il numero dopo --batch"));
         } else if (a == QLatin1String("--created")) {
-            if (!valore(creata)) return rifiuta(QStringLiteral("manca la data dopo --created"));
+            if (!valore(creata))
+                return rifiuta(QStringLiteral("manca la data dopo --created"));
         } else if (a == QLatin1String("--ref")) {
-            if (!valore(ref)) return rifiuta(QStringLiteral("manca il testo dopo --ref"));
+            if (!valore(ref))
+                return rifiuta(QStringLiteral("manca il testo dopo --ref"));
         } else if (a == QLatin1String("--out")) {
-            if (!valore(out)) return rifiuta(QStringLiteral("manca il file dopo --out"));
+            if (!valore(out))
+                return rifiuta(QStringLiteral("manca il file dopo --out"));
         } else if (a == QLatin1String("--rid")) {
             rid = true;
         } else if (a == QLatin1String("--sepa")) {
@@ -81,7 +86,9 @@ int esporta(const OpzioniGlobali& opz, const QStringList& args)
     if (!creata.isEmpty()) {
         dataCrea = QDate::fromString(creata, QStringLiteral("dd/MM/yyyy"));
         if (!dataCrea.isValid())
-            return rifiuta(QStringLiteral("Si prega di inserire la data di creazione del dischetto (--created GG/MM/AAAA): ") + creata);
+            return rifiuta(
+                QStringLiteral("Si prega di inserire la data di creazione del dischetto (--created GG/MM/AAAA): ")
+                + creata);
     }
 
     try {
@@ -89,12 +96,12 @@ int esporta(const OpzioniGlobali& opz, const QStringList& args)
         // Batch lookup: the most recent batch with that number up to the working year.
         Query q;
         QString k = q.ApriQuery(c.db, c.conn, {},
-                                QStringLiteral("Select Scadenze.DataDist ") + QStringLiteral(" FROM Scadenze ")
-                                    + QStringLiteral(" WHERE Scadenze.NumDist = ") + c.Sql(qlonglong(distinta), TipoValore::Lungo)
-                                    + QStringLiteral(" AND year(Scadenze.DataDist) <= ") + c.Sql(opz.workDate.year(), TipoValore::Intero)
-                                    + QStringLiteral(" AND Scadenze.BanPresEffetti is not null")
-                                    + QStringLiteral(" ORDER BY Scadenze.DataDist DESC"),
-                                false, 4);
+            QStringLiteral("Select Scadenze.DataDist ") + QStringLiteral(" FROM Scadenze ")
+                + QStringLiteral(" WHERE Scadenze.NumDist = ") + c.Sql(qlonglong(distinta), TipoValore::Lungo)
+                + QStringLiteral(" AND year(Scadenze.DataDist) <= ") + c.Sql(opz.workDate.year(), TipoValore::Intero)
+                + QStringLiteral(" AND Scadenze.BanPresEffetti is not null")
+                + QStringLiteral(" ORDER BY Scadenze.DataDist DESC"),
+            false, 4);
         if (q.NessunaRiga(k)) {
             q.ChiudiQuery(k);
             QTextStream(stderr) << Titolo << ": Distinta inesistente (" << distinta << ")\n";
@@ -111,15 +118,15 @@ int esporta(const OpzioniGlobali& opz, const QStringList& args)
 
         // Numbering settings of the presenting bank and of the payment type.
         k = q.ApriQuery(c.db, c.conn, {},
-                        QStringLiteral("Select Scadenze.DataDist ") + QStringLiteral(",Banche.AzzContaEff")
-                            + QStringLiteral(",PagTipi.ProgrEffetti") + QStringLiteral(" FROM ((Scadenze ")
-                            + QStringLiteral(" LEFT JOIN Banche ON Scadenze.BanPresEffetti = Banche.Banca)")
-                            + QStringLiteral(" LEFT JOIN Pagamenti ON Scadenze.Pagamento = Pagamenti.Pagamento)")
-                            + QStringLiteral(" LEFT JOIN PagTipi ON Scadenze.PagTipo = PagTipi.PagTipo")
-                            + QStringLiteral(" WHERE Scadenze.NumDist = ") + c.Sql(qlonglong(distinta), TipoValore::Lungo)
-                            + QStringLiteral(" AND Scadenze.DataDist = ") + c.Sql(dataDist, TipoValore::Data)
-                            + QStringLiteral(" AND Scadenze.BanPresEffetti is not null"),
-                        false, 4);
+            QStringLiteral("Select Scadenze.DataDist ") + QStringLiteral(",Banche.AzzContaEff")
+                + QStringLiteral(",PagTipi.ProgrEffetti") + QStringLiteral(" FROM ((Scadenze ")
+                + QStringLiteral(" LEFT JOIN Banche ON Scadenze.BanPresEffetti = Banche.Banca)")
+                + QStringLiteral(" LEFT JOIN Pagamenti ON Scadenze.Pagamento = Pagamenti.Pagamento)")
+                + QStringLiteral(" LEFT JOIN PagTipi ON Scadenze.PagTipo = PagTipi.PagTipo")
+                + QStringLiteral(" WHERE Scadenze.NumDist = ") + c.Sql(qlonglong(distinta), TipoValore::Lungo)
+                + QStringLiteral(" AND Scadenze.DataDist = ") + c.Sql(dataDist, TipoValore::Data)
+                + QStringLiteral(" AND Scadenze.BanPresEffetti is not null"),
+            false, 4);
         if (q.NessunaRiga(k)) {
             q.ChiudiQuery(k);
             QTextStream(stderr) << Titolo << ": Distinta inesistente (" << distinta << ")\n";
@@ -134,8 +141,10 @@ int esporta(const OpzioniGlobali& opz, const QStringList& args)
         q.ChiudiQuery(k);
 
         w.osIndirRiba = c.Ini(QStringLiteral("Riba"), QStringLiteral("IndirRiba"));
-        w.obRottDopo10 = c.Ini(QStringLiteral("Riba"), QStringLiteral("RottDopo10"), QStringLiteral("N")) == QLatin1String("S");
-        w.obCcDitta = c.Ini(QStringLiteral("Riba"), QStringLiteral("CCDitta"), QStringLiteral("N")) == QLatin1String("S");
+        w.obRottDopo10
+            = c.Ini(QStringLiteral("Riba"), QStringLiteral("RottDopo10"), QStringLiteral("N")) == QLatin1String("S");
+        w.obCcDitta
+            = c.Ini(QStringLiteral("Riba"), QStringLiteral("CCDitta"), QStringLiteral("N")) == QLatin1String("S");
         w.otDataCrea = dataCrea;
         w.olNumDist = distinta;
         w.otDataDist = dataDist;
@@ -167,8 +176,7 @@ int esporta(const OpzioniGlobali& opz, const QStringList& args)
     }
 }
 
-const RegistraComando registra("export",
-                               "export --batch N [--created GG/MM/AAAA] [--rid [--sepa] [--ref TESTO]] [--out FILE]",
-                               esporta);
+const RegistraComando registra(
+    "export", "export --batch N [--created GG/MM/AAAA] [--rid [--sepa] [--ref TESTO]] [--out FILE]", esporta);
 
 } // namespace

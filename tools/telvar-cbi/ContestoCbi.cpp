@@ -7,7 +7,9 @@
 #include "StRiBa.h"
 
 ContestoCbi::ContestoCbi(const OpzioniGlobali& o)
-    : opz(o), menu(o.values, o.workDate, o.ini), msg(&menu)
+    : opz(o)
+    , menu(o.values, o.workDate, o.ini)
+    , msg(&menu)
 {
     ini.terminale = opz.ini;
     if (!opz.ini.isEmpty()) {
@@ -18,8 +20,9 @@ ContestoCbi::ContestoCbi(const OpzioniGlobali& o)
     const QString nome = !opz.db.isEmpty() ? opz.db : menu.LeggiValore(QStringLiteral("NomeDBAzie"));
     const QString connect = !opz.connect.isEmpty() ? opz.connect : menu.LeggiValore(QStringLiteral("ConnectDBAzie"));
     if (nome.trimmed().isEmpty())
-        throw ErroreTelvar(3024, QStringLiteral("Database dell'azienda non indicato: usare --db o il valore NomeDBAzie"),
-                           QStringLiteral("telvar-cbi"));
+        throw ErroreTelvar(3024,
+            QStringLiteral("Database dell'azienda non indicato: usare --db o il valore NomeDBAzie"),
+            QStringLiteral("telvar-cbi"));
     conn = db.ApriDatabase(nome, 0, false, false, connect);
 }
 
@@ -45,8 +48,8 @@ AmbienteRiBa ContestoCbi::Ambiente()
         euro = QStringLiteral("Euro");
     // Decimals of the Euro from the currencies table; 2 when the code is not there.
     Query q;
-    const QString k = q.ApriQuery(db, conn, {}, QStringLiteral("Select * from Monete where moneta = ") + Sql(euro, TipoValore::Testo),
-                                  false, 4);
+    const QString k = q.ApriQuery(
+        db, conn, {}, QStringLiteral("Select * from Monete where moneta = ") + Sql(euro, TipoValore::Testo), false, 4);
     a.decimaliEuro = 2;
     if (!q.NessunaRiga(k)) {
         q.PrimaRiga(k);

@@ -3,7 +3,8 @@
 #include "ErroreTelvar.h"
 
 MenuLinkValori::MenuLinkValori(const QString& fileValori, QDate dataLavoro, QString fileIni)
-    : m_data(dataLavoro), m_ini(std::move(fileIni))
+    : m_data(dataLavoro)
+    , m_ini(std::move(fileIni))
 {
     if (!fileValori.isEmpty())
         m_valori.Carica(fileValori);
@@ -12,13 +13,13 @@ MenuLinkValori::MenuLinkValori(const QString& fileValori, QDate dataLavoro, QStr
 void MenuLinkValori::LanciaProgramma(const QString& chiave, const QString&, const QString&)
 {
     throw ErroreTelvar(91, QStringLiteral("Nessun programma menu collegato: impossibile lanciare %1").arg(chiave),
-                       QStringLiteral("MenuLinkValori"));
+        QStringLiteral("MenuLinkValori"));
 }
 
 QVariant MenuLinkValori::InviaComando(const QString& comando, const QString&, const QVariant&)
 {
     throw ErroreTelvar(91, QStringLiteral("Nessun programma menu collegato: comando %1 non inviato").arg(comando),
-                       QStringLiteral("MenuLinkValori"));
+        QStringLiteral("MenuLinkValori"));
 }
 
 QString MenuLinkValori::LeggiValore(const QString& nome, const QString& predefinito)

@@ -11,18 +11,18 @@ class MenuLinkValori : public MenuLink {
 public:
     MenuLinkValori(const QString& fileValori, QDate dataLavoro, QString fileIni = {});
 
-    void MostraMenu(const QString&) override {}
-    void Disconnetti() override {}
-    void Connetti(const QString&, const QString&, const QString&) override {}
+    void MostraMenu(const QString&) override { }
+    void Disconnetti() override { }
+    void Connetti(const QString&, const QString&, const QString&) override { }
     void LanciaProgramma(const QString& chiave, const QString& chiaveSec, const QString& param) override;
     QVariant InviaComando(const QString& comando, const QString& destinatario, const QVariant& param = {}) override;
-    void AggiungiPassaA(const QString&, const QString&, const QString&) override {}
+    void AggiungiPassaA(const QString&, const QString&, const QString&) override { }
     QDate DataLavoro() override { return m_data; }
     QString PercorsoIni() override { return m_ini; }
     DatiLancio LeggiDatiLancio() override { return {}; }
     QString Terminale() override { return QStringLiteral("telvar-cbi"); }
-    void AttivaChiave(const QString&) override {}
-    void RilasciaChiave(const QString&) override {}
+    void AttivaChiave(const QString&) override { }
+    void RilasciaChiave(const QString&) override { }
     QString LeggiValore(const QString& nome, const QString& predefinito = {}) override;
     void ScriviValore(const QString& nome, const QString& valore) override;
 
