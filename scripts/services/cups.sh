@@ -14,8 +14,9 @@ telvar_cups_start() {
   mkdir -p "$dir"/{spool/tmp,cache,state,log,ppd,lib/backend,capture}
   chmod 755 "$dir" "$dir/lib" "$dir/lib/backend"
   chmod 1777 "$dir/spool/tmp" "$dir/capture"
+  local d
   for d in filter cgi-bin daemon notifier monitor driver; do
-    [ -e /usr/lib/cups/$d ] && ln -s /usr/lib/cups/$d "$dir/lib/$d"
+    if [ -e /usr/lib/cups/$d ]; then ln -s /usr/lib/cups/$d "$dir/lib/$d"; fi
   done
   cat >"$dir/lib/backend/capture" <<'SH'
 #!/bin/sh
@@ -147,9 +148,14 @@ PPD
     unset CUPS_SERVER
     return 0
   fi
-  lpadmin -p cattura -E -v "capture:$dir/capture" -P "$dir/ppd/cattura.ppd" -D "Coda di prova" 2>/dev/null
-  lpadmin -p cattura2 -E -v "capture:$dir/capture" -P "$dir/ppd/cattura.ppd" -D "Seconda coda" 2>/dev/null
-  lpadmin -d cattura
+  # (lpadmin warns that printer descriptions are deprecated: the queues work all the same.)
+  if ! { lpadmin -p cattura -E -v "capture:$dir/capture" -P "$dir/ppd/cattura.ppd" -D "Coda di prova" 2>/dev/null &&
+         lpadmin -p cattura2 -E -v "capture:$dir/capture" -P "$dir/ppd/cattura.ppd" -D "Seconda coda" 2>/dev/null &&
+         lpadmin -d cattura; }; then
+    echo "cups.sh: impossibile creare le code di prova; vedi $dir/log/error_log" >&2
+    unset CUPS_SERVER
+    return 0
+  fi
   export TELVAR_CUPS_CAPTURE=$dir/capture
   export TELVAR_CUPS_DIR=$dir
   echo "cups.sh: server CUPS privato su $CUPS_SERVER (code: cattura, cattura2)" >&2
