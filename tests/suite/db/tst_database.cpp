@@ -246,6 +246,11 @@ private slots:
         QCOMPARE(progr(), 42);
         QCOMPARE(p.db.Esegui(p.conn, QStringLiteral("Update Scadenze set NumEffetto = 5 where NumDist = 7")), 5);
         QCOMPARE(p.db.LeggiProprieta(p.conn + QStringLiteral(":DbTipoSql")).toBool(), false);
+
+        // Option 64 sends the text as it is: the Jet year() is unknown to the engine.
+        const QString jet = QStringLiteral("Update Scadenze set NumEffetto = 9 where year(DataDist) = 2024");
+        QCOMPARE(numeroDi([&] { p.db.Esegui(p.conn, jet, 64); }), ErrDb::IstruzioneFallita);
+        QCOMPARE(p.db.Esegui(p.conn, jet), 5);
     }
 
     // The export numbers each receivable in its own transaction while the batch is still being read.
