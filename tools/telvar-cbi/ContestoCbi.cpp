@@ -3,7 +3,6 @@
 #include "ErroreTelvar.h"
 #include "Gen.h"
 #include "ProfiloIni.h"
-#include "Query.h"
 #include "StRiBa.h"
 
 ContestoCbi::ContestoCbi(const OpzioniGlobali& o)
@@ -24,6 +23,7 @@ ContestoCbi::ContestoCbi(const OpzioniGlobali& o)
             QStringLiteral("Database dell'azienda non indicato: usare --db o il valore NomeDBAzie"),
             QStringLiteral("telvar-cbi"));
     conn = db.ApriDatabase(nome, 0, false, false, connect);
+    ditta = ImpostaDefaultDitta(menu, db, conn, ini, Gen::SeparatoreDecimale());
 }
 
 QString ContestoCbi::Ini(const QString& sezione, const QString& chiave, const QString& predefinito) const
@@ -41,21 +41,8 @@ AmbienteRiBa ContestoCbi::Ambiente()
     a.db = &db;
     a.connessione = conn;
     a.messaggi = &msg;
-    const QString lira = menu.LeggiValore(QStringLiteral("Ditta.CodLira"));
-    a.codLira = Gen::Vuoto(lira) ? QStringLiteral("L.") : lira;
-    QString euro = menu.LeggiValore(QStringLiteral("Ditta.CodEuro"));
-    if (Gen::Vuoto(euro))
-        euro = QStringLiteral("Euro");
-    // Decimals of the Euro from the currencies table; 2 when the code is not there.
-    Query q;
-    const QString k = q.ApriQuery(
-        db, conn, {}, QStringLiteral("Select * from Monete where moneta = ") + Sql(euro, TipoValore::Testo), false, 4);
-    a.decimaliEuro = 2;
-    if (!q.NessunaRiga(k)) {
-        q.PrimaRiga(k);
-        a.decimaliEuro = Gen::ConvertiIntero(q.Campo(k, QStringLiteral("NumDec")));
-    }
-    q.ChiudiQuery(k);
+    a.codLira = ditta.osCodLira;
+    a.decimaliEuro = ditta.oiDecEuro;
     a.partIvaDitta = menu.LeggiValore(QStringLiteral("ditta.PartIva"));
     a.codFiscDitta = menu.LeggiValore(QStringLiteral("ditta.CodFisc"));
     return a;

@@ -1,6 +1,7 @@
 #pragma once
 #include "Comandi.h"
 #include "Database.h"
+#include "DatiDitta.h"
 #include "IniFile.h"
 #include "MenuLinkValori.h"
 #include "MessaggiConsole.h"
@@ -27,4 +28,5 @@ public:
     FileIni ini;
     Database db;
     QString conn;
+    DatiDitta ditta;
 };
