@@ -1,6 +1,8 @@
 #include "FrmStaRiBa.h"
 
 #include "Avvio.h"
+#include "CollegaIni.h"
+#include "ContestoStampa.h"
 #include "Database.h"
 #include "DatiFormRiBa.h"
 #include "ErroreTelvar.h"
@@ -10,6 +12,7 @@
 #include "MenuLink.h"
 #include "Messaggi.h"
 #include "OpzSta.h"
+#include "OpzioniStampa.h"
 #include "StRiBa.h"
 #include "StampaAttiva.h"
 
@@ -253,8 +256,7 @@ void FrmStaRiBa::Form_Load()
 
         m_opzSta = std::make_unique<OpzSta>();
         m_opzSta->SezioneIni = objectName();
-        if (caricaOpzioniStampa)
-            caricaOpzioniStampa(*m_opzSta, objectName());
+        OpzioniStampa::IniOpzSta(Contesto(), *m_opzSta, osKeySec, {}, {}, {}, {});
         VisStaAttuale();
 
         Che(0)->setChecked(false);
@@ -279,6 +281,23 @@ void FrmStaRiBa::Form_Load()
         avvio().Msg().MsgErrfrm({}, {}, m_caption + QStringLiteral("\r\n"));
         oiLoadOk = -1;
     }
+}
+
+ContestoStampa& FrmStaRiBa::Contesto()
+{
+    if (contestoStampa)
+        return *contestoStampa;
+    if (!m_contesto) {
+        StatoAvvio& st = avvio().Stato();
+        m_contesto = std::make_unique<ContestoStampa>();
+        m_contesto->menu = st.ogMenu;
+        m_contesto->messaggi = &avvio().Msg();
+        CollegaIni(*m_contesto, FileIni { st.osFileIni, st.osFileIniComune }, st.ogMenu);
+        m_contesto->dirImmagini = st.osDirImmagini;
+        m_contesto->prefissoLavoro = Gen::PrefissoLavoro();
+        m_contesto->chiaveProgramma = st.osKeyPrg;
+    }
+    return *m_contesto;
 }
 
 QDate FrmStaRiBa::DataLavoro() const
@@ -398,7 +417,7 @@ void FrmStaRiBa::comSceStam_Click()
 
 void FrmStaRiBa::VisStaAttuale()
 {
-    const QString descr = m_opzSta ? m_opzSta->DescrDestinazione() : QString();
+    const QString descr = m_opzSta ? m_opzSta->DescrDestinazione(Contesto().stampanteCorrente) : QString();
     labStaAttuale->setText(QStringLiteral("Stampante attuale: ") + descr);
 }
 
@@ -446,6 +465,7 @@ StRiBa& FrmStaRiBa::CreaWorker()
         amb.connessione = st.osConnessione;
         amb.messaggi = &avvio().Msg();
         amb.avanzamento = [this](long effetti) { Avanzamento(effetti); };
+        amb.stampa = &Contesto();
         if (MenuLink* menu = st.ogMenu) {
             amb.partIvaDitta = menu->LeggiValore(QStringLiteral("ditta.PartIva"));
             amb.codFiscDitta = menu->LeggiValore(QStringLiteral("ditta.CodFisc"));
@@ -495,6 +515,7 @@ bool FrmStaRiBa::Elabora()
     w.osTipoFile = m_tipoFile;
     w.obSepa = m_tipoFile == TipoRid && CheSepa->isChecked();
     w.osCodRifMitt = Txt(30)->text();
+    w.ogOpzSta = m_opzSta.get();
     if (m_opzSta && m_opzSta->StaVid == OpzSta::Video)
         m_anteprima = true;
 
@@ -536,10 +557,7 @@ bool FrmStaRiBa::Elabora()
     w.oiStampa = 0;
     if (tracciato) {
         w.oiStampa = 1;
-        if (avviaStampa)
-            avviaStampa(w, *m_opzSta);
-        else
-            Messaggio(QStringLiteral("La stampa del tracciato non è disponibile in questa versione"));
+        w.AvviaStampa();
     }
 
     if (creaFile && !Gen::Vuoto(m_dirScelta))
@@ -575,7 +593,7 @@ void FrmStaRiBa::ErroreImprevisto(const QString& passo)
 
 bool FrmStaRiBa::Occupata() const
 {
-    return m_inElaborazione || (stampaInCorso && stampaInCorso());
+    return m_inElaborazione || (m_worker && m_worker->obStaAtt);
 }
 
 void FrmStaRiBa::ComChiudi_Click()
@@ -587,7 +605,7 @@ bool FrmStaRiBa::Form_QueryUnload()
 {
     if (m_inElaborazione)
         return false;
-    if (stampaInCorso && stampaInCorso()) {
+    if (m_worker && m_worker->obStaAtt) {
         Messaggio(QStringLiteral("Stampa ancora attiva, non è possibbile uscire dal programma"));
         return false;
     }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class FormComune;
+struct ContestoStampa;
 class OpzSta;
 class QCheckBox;
 class QGroupBox;
@@ -60,15 +61,15 @@ public:
     StRiBa* Worker() const { return m_worker.get(); }
     OpzSta* OpzioniStampa() const { return m_opzSta.get(); }
 
-    // The print options, the destination dialog and the listing come from the print engine;
-    // until a piece is there its hook is empty and the form says so. Set by the program (and by
-    // tests) before the form is loaded.
-    std::function<void(OpzSta&, const QString& sezione)> caricaOpzioniStampa;
+    // The worker, created on first use and kept until the form is unloaded.
+    StRiBa& CreaWorker();
+
+    // Pieces of the print engine that live elsewhere, set by the program (and tests) before
+    // loading: the destination dialog, the unloading of the preview window, the program's
+    // printing state (none: the form makes its own from the start-up state).
     std::function<bool(OpzSta&, QWidget* padre)> sceltaDestinazione;
-    std::function<void(StRiBa&, OpzSta&)> avviaStampa;
     std::function<void()> scaricaAnteprima;
-    // True while a listing of this form is being produced (the worker's obStaAtt).
-    std::function<bool()> stampaInCorso;
+    ContestoStampa* contestoStampa = nullptr;
 
 protected:
     void Form_Load() override;
@@ -87,7 +88,7 @@ private:
     void ImpostaModo(bool rid);
     void CercaDistinta();
     bool Elabora();
-    StRiBa& CreaWorker();
+    ContestoStampa& Contesto();
     QString LeggiIni(const QString& sezione, const QString& chiave, const QString& predefinito) const;
     bool ScriviIni(const QString& sezione, const QString& chiave, const QString& valore);
     int Messaggio(const QString& testo);
@@ -111,6 +112,7 @@ private:
     bool m_anteprima = false;
     bool m_inElaborazione = false;
     std::unique_ptr<OpzSta> m_opzSta;
+    std::unique_ptr<ContestoStampa> m_contesto;
     std::unique_ptr<StRiBa> m_worker;
     QPointer<QProgressDialog> m_avanzamento;
     qint64 m_ultimoAggiornamento = 0;

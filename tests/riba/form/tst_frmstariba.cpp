@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -165,6 +166,9 @@ struct Banco {
         form->Carica();
         form->show();
         QApplication::setActiveWindow(form);
+        // Without a print server the print options say so once at load: not what these tests look at.
+        risp.testi.clear();
+        risp.titoli.clear();
     }
     ~Banco()
     {
@@ -202,6 +206,7 @@ private slots:
     void elaborazioneCompleta_data();
     void elaborazioneCompleta();
     void avanzamentoDuranteUnaDistintaLunga();
+    void soloStampaTracciato();
     void confermaNegata();
     void distintaSparitaPrimaDellElaborazione();
     void tipoPagamentoSenzaProgressivo();
@@ -408,6 +413,24 @@ void TstFrmStaRiBa::avanzamentoDuranteUnaDistintaLunga()
     QVERIFY(b.form->ComElaborazione->isEnabled());
 }
 
+void TstFrmStaRiBa::soloStampaTracciato()
+{
+    Banco b;
+    b.digita(20, QStringLiteral("7"));
+    b.form->Che(1)->setChecked(false);
+    b.form->Che(0)->setChecked(true);
+    const QString pdf = b.p.dir.path(QStringLiteral("tracciato.pdf"));
+    b.form->CreaWorker().ImpostaFilePdfTracciato(pdf);
+    QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
+    QTRY_VERIFY(!b.form->Worker()->obStaAtt);
+    QVERIFY2(!b.risp.testi.join(QLatin1Char('|')).contains(QStringLiteral("Confermi")), qPrintable(b.risp.testi.join('|')));
+    QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(b.risp.testi.join(QLatin1Char('|'))));
+    QCOMPARE(b.form->Worker()->UltimoEsitoTracciato(), StRiBa::EsitoTracciato::Stampato);
+    QVERIFY(QDir(b.cartella).isEmpty()); // no bank file
+    QCOMPARE(b.valore(QStringLiteral("SELECT ProgrEffetti AS v FROM PagTipi WHERE PagTipo = 'RB'")).toInt(), 41);
+    QVERIFY(b.valore(QStringLiteral("SELECT NumEffetto AS v FROM Scadenze WHERE NumProg = 1")).isNull());
+}
+
 void TstFrmStaRiBa::confermaNegata()
 {
     Banco b;
@@ -481,14 +504,13 @@ void TstFrmStaRiBa::cambiaNomeFile()
 void TstFrmStaRiBa::chiusuraRifiutataDuranteLaStampa()
 {
     Banco b;
-    bool stampa = true;
-    b.form->stampaInCorso = [&] { return stampa; };
+    b.form->CreaWorker().obStaAtt = true; // AvviaStampa lets window events through while it prints
     b.risp.risposte << QStringLiteral("&Ok");
     QVERIFY(!b.form->close());
     QTRY_COMPARE(b.risp.testi, QStringList { QStringLiteral("Stampa ancora attiva, non è possibbile uscire dal programma") });
     QVERIFY(b.form->isVisible());
     QVERIFY(b.form->Occupata());
-    stampa = false;
+    b.form->Worker()->obStaAtt = false;
     QVERIFY(!b.form->Occupata());
 }
 
