@@ -74,6 +74,9 @@ void StDistinta::AvviaStampa()
         UtilStampe::IniParamStampa(ctx, sezione, *ogStampa);
         if (!m_filePdf.isEmpty())
             ogStampa->setFilePdf(m_filePdf);
+        // Only the preview (and the text kept for checks) pages back through the composed pages.
+        if (!m_registraTesto && (!ogOpzSta || ogOpzSta->StaVid != OpzSta::Video))
+            ogStampa->setMemoriaPagine(false);
         ogStampa->setInterrompiStampa(0);
         if (auto* f = ogStampa->FormStampaInCorso()) {
             f->ImpostaTitolo(m_titolo);
