@@ -325,9 +325,9 @@ private slots:
             QTest::addRow("%s scrittura", m) << m << "scrittura" << 2L << "Errore durante la scrittura su file: CORPO";
             QTest::addRow("%s cartella", m) << m << "cartella" << 0L << "Errore durante l'apertura del file di scarico";
         }
-        QTest::addRow("sqlite database") << "sqlite"
-                                         << "database" << 2L
-                                         << "Errore durante l'aggiornamento delle scadenze e del numeratore";
+        for (const char* m : { "sqlite", "postgres" })
+            QTest::addRow("%s database", m)
+                << m << "database" << 2L << "Errore durante l'aggiornamento delle scadenze e del numeratore";
     }
     void interruzioni()
     {
@@ -348,9 +348,15 @@ private slots:
         }
         t.f.esegui("INSERT INTO Banche (Banca,Descrizione,ABI,CAB) VALUES ('LUNGA','" + QString(51, 'B')
             + "','05428','11101')");
-        if (guasto == "database")
+        // The third receivable cannot be numbered: the database refuses its update.
+        if (guasto == "database" && p.schemaPg.isEmpty())
             t.f.esegui("CREATE TRIGGER ferma BEFORE UPDATE ON Scadenze WHEN NEW.NumProg = 3 "
                        "BEGIN SELECT RAISE(ABORT, 'scadenza bloccata'); END");
+        if (guasto == "database" && !p.schemaPg.isEmpty()) {
+            t.f.esegui("CREATE FUNCTION ferma() RETURNS trigger AS $$ BEGIN IF NEW.NumProg = 3 THEN "
+                       "RAISE EXCEPTION 'scadenza bloccata'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+            t.f.esegui("CREATE TRIGGER ferma BEFORE UPDATE ON Scadenze FOR EACH ROW EXECUTE FUNCTION ferma()");
+        }
         if (guasto == "cartella")
             t.w.osNomeFile = p.dir.path("manca/RIBA.SEQ");
         QFile vecchio(t.w.osNomeFile);
