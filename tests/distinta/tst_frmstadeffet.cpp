@@ -5,7 +5,9 @@
 #include "DbProva.h"
 #include "FormComune.h"
 #include "FrmStaDeffet.h"
-#include "MenuLink.h"
+#include "MenuProva.h"
+#include "DlgAiuto.h"
+#include <QTableWidget>
 #include "MessaggiProva.h"
 #include "Screenshot.h"
 #include "StDistinta.h"
@@ -17,41 +19,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
-
-// The menu program's side for one test: its named and per-user values, and what it was asked.
-class MenuProva : public MenuLink {
-public:
-    QHash<QString, QString> valori;
-    QStringList registro;
-
-    void MostraMenu(const QString& d) override { registro << QStringLiteral("MostraMenu ") + d; }
-    void Disconnetti() override {}
-    void Connetti(const QString&, const QString&, const QString&) override {}
-    void LanciaProgramma(const QString&, const QString&, const QString&) override {}
-    QVariant InviaComando(const QString& c, const QString&, const QVariant& p) override
-    {
-        registro << c + QLatin1Char(' ') + p.toString();
-        return QString();
-    }
-    void AggiungiPassaA(const QString& d, const QString& f, const QString& k) override
-    {
-        registro << QStringLiteral("PassaA %1|%2|%3").arg(d, f, k);
-    }
-    QDate DataLavoro() override { return QDate(2024, 6, 3); }
-    QString PercorsoIni() override { return {}; }
-    DatiLancio LeggiDatiLancio() override { return {}; }
-    QString Terminale() override { return QStringLiteral("T1"); }
-    void AttivaChiave(const QString&) override {}
-    void RilasciaChiave(const QString&) override {}
-    QString LeggiValore(const QString& nome, const QString& predefinito) override
-    {
-        for (auto it = valori.cbegin(); it != valori.cend(); ++it)
-            if (it.key().compare(nome, Qt::CaseInsensitive) == 0)
-                return it.value();
-        return nome.startsWith(QLatin1String("Personal.")) ? QStringLiteral("§ç~$!^") : predefinito;
-    }
-    void ScriviValore(const QString& n, const QString& v) override { valori.insert(n, v); }
-};
 
 // One form on a small company database (banks BP1 and B1, two bills of batch 1 of 2024).
 struct Banco {
@@ -117,6 +84,7 @@ private slots:
     void copieObbligatorie();
     void banche();
     void rifiutiDuranteLaStampa();
+    void finestraAiuto();
 };
 
 void TstFrmStaDeffet::caricamento()
@@ -243,6 +211,25 @@ void TstFrmStaDeffet::rifiutiDuranteLaStampa()
     QCOMPARE(b.msg.testi, QStringList{QStringLiteral("Stampa ancora attiva, non è possibbile uscire dal programma")});
     QVERIFY(b.form->isVisible());
     b.form->Worker()->obStaAtt = false;
+}
+
+void TstFrmStaDeffet::finestraAiuto()
+{
+    Banco b;
+    StatoAvvio& st = b.avvio.Stato();
+    DlgAiuto dlg(*st.ogDatabase, st.osConnessione, QStringLiteral("B1"));
+    dlg.show();
+    auto* tabella = dlg.findChild<QTableWidget*>(QStringLiteral("grdBanche"));
+    QCOMPARE(tabella->rowCount(), 2);
+    QCOMPARE(tabella->item(tabella->currentRow(), 0)->text(), QStringLiteral("B1")); // starts on the field's bank
+    QVERIFY(!salvaSchermata(&dlg, QStringLiteral("DlgAiuto")).isEmpty());
+    auto* filtro = dlg.findChild<QLineEdit*>(QStringLiteral("txtFiltro"));
+    QTest::keyClicks(filtro, QStringLiteral("presen"));
+    QCOMPARE(tabella->rowCount(), 1);
+    QTest::keyClick(filtro, Qt::Key_Return);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QVERIFY(dlg.Scelta());
+    QCOMPARE(dlg.Scelta()->Banca, QStringLiteral("BP1"));
 }
 
 QTEST_MAIN(TstFrmStaDeffet)

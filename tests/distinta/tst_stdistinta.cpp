@@ -2,6 +2,7 @@
 // on a real company database (SQLite, and PostgreSQL when TELVAR_PG_ODBC is set).
 #include "DatiDistinta.h"
 #include "DbProva.h"
+#include "MenuProva.h"
 #include "MessaggiProva.h"
 #include "OpzSta.h"
 #include "Query.h"
@@ -98,6 +99,8 @@ private slots:
     void rottureTotali();
     void distinteSpeciali_data() { righeMotori(); }
     void distinteSpeciali();
+    void codFiscDitta_data();
+    void codFiscDitta();
 };
 
 void TstStDistinta::componiSelect()
@@ -461,6 +464,55 @@ void TstStDistinta::distinteSpeciali()
     QVERIFY(!QFileInfo::exists(l.pdf));
     QCOMPARE(l.st->obStaAtt, false);
     QCOMPARE(ValoreStampaAttiva(), qint16(0));
+
+    // A database failure is reported with the report's title and the job still ends.
+    d.esegui(QStringLiteral("DROP TABLE PagTipi"));
+    l.st->oiAnno = 2024;
+    l.msg.testi.clear();
+    r = l.avvia();
+    QCOMPARE(l.msg.testi.size(), 2);
+    QVERIFY2(l.msg.testi[0].startsWith(QStringLiteral("(Stampa Distinta) Errore durante la stampa  ")),
+             qPrintable(l.msg.testi[0]));
+    QCOMPARE(l.msg.testi[1], QStringLiteral("Non ci sono dati nell'intervallo richiesto"));
+    QCOMPARE(l.st->UltimoEsito(), StDistinta::Esito::Errore);
+    QCOMPARE(l.st->obStaAtt, false);
+    QVERIFY(!QFileInfo::exists(l.pdf));
+}
+
+void TstStDistinta::codFiscDitta_data()
+{
+    QTest::addColumn<QString>("tabRiba");
+    QTest::addColumn<QString>("partIva");
+    QTest::addColumn<QString>("codFisc");
+    QTest::addColumn<QString>("atteso");
+    QTest::newRow("TabRiba") << "111" << "222" << "333" << " (P.Iva/C.Fisc:111)";
+    QTest::newRow("partita IVA") << "" << "222" << "333" << " (P.Iva:222)";
+    QTest::newRow("codice fiscale") << "" << "" << "333" << " (Cod.Fisc.:333)";
+    QTest::newRow("nulla") << "" << "" << "" << "";
+}
+
+void TstStDistinta::codFiscDitta()
+{
+    QFETCH(QString, tabRiba);
+    QFETCH(QString, partIva);
+    QFETCH(QString, codFisc);
+    QFETCH(QString, atteso);
+    DbProva p;
+    QString motivo;
+    QVERIFY(p.apri(QStringLiteral("sqlite"), motivo));
+    DatiDistinta d(p.db, p.conn);
+    d.esegui(QStringLiteral("INSERT INTO TabRiba (RagSocDitta, CFiscPIva) VALUES ('Ditta', ") + d.lit(tabRiba, 8)
+             + QLatin1Char(')'));
+    MenuProva menu;
+    menu.valori.insert(QStringLiteral("ditta.PartIva"), partIva);
+    menu.valori.insert(QStringLiteral("ditta.CodFisc"), codFisc);
+    AmbienteDistinta a;
+    a.db = &p.db;
+    a.connessione = p.conn;
+    a.menu = &menu;
+    StDistinta st(a);
+    st.LeggiDatiRiBa();
+    QCOMPARE(st.CodFiscDitta(), atteso);
 }
 
 QTEST_MAIN(TstStDistinta)
