@@ -428,6 +428,38 @@ private slots:
         QCOMPARE(e.Localita, QStringLiteral("Roma"));
         q.ChiudiQuery(k);
     }
+
+    // Creditor code from the company values when TabRiba has none; lire keep 0 decimals and "I".
+    void creditoreELire()
+    {
+        DbProva p;
+        QString m;
+        QVERIFY(p.apri(QStringLiteral("sqlite"), m));
+        FixtureRiBa f(p);
+        f.base();
+        f.esegui("UPDATE TabRiba SET CFiscPIva = NULL");
+        MessaggiConsole msg(nullptr, {}, stdout);
+        StRiBa w(AmbienteRiBa {
+            &p.db, p.conn, &msg, QStringLiteral("L."), 2, QStringLiteral(" "), QStringLiteral("RSSMRA85T10A562S") });
+        w.LeggiDatiRiBa();
+        QCOMPARE(w.Dati().CFiscPIva, QStringLiteral("RSSMRA85T10A562S"));
+        ScadenzaProva s;
+        s.moneta = "L.";
+        s.importo = 1234567;
+        f.scadenza(s);
+        w.otDataCrea = QDate(2026, 3, 2);
+        w.olNumDist = 7;
+        w.otDataDist = QDate(2026, 3, 1);
+        w.oiFile = 1;
+        w.osNomeFile = p.dir.path("LIRE.SEQ");
+        w.AvviaScarico();
+        QFile file(w.osNomeFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> r = file.readAll().split('\n');
+        QCOMPARE(r[1].mid(33, 13), QByteArray("0000001234567"));
+        QCOMPARE(r[1].mid(119, 1), QByteArray("I"));
+        QCOMPARE(r[5].mid(100, 16), QByteArray("RSSMRA85T10A562S"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstScarico)
