@@ -1,4 +1,6 @@
+#include "DatiDitta.h"
 #include "FormComune.h"
+#include "ImpostazioniDitta.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -55,6 +57,7 @@ private slots:
     void invioPassaAlCampoSuccessivo();
     void virgolaDelTastierino();
     void tastiCtrlAlMenu();
+    void impostazioniComuni();
 };
 
 void TstFormComune::coloreTelvar_data()
@@ -207,6 +210,34 @@ void TstFormComune::tastiCtrlAlMenu()
     QTest::keyClick(f.testo, Qt::Key_Control, Qt::ControlModifier);
     QTest::keyClick(f.testo, Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
     QVERIFY(f.tastiInviati.isEmpty());
+}
+
+void TstFormComune::impostazioniComuni()
+{
+    DatiDitta d;
+    d.osDescAzie = QStringLiteral("Demo S.r.l.");
+    d.olColFocus = 0x0000FF00;
+    d.olColNoFocus = 0x00EEEEEE;
+    d.olColForm = 0x00C0C0C0;
+    d.osTastierinoVirgola = QStringLiteral("S");
+    ImpostazioniForm imp = ImpostazioniComuni(&d, nullptr, {});
+    QCOMPARE(imp.descrizioneAzienda, QStringLiteral("Demo S.r.l."));
+    QCOMPARE(imp.coloreFocus, qint64(0x0000FF00));
+    QCOMPARE(imp.coloreNoFocus, qint64(0x00EEEEEE));
+    QCOMPARE(imp.coloreForm, qint64(0x00C0C0C0));
+    QVERIFY(imp.tastierinoVirgola);
+    QVERIFY(!imp.tastiCtrl); // no menu link: Ctrl keys stay with the form
+
+    // Without company defaults: the personal values of group "Tutti".
+    QStringList chiesti;
+    imp = ImpostazioniComuni(nullptr, nullptr, [&](const QString& g, const QString& k, const QString& def) {
+        chiesti << g + QLatin1Char('.') + k;
+        return k == QLatin1String("ColBackForm") ? QStringLiteral("12632256") : def;
+    });
+    QCOMPARE(imp.coloreForm, qint64(12632256));
+    QVERIFY(!imp.tastierinoVirgola);
+    QCOMPARE(imp.coloreFocus, qint64(0x00FFFF80));
+    QVERIFY(chiesti.contains(QStringLiteral("Tutti.TastierinoVirgola")));
 }
 
 QTEST_MAIN(TstFormComune)

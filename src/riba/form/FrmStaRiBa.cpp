@@ -8,6 +8,7 @@
 #include "ErroreTelvar.h"
 #include "FormComune.h"
 #include "Gen.h"
+#include "ImpostazioniDitta.h"
 #include "IniFile.h"
 #include "MenuLink.h"
 #include "Messaggi.h"
@@ -229,25 +230,10 @@ void FrmStaRiBa::Form_Load()
 
         StatoAvvio& st = avvio().Stato();
         MenuLink* menu = st.ogMenu;
-        ImpostazioniForm imp;
-        if (menu) {
-            imp.descrizioneAzienda = menu->LeggiValore(QStringLiteral("DescAzie"));
-            const QString focus = menu->LeggiValore(QStringLiteral("ColBackGotFocus"));
-            const QString noFocus = menu->LeggiValore(QStringLiteral("ColBacklostFocus"));
-            if (!Gen::Vuoto(focus))
-                imp.coloreFocus = Gen::ConvertiNumero(focus);
-            if (!Gen::Vuoto(noFocus))
-                imp.coloreNoFocus = Gen::ConvertiNumero(noFocus);
-            imp.tastiCtrl = [menu](int codice) {
-                return menu->InviaComando(QStringLiteral("TastiCtrl"), QStringLiteral("Tutti"), codice).toString();
-            };
+        ImpostazioniForm imp = ImpostazioniComuni(
+            nullptr, menu, [this](const QString& g, const QString& k, const QString& d) { return avvio().LeggiPersonal(g, k, d); });
+        if (menu)
             m_idAzienda = menu->LeggiValore(QStringLiteral("idazienda"));
-        }
-        imp.coloreForm = Gen::ConvertiNumero(
-            avvio().LeggiPersonal(QStringLiteral("Tutti"), QStringLiteral("ColBackForm"), QStringLiteral("0")));
-        imp.tastierinoVirgola
-            = avvio().LeggiPersonal(QStringLiteral("Tutti"), QStringLiteral("TastierinoVirgola"), QString())
-            == QLatin1String("S");
         const QDate minima = Gen::ConvertiData(st.osDataMinima);
         if (minima != Gen::DataNulla())
             imp.dataMinima = minima;
