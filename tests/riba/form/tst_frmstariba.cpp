@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "FixtureRiBa.h"
 #include "FrmStaRiBa.h"
+#include "IniFile.h"
 #include "MenuLink.h"
 #include "MessaggiProvvisori.h"
 #include "Screenshot.h"
@@ -213,6 +214,7 @@ private slots:
     void erroreDatabaseNellaRicerca();
     void cambiaNomeFile();
     void chiusuraRifiutataDuranteLaStampa();
+    void chiusuraERitornoAlMenu();
 };
 
 void TstFrmStaRiBa::caricamentoNeiDueModi_data()
@@ -499,6 +501,12 @@ void TstFrmStaRiBa::cambiaNomeFile()
     QTest::mouseClick(b.form->ComOpz, Qt::LeftButton);
     QCOMPARE(b.form->LabFileName->text(), altra + QStringLiteral("/banca.seq"));
     QCOMPARE(b.form->DirectoryScelta(), altra);
+
+    // The file goes where chosen, and the folder is remembered for the next session.
+    b.risp.risposte << QStringLiteral("Si");
+    QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
+    QVERIFY2(QFileInfo::exists(altra + QStringLiteral("/banca.seq")), qPrintable(b.risp.testi.join(QLatin1Char('|'))));
+    QCOMPARE(LeggiIni(FileIni { b.avvio.Stato().osFileIni, {} }, QStringLiteral("Base"), QStringLiteral("DirRiBa")), altra);
 }
 
 void TstFrmStaRiBa::chiusuraRifiutataDuranteLaStampa()
@@ -512,6 +520,23 @@ void TstFrmStaRiBa::chiusuraRifiutataDuranteLaStampa()
     QVERIFY(b.form->Occupata());
     b.form->Worker()->obStaAtt = false;
     QVERIFY(!b.form->Occupata());
+}
+
+void TstFrmStaRiBa::chiusuraERitornoAlMenu()
+{
+    Banco b(QStringLiteral("/J:Rid"));
+    b.form->osKeySec = QStringLiteral("K7");
+    b.form->PassaA();
+    QVERIFY(b.menu.registro.contains(QStringLiteral("PassaA Stampa Distinta|FrmStaRiBa|K7")));
+    b.digita(20, QStringLiteral("7"));
+    b.risp.risposte << QStringLiteral("Si") << QString() << QString();
+    QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
+    QVERIFY(b.form->Worker());
+    QVERIFY(!b.form->Occupata());
+    // Launched from the menu: closing shows the menu again.
+    QTest::mouseClick(b.form->ComChiudi, Qt::LeftButton);
+    QTRY_VERIFY(!b.form);
+    QVERIFY(b.menu.registro.contains(QStringLiteral("MostraMenu")));
 }
 
 QTEST_MAIN(TstFrmStaRiBa)
