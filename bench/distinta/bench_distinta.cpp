@@ -20,7 +20,7 @@ namespace {
 
 long piccoKb()
 {
-    rusage u{};
+    rusage u {};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
 }
@@ -47,7 +47,7 @@ int disegnaDiretto(StDistinta& st, Database& db, const QString& conn, const QStr
     const double mm = w.resolution() / 25.4;
     const double riga = p.fontMetrics().height();
     const double fondo = w.height() - 10 * mm;
-    const double x[] = {1, 22, 45, 70, 130, 148, 170, 193, 255, 270};
+    const double x[] = { 1, 22, 45, 70, 130, 148, 170, 193, 255, 270 };
     Query q;
     const QString k = q.ApriQuery(db, conn, QStringLiteral("Distinta"), st.ComponiSelect(), false, 2);
     double y = 10 * mm;
@@ -60,8 +60,8 @@ int disegnaDiretto(StDistinta& st, Database& db, const QString& conn, const QStr
             ++n;
             y = 10 * mm;
         }
-        const QString campi[] = {QString::number(r.NumEffetto), r.DataScad, QString::number(r.ImportoScadEuro, 'f', 2),
-                                 r.Descrizione, r.DescBreve, r.NumDoc, r.DataDoc, r.BancaDescr, r.ABI, r.CAB};
+        const QString campi[] = { QString::number(r.NumEffetto), r.DataScad, QString::number(r.ImportoScadEuro, 'f', 2),
+            r.Descrizione, r.DescBreve, r.NumDoc, r.DataDoc, r.BancaDescr, r.ABI, r.CAB };
         for (int i = 0; i < 10; ++i)
             p.drawText(QPointF(x[i] * mm, y + p.fontMetrics().ascent()), campi[i]);
         y += riga;
@@ -111,7 +111,7 @@ int main(int argc, char** argv)
     const qint64 ms = t.elapsed();
     out << QStringLiteral("  %1: %2 ms, %3 pages, peak memory %4 MB\n")
                .arg(a[1] == QLatin1String("report") ? QStringLiteral("bills list (worker + print component)")
-                                                     : QStringLiteral("same lines drawn directly (QPdfWriter)  "))
+                                                    : QStringLiteral("same lines drawn directly (QPdfWriter)  "))
                .arg(ms)
                .arg(n)
                .arg(double(piccoKb()) / 1024.0, 0, 'f', 1);

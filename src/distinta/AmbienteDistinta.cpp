@@ -1,8 +1,8 @@
 #include "AmbienteDistinta.h"
 
 #include "ContestoStampa.h"
-#include "Gen.h"
 #include "Database.h"
+#include "Gen.h"
 #include "MenuLink.h"
 #include "Query.h"
 
@@ -11,10 +11,7 @@ QString AmbienteDistinta::Personal(const QString& gruppo, const QString& chiave,
     return leggiPersonal ? leggiPersonal(gruppo, chiave, predefinito) : predefinito;
 }
 
-QString AmbienteDistinta::Valore(const QString& nome) const
-{
-    return menu ? menu->LeggiValore(nome) : QString();
-}
+QString AmbienteDistinta::Valore(const QString& nome) const { return menu ? menu->LeggiValore(nome) : QString(); }
 
 void AmbienteDistinta::LeggiDefaultDitta()
 {
@@ -31,9 +28,9 @@ void AmbienteDistinta::LeggiDefaultDitta()
         return;
     Query q;
     const QString k = q.ApriQuery(*db, connessione, QStringLiteral("Monete"),
-                                  QStringLiteral("Select * from Monete") + QStringLiteral(" where moneta = ")
-                                      + Gen::ValoreSql(euro, TipoValore::Testo, db->Dialetto(connessione)),
-                                  false, 4);
+        QStringLiteral("Select * from Monete") + QStringLiteral(" where moneta = ")
+            + Gen::ValoreSql(euro, TipoValore::Testo, db->Dialetto(connessione)),
+        false, 4);
     if (!q.NessunaRiga(k))
         decimaliEuro = Gen::ConvertiIntero(q.Campo(k, QStringLiteral("NumDec")));
     q.ChiudiQuery(k);

@@ -4,10 +4,10 @@
 // One bill of the bills list, as read from the selection (fields in the order of the query).
 struct RigaDistinta {
     long NumEffetto = 0;
-    QString DataScad;        // "dd/mm/yyyy"
-    double ImportoScad = 0;  // in the bill's currency
+    QString DataScad; // "dd/mm/yyyy"
+    double ImportoScad = 0; // in the bill's currency
     double ImportoScadEuro = 0;
-    QString EntrataUscita;   // "E" or "U"
+    QString EntrataUscita; // "E" or "U"
     QString Moneta;
     int NumDec = 0;
     QString Descrizione;
@@ -19,16 +19,16 @@ struct RigaDistinta {
     QString Pr;
     QString Iban;
     QString DescBreve;
-    QString Prefisso;        // "~" and "." read as empty
-    QString NumDoc;          // Prefisso + "/" + number when there is a prefix
-    QString DataDoc;         // "dd/mm/yyyy"
+    QString Prefisso; // "~" and "." read as empty
+    QString NumDoc; // Prefisso + "/" + number when there is a prefix
+    QString DataDoc; // "dd/mm/yyyy"
     QString BancaDescr;
     QString IndirBanca;
     QString LocalBanca;
-    QString ABI;             // "00000"
-    QString CAB;             // "00000"
+    QString ABI; // "00000"
+    QString CAB; // "00000"
     QString NumDist;
-    QString DataDist;        // "dd/mm/yyyy"
+    QString DataDist; // "dd/mm/yyyy"
     QString DesBanPres;
     QString CCorrenteBanPres;
     QString AbiBanPres;
@@ -37,7 +37,7 @@ struct RigaDistinta {
     QString GruppoScad;
     QString MastroScad;
     QString ContoScad;
-    QString RagRB;           // upper case; "S": may be merged with the following bills
+    QString RagRB; // upper case; "S": may be merged with the following bills
     QString BancaCF;
     QString CUP;
     QString CIG;

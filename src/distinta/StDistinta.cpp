@@ -11,7 +11,10 @@
 
 #include <utility>
 
-StDistinta::StDistinta(AmbienteDistinta ambiente) : m_amb(std::move(ambiente)) {}
+StDistinta::StDistinta(AmbienteDistinta ambiente)
+    : m_amb(std::move(ambiente))
+{
+}
 
 StDistinta::~StDistinta() = default;
 
@@ -20,8 +23,7 @@ void StDistinta::setOiStaAtt(qint16 valore) { ImpostaValoreStampaAttiva(valore);
 
 QString StDistinta::ComponiSelect() const
 {
-    QString s = QStringLiteral("SELECT")
-        + QStringLiteral(" Scadenze.NumEffetto,Scadenze.DataScad,Scadenze.ImportoScad")
+    QString s = QStringLiteral("SELECT") + QStringLiteral(" Scadenze.NumEffetto,Scadenze.DataScad,Scadenze.ImportoScad")
         + QStringLiteral(",PianoConti.Descrizione, PianoConti.Indirizzo, PianoConti.CAP")
         + QStringLiteral(",PianoConti.Localita, PianoConti.Pr, PianoConti.PartIva,PianoConti.Iban")
         + QStringLiteral(",Scadenze.Pagamento, Scadenze.Prefisso, Scadenze.NumDoc")
@@ -35,28 +37,19 @@ QString StDistinta::ComponiSelect() const
         + QStringLiteral(",Banche.Localita as LocalBanca,Banche.ABI,Banche.CAB")
         + QStringLiteral(",Banca1.Descrizione as DesBanPresEffetti")
         + QStringLiteral(",Banca1.CCorrente as CCorrenteBanPresEffetti")
-        + QStringLiteral(",Banca1.Abi as AbiBanPresEffetti")
-        + QStringLiteral(",Banca1.CAB as CABBanPresEffetti")
-        + QStringLiteral(",PagTipi.DescBreve")
-        + QStringLiteral(",Monete.NumDec")
-        + QStringLiteral(" FROM ")
+        + QStringLiteral(",Banca1.Abi as AbiBanPresEffetti") + QStringLiteral(",Banca1.CAB as CABBanPresEffetti")
+        + QStringLiteral(",PagTipi.DescBreve") + QStringLiteral(",Monete.NumDec") + QStringLiteral(" FROM ")
         + QStringLiteral("((((((Scadenze LEFT JOIN PianoConti ON ")
         + QStringLiteral("(Scadenze.Tipo = PianoConti.Tipo)")
         + QStringLiteral(" AND (Scadenze.ContoScad = PianoConti.Conto)")
         + QStringLiteral(" AND (Scadenze.MastroScad = PianoConti.Mastro)")
-        + QStringLiteral(" AND (Scadenze.GruppoScad = PianoConti.Gruppo)) ")
-        + QStringLiteral(" LEFT JOIN Banche ON ")
-        + QStringLiteral(" Scadenze.BancaCF = Banche.Banca)")
-        + QStringLiteral(" LEFT JOIN Pagamenti ON ")
-        + QStringLiteral(" Scadenze.Pagamento = Pagamenti.Pagamento)")
-        + QStringLiteral(" LEFT JOIN PagTipi ON ")
-        + QStringLiteral(" Scadenze.PagTipo = PagTipi.PagTipo)")
-        + QStringLiteral(" LEFT JOIN Monete ON ")
-        + QStringLiteral(" Scadenze.Moneta = Monete.Moneta)")
-        + QStringLiteral(" LEFT JOIN Banche as Banca1 ON ")
+        + QStringLiteral(" AND (Scadenze.GruppoScad = PianoConti.Gruppo)) ") + QStringLiteral(" LEFT JOIN Banche ON ")
+        + QStringLiteral(" Scadenze.BancaCF = Banche.Banca)") + QStringLiteral(" LEFT JOIN Pagamenti ON ")
+        + QStringLiteral(" Scadenze.Pagamento = Pagamenti.Pagamento)") + QStringLiteral(" LEFT JOIN PagTipi ON ")
+        + QStringLiteral(" Scadenze.PagTipo = PagTipi.PagTipo)") + QStringLiteral(" LEFT JOIN Monete ON ")
+        + QStringLiteral(" Scadenze.Moneta = Monete.Moneta)") + QStringLiteral(" LEFT JOIN Banche as Banca1 ON ")
         + QStringLiteral(" Scadenze.BanPresEffetti = Banca1.Banca)")
-        + QStringLiteral(" WHERE Scadenze.NumDist is not null")
-        + QStringLiteral(" AND Scadenze.DataDist is not null")
+        + QStringLiteral(" WHERE Scadenze.NumDist is not null") + QStringLiteral(" AND Scadenze.DataDist is not null")
         + QStringLiteral(" AND Scadenze.BanPresEffetti is not null");
     s += ComponiWhere();
     s += QStringLiteral(" ORDER BY");
@@ -64,8 +57,10 @@ QString StDistinta::ComponiSelect() const
         s += QStringLiteral(" Scadenze.NumDist,Scadenze.DataDist,Scadenze.DataScad,Scadenze.Tipo")
             + QStringLiteral(",PianoConti.Descrizione");
     else
-        s += QStringLiteral(" Scadenze.NumDist,Scadenze.DataDist,PianoConti.Descrizione,Scadenze.DataScad,Scadenze.Tipo");
-    s += QStringLiteral(",IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB),Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg");
+        s += QStringLiteral(
+            " Scadenze.NumDist,Scadenze.DataDist,PianoConti.Descrizione,Scadenze.DataScad,Scadenze.Tipo");
+    s += QStringLiteral(
+        ",IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB),Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg");
     return s;
 }
 
@@ -96,18 +91,15 @@ QString StDistinta::ComponiWhere() const
 
 namespace {
 
-QString Testo(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
+QString Testo(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 QString DataTesto(const QVariant& v)
 {
     if (v.isNull())
         return {};
     QDate d = v.typeId() == QMetaType::QDate ? v.toDate()
-            : v.typeId() == QMetaType::QDateTime ? v.toDateTime().date()
-                                                 : Gen::ConvertiData(v);
+        : v.typeId() == QMetaType::QDateTime ? v.toDateTime().date()
+                                             : Gen::ConvertiData(v);
     if (!d.isValid() || d == Gen::DataNulla())
         return {};
     return Gen::FormattaData(d, QStringLiteral("dd/mm/yyyy"));
@@ -123,16 +115,13 @@ QString Cinque(const QVariant& v)
     return ok ? QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')) : t;
 }
 
-bool Uguale(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool Uguale(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 } // namespace
 
 void StDistinta::LeggiRiga(Query& q, const QString& k, RigaDistinta& r)
 {
-    r = RigaDistinta{};
+    r = RigaDistinta {};
     auto c = [&](const char* nome) { return q.Campo(k, QString::fromLatin1(nome)); };
     r.NumEffetto = long(c("Scadenze.NumEffetto").toLongLong());
     r.DataScad = DataTesto(c("Scadenze.DataScad"));
@@ -226,8 +215,8 @@ void StDistinta::LeggiDatiRiBa()
     m_codFiscDitta.clear();
     {
         Query q;
-        const QString k = q.ApriQuery(*m_amb.db, m_amb.connessione, QStringLiteral("TabRiba"),
-                                      QStringLiteral("SELECT * FROM TabRiba"), false, 4);
+        const QString k = q.ApriQuery(
+            *m_amb.db, m_amb.connessione, QStringLiteral("TabRiba"), QStringLiteral("SELECT * FROM TabRiba"), false, 4);
         if (!q.NessunaRiga(k))
             m_codFiscDitta = Testo(q.Campo(k, QStringLiteral("CFiscPIva"))).trimmed();
         q.ChiudiQuery(k);

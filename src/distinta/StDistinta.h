@@ -90,8 +90,8 @@ private:
     void TitoliColonne();
     void StampaTesta();
     void StampaEffetto(const RigaDistinta& r);
-    void StampaRigaEffetto(const RigaDistinta& r, const QString& importo, const QString& numDoc,
-                           const QString& dataDoc);
+    void StampaRigaEffetto(
+        const RigaDistinta& r, const QString& importo, const QString& numDoc, const QString& dataDoc);
     void StampaDocumento(int indice);
     void StampaIndirizzo(const RigaDistinta& r, int riga);
     void StampaTotale(const QString& etichetta, const QString& importo);

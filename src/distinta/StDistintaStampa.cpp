@@ -1,15 +1,15 @@
 // The composition of the bills list: copies, batches, bills, merged receipts and totals.
 #include "StDistinta.h"
 
+#include "ContestoStampa.h"
 #include "Database.h"
 #include "ErroreTelvar.h"
 #include "FinestraStampaInCorso.h"
 #include "Gen.h"
 #include "Messaggi.h"
 #include "OpzSta.h"
-#include "Query.h"
-#include "ContestoStampa.h"
 #include "OpzioniStampa.h"
+#include "Query.h"
 #include "Stampa.h"
 #include "UtilStampe.h"
 
@@ -21,7 +21,20 @@ namespace {
 
 constexpr int kLunghezzaImporto = 14;
 
-enum Colonna { cNumEff = 1, cScad, cImporto, cDebitore, cTipoPag, cNumDoc, cDataDoc, cBanca, cAbi, cCab, cTotLab, cTotImp };
+enum Colonna {
+    cNumEff = 1,
+    cScad,
+    cImporto,
+    cDebitore,
+    cTipoPag,
+    cNumDoc,
+    cDataDoc,
+    cBanca,
+    cAbi,
+    cCab,
+    cTotLab,
+    cTotImp
+};
 
 bool StessoCliente(const RigaDistinta& a, const RigaDistinta& b)
 {
@@ -111,8 +124,8 @@ void StDistinta::AvviaStampa()
     } catch (...) {
         errore = true;
         if (m_amb.messaggi)
-            m_amb.messaggi->MsgErrore({}, {}, QStringLiteral("(") + m_titolo + QStringLiteral(") Errore durante la stampa  "),
-                                      QString());
+            m_amb.messaggi->MsgErrore(
+                {}, {}, QStringLiteral("(") + m_titolo + QStringLiteral(") Errore durante la stampa  "), QString());
     }
     // End of the job: release the selection, deliver, tell when nothing was found.
     try {
@@ -126,8 +139,8 @@ void StDistinta::AvviaStampa()
         } catch (...) {
             errore = true;
             if (m_amb.messaggi)
-                m_amb.messaggi->MsgErrore({}, {}, QStringLiteral("(") + m_titolo + QStringLiteral(") Errore durante la stampa  "),
-                                          QString());
+                m_amb.messaggi->MsgErrore(
+                    {}, {}, QStringLiteral("(") + m_titolo + QStringLiteral(") Errore durante la stampa  "), QString());
         }
         RegistraTesto();
         ogStampa.reset();
@@ -213,7 +226,7 @@ void StDistinta::StampaCopie(Query& q, const QString& k, int copie)
             q.RigaSuccessiva(k);
         }
         if (m_iniziata && !StampaFermata())
-            GestisciRotture(RigaDistinta{}, cur, 1);
+            GestisciRotture(RigaDistinta {}, cur, 1);
         if (StampaFermata())
             return;
     }
@@ -236,7 +249,7 @@ void StDistinta::StampaSoloTotali(Query& q, const QString& k)
     ogStampa->setPosY(ogStampa->MargineAlt());
     m_pagina = 1;
     UtilStampe::StampaTesta(JobDistinta::Contesto(m_amb, m_contesto), *ogStampa, QStringLiteral("Stampa Distinta"), 1,
-                            {}, false, {}, {}, {}, true, 0);
+        {}, false, {}, {}, {}, true, 0);
     double somma = 0;
     q.PrimaRiga(k);
     RigaDistinta r;
@@ -269,7 +282,7 @@ void StDistinta::PreparaTitoli(const RigaDistinta& r)
 void StDistinta::StampaTesta()
 {
     UtilStampe::StampaTesta(JobDistinta::Contesto(m_amb, m_contesto), *ogStampa, m_titolo, m_pagina, {}, true,
-                            m_codFiscDitta, {}, {}, true, 0);
+        m_codFiscDitta, {}, {}, true, 0);
 }
 
 void StDistinta::ImpostaColonne()
@@ -306,10 +319,9 @@ void StDistinta::TitoliColonne()
         int col;
         const char* all;
         const char* testo;
-    } titoli[] = {{cNumEff, "D", "Nr.Effetto"}, {cScad, "C", "Dt.Scad."},   {cImporto, "D", "Importo"},
-                  {cDebitore, "S", "Debitore"}, {cTipoPag, "S", "Tipo Pag"}, {cNumDoc, "D", "Nr.Doc."},
-                  {cDataDoc, "C", "Dt.Doc."},   {cBanca, "S", "Banca d'appoggio"}, {cAbi, "S", "ABI"},
-                  {cCab, "S", "CAB"}};
+    } titoli[] = { { cNumEff, "D", "Nr.Effetto" }, { cScad, "C", "Dt.Scad." }, { cImporto, "D", "Importo" },
+        { cDebitore, "S", "Debitore" }, { cTipoPag, "S", "Tipo Pag" }, { cNumDoc, "D", "Nr.Doc." },
+        { cDataDoc, "C", "Dt.Doc." }, { cBanca, "S", "Banca d'appoggio" }, { cAbi, "S", "ABI" }, { cCab, "S", "CAB" } };
     for (const auto& t : titoli) {
         s.Allineamento(QString::fromLatin1(t.all));
         s.StampaCampo(m_col[t.col], QString::fromUtf8(t.testo), true, false, {}, {});
@@ -358,8 +370,8 @@ void StDistinta::CtrRiga(qint16 righe, bool conTitoli, bool& paginaRotta)
         TitoliColonne();
 }
 
-void StDistinta::StampaRigaEffetto(const RigaDistinta& r, const QString& importo, const QString& numDoc,
-                                   const QString& dataDoc)
+void StDistinta::StampaRigaEffetto(
+    const RigaDistinta& r, const QString& importo, const QString& numDoc, const QString& dataDoc)
 {
     Stampa& s = *ogStampa;
     s.Stile(QStringLiteral("CorpoCampo"));
@@ -405,8 +417,8 @@ void StDistinta::StampaIndirizzo(const RigaDistinta& r, int riga)
         s.StampaCampo(m_col[cDebitore], r.Indirizzo, true, false, {}, {});
         s.StampaCampo(m_col[cBanca], r.IndirBanca, true, false, {}, {});
     } else {
-        s.StampaCampo(m_col[cDebitore], r.CAP + QLatin1Char(' ') + r.Localita + QLatin1Char(' ') + r.Pr, true, false,
-                      {}, {});
+        s.StampaCampo(
+            m_col[cDebitore], r.CAP + QLatin1Char(' ') + r.Localita + QLatin1Char(' ') + r.Pr, true, false, {}, {});
         s.StampaCampo(m_col[cBanca], r.LocalBanca, true, false, {}, {});
     }
 }

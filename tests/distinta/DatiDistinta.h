@@ -10,7 +10,7 @@ struct BollaProva {
     int numDist = 1;
     QString dataDist = QStringLiteral("2024-03-15");
     QString banPres = QStringLiteral("BP1");
-    int conto = 1;              // customer 1..n of group 10, ledger 20
+    int conto = 1; // customer 1..n of group 10, ledger 20
     QString dataScad = QStringLiteral("2024-04-30");
     double importo = 100;
     QString ragRB = QStringLiteral("N");
@@ -27,7 +27,11 @@ struct BollaProva {
 
 class DatiDistinta {
 public:
-    DatiDistinta(Database& db, QString conn) : m_db(db), m_conn(std::move(conn)) {}
+    DatiDistinta(Database& db, QString conn)
+        : m_db(db)
+        , m_conn(std::move(conn))
+    {
+    }
 
     QString lit(const QVariant& v, int tipo) const { return Gen::ValoreSql(v, tipo, m_db.Dialetto(m_conn)); }
 
@@ -39,23 +43,25 @@ public:
                               "('L.', 'Lire', 0, 0, '/', 'S')"));
         esegui(QStringLiteral("INSERT INTO PagTipi (PagTipo, Descrizione, DescBreve, ProgrEffetti) VALUES "
                               "('RB', 'Ricevuta bancaria', 'RIBA', 0)"));
-        esegui(QStringLiteral("INSERT INTO Pagamenti (Pagamento, Descrizione, PagTipo) VALUES ('R30', 'RiBa 30', 'RB')"));
-        esegui(QStringLiteral("INSERT INTO Banche (Banca, Descrizione, Indirizzo, Localita, ABI, CAB, CCorrente) VALUES "
-                              "('BP1', 'Banca Presentatrice', 'Via Roma 1', 'Milano', '03069', '09606', '1234')"));
+        esegui(
+            QStringLiteral("INSERT INTO Pagamenti (Pagamento, Descrizione, PagTipo) VALUES ('R30', 'RiBa 30', 'RB')"));
+        esegui(
+            QStringLiteral("INSERT INTO Banche (Banca, Descrizione, Indirizzo, Localita, ABI, CAB, CCorrente) VALUES "
+                           "('BP1', 'Banca Presentatrice', 'Via Roma 1', 'Milano', '03069', '09606', '1234')"));
         esegui(QStringLiteral("INSERT INTO Banche (Banca, Descrizione, Indirizzo, Localita, ABI, CAB) VALUES "
                               "('B1', 'Banca Cliente', 'Corso Italia 5', 'Torino', '5428', '11101')"));
         cliente(1, QStringLiteral("Alfa Srl"), QStringLiteral("01234567890"), QStringLiteral("RSSMRA80A01H501U"), {});
         cliente(2, QStringLiteral("Beta Spa"), {}, {}, {});
     }
 
-    void cliente(int conto, const QString& nome, const QString& piva, const QString& cf, const QString& iban,
-                 int tipo = 1)
+    void cliente(
+        int conto, const QString& nome, const QString& piva, const QString& cf, const QString& iban, int tipo = 1)
     {
         esegui(QStringLiteral("INSERT INTO PianoConti (Tipo, Gruppo, Mastro, Conto, Descrizione, Indirizzo, CAP, "
                               "Localita, Pr, PartIva, CodFisc, Iban) VALUES (")
-               + QString::number(tipo) + QStringLiteral(", 10, 20, ") + QString::number(conto) + QLatin1Char(',')
-               + lit(nome, 8) + QStringLiteral(", 'Via Verdi 3', '20100', 'Milano', 'MI', ") + lit(piva, 8)
-               + QLatin1Char(',') + lit(cf, 8) + QLatin1Char(',') + lit(iban, 8) + QLatin1Char(')'));
+            + QString::number(tipo) + QStringLiteral(", 10, 20, ") + QString::number(conto) + QLatin1Char(',')
+            + lit(nome, 8) + QStringLiteral(", 'Via Verdi 3', '20100', 'Milano', 'MI', ") + lit(piva, 8)
+            + QLatin1Char(',') + lit(cf, 8) + QLatin1Char(',') + lit(iban, 8) + QLatin1Char(')'));
     }
 
     void bolla(const BollaProva& b)
@@ -66,18 +72,17 @@ public:
                               "EntrataUscita, DataScad, ImportoScad, ImportoScadEuro, Moneta, Pagamento, PagTipo, "
                               "BancaCF, RagRB, Prefisso, NumDoc, DataDoc, NumDist, DataDist, BanPresEffetti, "
                               "NumEffetto, CUP, CIG) VALUES (2024, ")
-               + QString::number(m_prog) + QLatin1Char(',') + QString::number(b.tipo) + QStringLiteral(", 10, 20, ")
-               + QString::number(b.conto) + QLatin1Char(',') + lit(b.entrataUscita, 8) + QLatin1Char(',')
-               + lit(QDate::fromString(b.dataScad, Qt::ISODate), 7) + QLatin1Char(',')
-               + QString::number(b.importo, 'f', 2) + QLatin1Char(',')
-               + QString::number(b.moneta == QLatin1String("L.") ? b.importo / 1936.27 : b.importo, 'f', 2)
-               + QLatin1Char(',') + lit(b.moneta, 8) + QStringLiteral(", 'R30', 'RB', ") + testoONull(b.bancaCF)
-               + QLatin1Char(',') + lit(b.ragRB, 8) + QLatin1Char(',') + testoONull(b.prefisso) + QLatin1Char(',')
-               + lit(b.numDoc, 8) + QLatin1Char(',') + lit(QDate::fromString(b.dataDoc, Qt::ISODate), 7)
-               + QLatin1Char(',') + QString::number(b.numDist) + QLatin1Char(',')
-               + lit(QDate::fromString(b.dataDist, Qt::ISODate), 7) + QLatin1Char(',') + lit(b.banPres, 8)
-               + QLatin1Char(',') + QString::number(b.numEffetto) + QLatin1Char(',') + testoONull(b.cup)
-               + QLatin1Char(',') + testoONull(b.cig) + QLatin1Char(')'));
+            + QString::number(m_prog) + QLatin1Char(',') + QString::number(b.tipo) + QStringLiteral(", 10, 20, ")
+            + QString::number(b.conto) + QLatin1Char(',') + lit(b.entrataUscita, 8) + QLatin1Char(',')
+            + lit(QDate::fromString(b.dataScad, Qt::ISODate), 7) + QLatin1Char(',') + QString::number(b.importo, 'f', 2)
+            + QLatin1Char(',')
+            + QString::number(b.moneta == QLatin1String("L.") ? b.importo / 1936.27 : b.importo, 'f', 2)
+            + QLatin1Char(',') + lit(b.moneta, 8) + QStringLiteral(", 'R30', 'RB', ") + testoONull(b.bancaCF)
+            + QLatin1Char(',') + lit(b.ragRB, 8) + QLatin1Char(',') + testoONull(b.prefisso) + QLatin1Char(',')
+            + lit(b.numDoc, 8) + QLatin1Char(',') + lit(QDate::fromString(b.dataDoc, Qt::ISODate), 7) + QLatin1Char(',')
+            + QString::number(b.numDist) + QLatin1Char(',') + lit(QDate::fromString(b.dataDist, Qt::ISODate), 7)
+            + QLatin1Char(',') + lit(b.banPres, 8) + QLatin1Char(',') + QString::number(b.numEffetto) + QLatin1Char(',')
+            + testoONull(b.cup) + QLatin1Char(',') + testoONull(b.cig) + QLatin1Char(')'));
     }
 
     void esegui(const QString& sql) { m_db.Esegui(m_conn, sql, 64); }

@@ -11,9 +11,9 @@ public:
     QStringList registro;
 
     void MostraMenu(const QString& d) override { registro << QStringLiteral("MostraMenu ") + d; }
-    void Disconnetti() override {}
-    void Connetti(const QString&, const QString&, const QString&) override {}
-    void LanciaProgramma(const QString&, const QString&, const QString&) override {}
+    void Disconnetti() override { }
+    void Connetti(const QString&, const QString&, const QString&) override { }
+    void LanciaProgramma(const QString&, const QString&, const QString&) override { }
     QVariant InviaComando(const QString& c, const QString&, const QVariant& p) override
     {
         registro << c + QLatin1Char(' ') + p.toString();
@@ -27,8 +27,8 @@ public:
     QString PercorsoIni() override { return {}; }
     DatiLancio LeggiDatiLancio() override { return {}; }
     QString Terminale() override { return QStringLiteral("T1"); }
-    void AttivaChiave(const QString&) override {}
-    void RilasciaChiave(const QString&) override {}
+    void AttivaChiave(const QString&) override { }
+    void RilasciaChiave(const QString&) override { }
     QString LeggiValore(const QString& nome, const QString& predefinito) override
     {
         for (auto it = valori.cbegin(); it != valori.cend(); ++it)
@@ -38,4 +38,3 @@ public:
     }
     void ScriviValore(const QString& n, const QString& v) override { valori.insert(n, v); }
 };
-

@@ -10,14 +10,13 @@ public:
     QStringList testi;
 
     int msgCom(const QString& psLabel, const QString&, const std::optional<QString>&, const std::optional<QString>&,
-               const std::optional<QString>&, int, bool, int, std::optional<double>, int, std::optional<double>,
-               bool) override
+        const std::optional<QString>&, int, bool, int, std::optional<double>, int, std::optional<double>, bool) override
     {
         testi << psLabel;
         return 1;
     }
     int MsgErrfrm(const std::optional<QString>& e, std::optional<long>, const QString& pri, const QString& dop,
-                  const std::optional<QString>&) override
+        const std::optional<QString>&) override
     {
         testi << pri + e.value_or(ErroreTelvar::Corrente().Descrizione()) + dop;
         return 1;
@@ -27,12 +26,12 @@ public:
         testi << pri + e.value_or(ErroreTelvar::Corrente().Descrizione()) + dop;
         return 1;
     }
-    void MsgErroreMenu(const std::optional<QString>& e, std::optional<long>, const QString& pri,
-                       const QString& dop) override
+    void MsgErroreMenu(
+        const std::optional<QString>& e, std::optional<long>, const QString& pri, const QString& dop) override
     {
         testi << pri + e.value_or(ErroreTelvar::Corrente().Descrizione()) + dop;
     }
-    void Segnale() override {}
+    void Segnale() override { }
     int MsgBox(const QString& testo, int, const QString&) override
     {
         testi << testo;

@@ -19,13 +19,13 @@ Esito esegui(const QString& programma, const QStringList& args)
     QProcess p;
     p.start(programma, args);
     p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+        QString::fromUtf8(p.readAllStandardError()) };
 }
 
 QString testoPdf(const QString& pdf)
 {
-    return esegui(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).out;
+    return esegui(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") }).out;
 }
 
 } // namespace
@@ -37,7 +37,8 @@ private slots:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext (poppler-utils) non installato");
-        const Esito e = esegui(QStringLiteral(TELVAR_CBI), {QStringLiteral("demo-db"), m_dir.path(QStringLiteral("demo.db"))});
+        const Esito e
+            = esegui(QStringLiteral(TELVAR_CBI), { QStringLiteral("demo-db"), m_dir.path(QStringLiteral("demo.db")) });
         QVERIFY2(e.codice == 0, qPrintable(e.err));
     }
 
@@ -45,9 +46,9 @@ private slots:
     {
         const QString pdf = m_dir.path(QStringLiteral("distinta.pdf"));
         const Esito e = esegui(QStringLiteral(TELVAR_CBI),
-                               {QStringLiteral("--db"), m_dir.path(QStringLiteral("demo.db")), QStringLiteral("distinta"),
-                                QStringLiteral("--year"), QStringLiteral("2025"), QStringLiteral("--subtotals"),
-                                QStringLiteral("--pdf"), pdf});
+            { QStringLiteral("--db"), m_dir.path(QStringLiteral("demo.db")), QStringLiteral("distinta"),
+                QStringLiteral("--year"), QStringLiteral("2025"), QStringLiteral("--subtotals"),
+                QStringLiteral("--pdf"), pdf });
         QVERIFY2(e.codice == 0, qPrintable(e.err));
         const QString t = testoPdf(pdf);
         const QStringList pagine = t.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
@@ -60,9 +61,10 @@ private slots:
             distinte << m.captured(1);
             QVERIFY(p.contains(QStringLiteral("Pag. 00")));
             QVERIFY2(p.contains(QRegularExpression(QStringLiteral("ABI: \\d{5}\\s+CAB: \\d{5}"))), qPrintable(p));
-            QVERIFY(p.contains(QRegularExpression(QStringLiteral(
-                "Nr\\.Effetto\\s+Dt\\.Scad\\.\\s+Importo\\s+Debitore\\s+Tipo Pag\\s+Nr\\.Doc\\.\\s+Dt\\.Doc\\.\\s+Banca "
-                "d'appoggio\\s+ABI\\s+CAB"))));
+            QVERIFY(
+                p.contains(QRegularExpression(QStringLiteral("Nr\\.Effetto\\s+Dt\\.Scad\\.\\s+Importo\\s+Debitore\\s+"
+                                                             "Tipo Pag\\s+Nr\\.Doc\\.\\s+Dt\\.Doc\\.\\s+Banca "
+                                                             "d'appoggio\\s+ABI\\s+CAB"))));
             QVERIFY(p.contains(QStringLiteral("Totale Cliente")));
             QVERIFY(p.contains(QRegularExpression(QStringLiteral("Totale \\d\\d/\\d\\d/\\d{4}\\s+[\\d.]+,\\d\\d"))));
             QVERIFY(p.contains(QRegularExpression(QStringLiteral("Totale Euro\\s+[\\d.]+,\\d\\d"))));
@@ -76,11 +78,11 @@ private slots:
     {
         const QString pdf = m_dir.path(QStringLiteral("totali.pdf"));
         const Esito e = esegui(QStringLiteral(TELVAR_CBI),
-                               {QStringLiteral("--db"), m_dir.path(QStringLiteral("demo.db")), QStringLiteral("distinta"),
-                                QStringLiteral("--year"), QStringLiteral("2025"), QStringLiteral("--totals-only"),
-                                QStringLiteral("--pdf"), pdf});
+            { QStringLiteral("--db"), m_dir.path(QStringLiteral("demo.db")), QStringLiteral("distinta"),
+                QStringLiteral("--year"), QStringLiteral("2025"), QStringLiteral("--totals-only"),
+                QStringLiteral("--pdf"), pdf });
         QVERIFY2(e.codice == 0, qPrintable(e.err));
-        const QString info = esegui(QStringLiteral("pdfinfo"), {pdf}).out;
+        const QString info = esegui(QStringLiteral("pdfinfo"), { pdf }).out;
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
         QVERIFY2(info.contains(QStringLiteral("595 x 842")), qPrintable(info)); // A4 portrait
         QVERIFY(testoPdf(pdf).contains(QRegularExpression(QStringLiteral("Totale distinte:\\s+[\\d.]+,\\d\\d"))));
@@ -90,17 +92,19 @@ private slots:
     {
         const QString pdf = m_dir.path(QStringLiteral("nulla.pdf"));
         const QString db = m_dir.path(QStringLiteral("demo.db"));
-        Esito e = esegui(QStringLiteral(TELVAR_CBI), {QStringLiteral("--db"), db, QStringLiteral("distinta"),
-                                                      QStringLiteral("--pdf"), pdf});
+        Esito e = esegui(QStringLiteral(TELVAR_CBI),
+            { QStringLiteral("--db"), db, QStringLiteral("distinta"), QStringLiteral("--pdf"), pdf });
         QCOMPARE(e.codice, 2);
         QVERIFY(e.err.contains(QStringLiteral("Si prega di inserire l'anno della distinta")));
-        e = esegui(QStringLiteral(TELVAR_CBI), {QStringLiteral("--db"), db, QStringLiteral("distinta"), QStringLiteral("--year"),
-                                                QStringLiteral("2025"), QStringLiteral("--batch-from"), QStringLiteral("4"),
-                                                QStringLiteral("--batch-to"), QStringLiteral("2"), QStringLiteral("--pdf"), pdf});
+        e = esegui(QStringLiteral(TELVAR_CBI),
+            { QStringLiteral("--db"), db, QStringLiteral("distinta"), QStringLiteral("--year"), QStringLiteral("2025"),
+                QStringLiteral("--batch-from"), QStringLiteral("4"), QStringLiteral("--batch-to"), QStringLiteral("2"),
+                QStringLiteral("--pdf"), pdf });
         QCOMPARE(e.codice, 2);
         QVERIFY(e.err.contains(QStringLiteral("Si prega di inserire i numeri distinta in ordine crescente")));
-        e = esegui(QStringLiteral(TELVAR_CBI), {QStringLiteral("--db"), db, QStringLiteral("distinta"), QStringLiteral("--year"),
-                                                QStringLiteral("1999"), QStringLiteral("--pdf"), pdf});
+        e = esegui(QStringLiteral(TELVAR_CBI),
+            { QStringLiteral("--db"), db, QStringLiteral("distinta"), QStringLiteral("--year"), QStringLiteral("1999"),
+                QStringLiteral("--pdf"), pdf });
         QCOMPARE(e.codice, 3);
         QVERIFY(e.err.contains(QStringLiteral("Non ci sono dati nell'intervallo richiesto")));
         QVERIFY(!QFile::exists(pdf));

@@ -3,15 +3,15 @@
 #include "Avvio.h"
 #include "DatiDistinta.h"
 #include "DbProva.h"
+#include "DlgAiuto.h"
 #include "FormComune.h"
 #include "FrmStaDeffet.h"
 #include "MenuProva.h"
-#include "DlgAiuto.h"
-#include <QTableWidget>
 #include "MessaggiProva.h"
 #include "Screenshot.h"
 #include "StDistinta.h"
 #include "StampaAttiva.h"
+#include <QTableWidget>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,7 +26,7 @@ struct Banco {
     std::shared_ptr<Database> db = std::make_shared<Database>();
     MenuProva menu;
     MessaggiProva msg;
-    Avvio avvio{msg};
+    Avvio avvio { msg };
     QPointer<FrmStaDeffet> form;
 
     Banco()
@@ -36,7 +36,7 @@ struct Banco {
             throw std::runtime_error(m.toStdString());
         DatiDistinta d(p.db, p.conn);
         d.base();
-        d.bolla(BollaProva{});
+        d.bolla(BollaProva {});
         menu.valori.insert(QStringLiteral("DescAzie"), QStringLiteral("Telvar Demo Spa"));
         menu.valori.insert(QStringLiteral("CoGe.AnnoCorr"), QStringLiteral("2024"));
         menu.valori.insert(QStringLiteral("Personal.Distinta.§StaIndirizzo"), QStringLiteral("S"));
@@ -116,20 +116,21 @@ void TstFrmStaDeffet::controlliStampa_data()
 {
     QTest::addColumn<QStringList>("campi"); // index=value pairs
     QTest::addColumn<QString>("messaggio");
-    QTest::newRow("lettere nel numero") << QStringList{"10=abc"} << "Si prega di inserire i numeri distinta corretti";
-    QTest::newRow("numero a zero") << QStringList{"20=0"} << "Si prega di inserire i numeri distinta corretti";
-    QTest::newRow("numeri invertiti") << QStringList{"10=5", "20=3"}
+    QTest::newRow("lettere nel numero") << QStringList { "10=abc" }
+                                        << "Si prega di inserire i numeri distinta corretti";
+    QTest::newRow("numero a zero") << QStringList { "20=0" } << "Si prega di inserire i numeri distinta corretti";
+    QTest::newRow("numeri invertiti") << QStringList { "10=5", "20=3" }
                                       << "Si prega di inserire i numeri distinta in ordine crescente";
-    QTest::newRow("date invertite") << QStringList{"30=31/03/2024", "40=01/03/2024"}
+    QTest::newRow("date invertite") << QStringList { "30=31/03/2024", "40=01/03/2024" }
                                     << "Si prega di inserire le date distinta in ordine crescente";
-    QTest::newRow("anno vuoto") << QStringList{"25="} << "Si prega di inserire l'anno della distinta";
-    QTest::newRow("scadenze invertite") << QStringList{"50=31/12/2024", "60=01/01/2024"}
+    QTest::newRow("anno vuoto") << QStringList { "25=" } << "Si prega di inserire l'anno della distinta";
+    QTest::newRow("scadenze invertite") << QStringList { "50=31/12/2024", "60=01/01/2024" }
                                         << "Si prega di inserire le date scadenza in ordine crescente";
-    QTest::newRow("banche invertite") << QStringList{"70=BP1", "80=B1"}
+    QTest::newRow("banche invertite") << QStringList { "70=BP1", "80=B1" }
                                       << "Si prega di inserire le banche in ordine crescente";
-    QTest::newRow("numeri prima delle date") << QStringList{"10=x", "30=31/03/2024", "40=01/03/2024"}
+    QTest::newRow("numeri prima delle date") << QStringList { "10=x", "30=31/03/2024", "40=01/03/2024" }
                                              << "Si prega di inserire i numeri distinta corretti";
-    QTest::newRow("nessun dato") << QStringList{"25=2022"} << "Non ci sono dati nell'intervallo richiesto";
+    QTest::newRow("nessun dato") << QStringList { "25=2022" } << "Non ci sono dati nell'intervallo richiesto";
 }
 
 void TstFrmStaDeffet::controlliStampa()
@@ -156,7 +157,7 @@ void TstFrmStaDeffet::copieObbligatorie()
     Banco b;
     b.msg.testi.clear();
     b.digita(90, QStringLiteral("0"));
-    QCOMPARE(b.msg.testi, QStringList{QStringLiteral("Obbligatorio indicare il nr. di copie da stampare.")});
+    QCOMPARE(b.msg.testi, QStringList { QStringLiteral("Obbligatorio indicare il nr. di copie da stampare.") });
     QCoreApplication::processEvents();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(b.form->Txt(90)));
     b.digita(90, QStringLiteral("2"));
@@ -187,7 +188,7 @@ void TstFrmStaDeffet::banche()
     QTest::keyClick(f->Txt(80), Qt::Key_F6);
     QCOMPARE(chiesti.size(), 1);
     f->ComHlp_Click(70);
-    QCOMPARE(chiesti, (QStringList{QString(), QStringLiteral("BP1")}));
+    QCOMPARE(chiesti, (QStringList { QString(), QStringLiteral("BP1") }));
     QCOMPARE(f->Txt(70)->text(), QStringLiteral("B1"));
 }
 
@@ -197,7 +198,7 @@ void TstFrmStaDeffet::rifiutiDuranteLaStampa()
     ImpostaValoreStampaAttiva(1);
     b.msg.testi.clear();
     b.form->ComStampa_Click();
-    QCOMPARE(b.msg.testi, QStringList{QStringLiteral("Non è possibile lanciare più di una stampa alla volta")});
+    QCOMPARE(b.msg.testi, QStringList { QStringLiteral("Non è possibile lanciare più di una stampa alla volta") });
     ImpostaValoreStampaAttiva(0);
 
     // A print that never opened leaves no busy report behind; one still running keeps the form.
@@ -208,7 +209,8 @@ void TstFrmStaDeffet::rifiutiDuranteLaStampa()
     b.form->Worker()->obStaAtt = true;
     b.msg.testi.clear();
     b.form->close();
-    QCOMPARE(b.msg.testi, QStringList{QStringLiteral("Stampa ancora attiva, non è possibbile uscire dal programma")});
+    QCOMPARE(
+        b.msg.testi, QStringList { QStringLiteral("Stampa ancora attiva, non è possibbile uscire dal programma") });
     QVERIFY(b.form->isVisible());
     b.form->Worker()->obStaAtt = false;
 }

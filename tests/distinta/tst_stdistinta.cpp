@@ -30,7 +30,8 @@ const QString kSelectBase = QStringLiteral(
     "Monete ON  Scadenze.Moneta = Monete.Moneta) LEFT JOIN Banche as Banca1 ON  Scadenze.BanPresEffetti = "
     "Banca1.Banca) WHERE Scadenze.NumDist is not null AND Scadenze.DataDist is not null AND "
     "Scadenze.BanPresEffetti is not null");
-const QString kCoda = QStringLiteral(",IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB),Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg");
+const QString kCoda
+    = QStringLiteral(",IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB),Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg");
 
 // A worker on the test database, printing to a PDF file of the test's folder.
 struct Lavoro {
@@ -105,12 +106,14 @@ private slots:
 
 void TstStDistinta::componiSelect()
 {
-    StDistinta st{AmbienteDistinta{}};
+    StDistinta st { AmbienteDistinta {} };
     st.oiAnno = 2024;
-    QCOMPARE(st.ComponiSelect(), kSelectBase + QStringLiteral(" AND year(Scadenze.DataDist)=2024 ORDER BY "
-                                                              "Scadenze.NumDist,Scadenze.DataDist,Scadenze.DataScad,"
-                                                              "Scadenze.Tipo,PianoConti.Descrizione")
-                                     + kCoda);
+    QCOMPARE(st.ComponiSelect(),
+        kSelectBase
+            + QStringLiteral(" AND year(Scadenze.DataDist)=2024 ORDER BY "
+                             "Scadenze.NumDist,Scadenze.DataDist,Scadenze.DataScad,"
+                             "Scadenze.Tipo,PianoConti.Descrizione")
+            + kCoda);
     st.oiOrdin = 1;
     QVERIFY(st.ComponiSelect().endsWith(
         QStringLiteral(" ORDER BY Scadenze.NumDist,Scadenze.DataDist,PianoConti.Descrizione,Scadenze.DataScad,"
@@ -156,7 +159,7 @@ void TstStDistinta::componiWhere()
     QFETCH(QString, bancaDa);
     QFETCH(QString, bancaA);
     QFETCH(QString, atteso);
-    StDistinta st{AmbienteDistinta{}};
+    StDistinta st { AmbienteDistinta {} };
     st.oiAnno = 2024;
     st.olNumDistDa = numDa;
     st.olNumDistA = numA;
@@ -165,7 +168,8 @@ void TstStDistinta::componiWhere()
     st.osBancaDa = bancaDa;
     st.osBancaA = bancaA;
     QCOMPARE(st.ComponiWhere(), atteso);
-    QVERIFY(st.ComponiSelect().contains(QStringLiteral("BanPresEffetti is not null") + atteso + QStringLiteral(" ORDER BY")));
+    QVERIFY(st.ComponiSelect().contains(
+        QStringLiteral("BanPresEffetti is not null") + atteso + QStringLiteral(" ORDER BY")));
 }
 
 void TstStDistinta::leggiRiga()
@@ -230,8 +234,9 @@ void TstStDistinta::leggiRiga()
 
     // The company tax code of the page header and the alternative address.
     d.esegui(QStringLiteral("INSERT INTO TabRiba (CFiscPIva) VALUES ('09876543210')"));
-    d.esegui(QStringLiteral("INSERT INTO IndSped (IndSped, Gruppo, Mastro, Conto, RagSoc, Indirizzo, CAP, Localita, Pr) "
-                            "VALUES (1, 10, 20, 3, 'Gamma Magazzino', 'Via Po 9', '10100', 'Torino', NULL)"));
+    d.esegui(
+        QStringLiteral("INSERT INTO IndSped (IndSped, Gruppo, Mastro, Conto, RagSoc, Indirizzo, CAP, Localita, Pr) "
+                       "VALUES (1, 10, 20, 3, 'Gamma Magazzino', 'Via Po 9', '10100', 'Torino', NULL)"));
     st.LeggiDatiRiBa();
     QCOMPARE(st.CodFiscDitta(), QStringLiteral(" (P.Iva/C.Fisc:09876543210)"));
     st.ImpostaCodIndSped(QStringLiteral("1"));
@@ -280,7 +285,8 @@ void TstStDistinta::raggruppamento()
     Lavoro l(p);
     l.st->olNumDistA = 1;
     QStringList r = l.avvia();
-    int i = trova(r, QStringLiteral("0 | 30/04/2024 | 250,00 | Alfa Srl | RIBA | 10 | 01/03/2024 | Banca Cliente | 05428 | 11101"));
+    int i = trova(r,
+        QStringLiteral("0 | 30/04/2024 | 250,00 | Alfa Srl | RIBA | 10 | 01/03/2024 | Banca Cliente | 05428 | 11101"));
     QVERIFY2(i >= 0, qPrintable(r.join(QLatin1Char('\n'))));
     QCOMPARE(r[i + 1], QStringLiteral("(P.I.: 01234567890) | 11 | 01/03/2024"));
     QVERIFY(r.contains(QStringLiteral("Totale Euro | 250,00")));
@@ -314,7 +320,8 @@ void TstStDistinta::rottureTotali()
     DatiDistinta d(p.db, p.conn);
     d.base();
     d.cliente(3, QStringLiteral("Gamma"), {}, {}, QStringLiteral("IT60X0542811101000000123456"));
-    d.cliente(4, QStringLiteral("Delta"), {}, QStringLiteral("DLTDLT80A01H501U"), QStringLiteral("IT60X0542811101000000123456"));
+    d.cliente(4, QStringLiteral("Delta"), {}, QStringLiteral("DLTDLT80A01H501U"),
+        QStringLiteral("IT60X0542811101000000123456"));
     // Batch 1: two customers on 30/04, then customer 1 again on 31/05.
     BollaProva b;
     b.importo = 1234.5;
@@ -347,12 +354,15 @@ void TstStDistinta::rottureTotali()
     QVERIFY2(l.msg.testi.isEmpty(), qPrintable(l.msg.testi.join(QLatin1Char('\n'))));
     QCOMPARE(l.st->PagineUltimaStampa(), 2);
     // Page header, bank line and headings of each batch.
-    QVERIFY2(r.contains(QStringLiteral("Distinta Effetti Nr. 1 del 15/03/2024 | Pag. 001")) || tutto.contains(QStringLiteral("Distinta Effetti Nr. 1 del 15/03/2024")), qPrintable(tutto));
+    QVERIFY2(r.contains(QStringLiteral("Distinta Effetti Nr. 1 del 15/03/2024 | Pag. 001"))
+            || tutto.contains(QStringLiteral("Distinta Effetti Nr. 1 del 15/03/2024")),
+        qPrintable(tutto));
     QVERIFY(tutto.contains(QStringLiteral("Distinta Effetti Nr. 2 del 02/04/2024")));
     QCOMPARE(conta(r, QStringLiteral("Banca Presentatrice  ABI: 03069  CAB: 09606  C/C: 1234")), 2);
-    QCOMPARE(conta(r, QStringLiteral("Nr.Effetto | Dt.Scad. | Importo | Debitore | Tipo Pag | Nr.Doc. | Dt.Doc. | "
-                                     "Banca d'appoggio | ABI | CAB")),
-             2);
+    QCOMPARE(conta(r,
+                 QStringLiteral("Nr.Effetto | Dt.Scad. | Importo | Debitore | Tipo Pag | Nr.Doc. | Dt.Doc. | "
+                                "Banca d'appoggio | ABI | CAB")),
+        2);
     // Customer change on the same date: customer total only; date change: customer then date total.
     const int alfa = trova(r, QStringLiteral("0 | 30/04/2024 | 1.234,50 | Alfa Srl"));
     QVERIFY2(alfa >= 0, qPrintable(tutto));
@@ -400,7 +410,7 @@ void TstStDistinta::rottureTotali()
         const int p1 = pag.indexOf(QStringLiteral("Pag. "));
         pagine << pag.mid(p1, 8);
     }
-    QCOMPARE(pagine, QStringList({"Pag. 001", "Pag. 002", "Pag. 001", "Pag. 002"}));
+    QCOMPARE(pagine, QStringList({ "Pag. 001", "Pag. 002", "Pag. 001", "Pag. 002" }));
 }
 
 void TstStDistinta::distinteSpeciali()
@@ -460,7 +470,7 @@ void TstStDistinta::distinteSpeciali()
     l.st->oiAnno = 2022;
     l.msg.testi.clear();
     r = l.avvia();
-    QCOMPARE(l.msg.testi, QStringList{QStringLiteral("Non ci sono dati nell'intervallo richiesto")});
+    QCOMPARE(l.msg.testi, QStringList { QStringLiteral("Non ci sono dati nell'intervallo richiesto") });
     QVERIFY(!QFileInfo::exists(l.pdf));
     QCOMPARE(l.st->obStaAtt, false);
     QCOMPARE(ValoreStampaAttiva(), qint16(0));
@@ -472,7 +482,7 @@ void TstStDistinta::distinteSpeciali()
     r = l.avvia();
     QCOMPARE(l.msg.testi.size(), 2);
     QVERIFY2(l.msg.testi[0].startsWith(QStringLiteral("(Stampa Distinta) Errore durante la stampa  ")),
-             qPrintable(l.msg.testi[0]));
+        qPrintable(l.msg.testi[0]));
     QCOMPARE(l.msg.testi[1], QStringLiteral("Non ci sono dati nell'intervallo richiesto"));
     QCOMPARE(l.st->UltimoEsito(), StDistinta::Esito::Errore);
     QCOMPARE(l.st->obStaAtt, false);
@@ -485,10 +495,22 @@ void TstStDistinta::codFiscDitta_data()
     QTest::addColumn<QString>("partIva");
     QTest::addColumn<QString>("codFisc");
     QTest::addColumn<QString>("atteso");
-    QTest::newRow("TabRiba") << "111" << "222" << "333" << " (P.Iva/C.Fisc:111)";
-    QTest::newRow("partita IVA") << "" << "222" << "333" << " (P.Iva:222)";
-    QTest::newRow("codice fiscale") << "" << "" << "333" << " (Cod.Fisc.:333)";
-    QTest::newRow("nulla") << "" << "" << "" << "";
+    QTest::newRow("TabRiba") << "111"
+                             << "222"
+                             << "333"
+                             << " (P.Iva/C.Fisc:111)";
+    QTest::newRow("partita IVA") << ""
+                                 << "222"
+                                 << "333"
+                                 << " (P.Iva:222)";
+    QTest::newRow("codice fiscale") << ""
+                                    << ""
+                                    << "333"
+                                    << " (Cod.Fisc.:333)";
+    QTest::newRow("nulla") << ""
+                           << ""
+                           << ""
+                           << "";
 }
 
 void TstStDistinta::codFiscDitta()
@@ -502,7 +524,7 @@ void TstStDistinta::codFiscDitta()
     QVERIFY(p.apri(QStringLiteral("sqlite"), motivo));
     DatiDistinta d(p.db, p.conn);
     d.esegui(QStringLiteral("INSERT INTO TabRiba (RagSocDitta, CFiscPIva) VALUES ('Ditta', ") + d.lit(tabRiba, 8)
-             + QLatin1Char(')'));
+        + QLatin1Char(')'));
     MenuProva menu;
     menu.valori.insert(QStringLiteral("ditta.PartIva"), partIva);
     menu.valori.insert(QStringLiteral("ditta.CodFisc"), codFisc);

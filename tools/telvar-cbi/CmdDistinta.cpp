@@ -22,13 +22,12 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
 {
     QString anno, numDa, numA, dataDa, dataA, scadDa, scadA, bancaDa, bancaA, copie = QStringLiteral("1"), pdf;
     bool indirizzi = false, subtotali = false, soloTotali = false, perNome = false, cupCig = false;
-    const std::pair<const char*, QString*> valori[] = {
-        {"--year", &anno},       {"--batch-from", &numDa}, {"--batch-to", &numA},   {"--date-from", &dataDa},
-        {"--date-to", &dataA},   {"--due-from", &scadDa},  {"--due-to", &scadA},    {"--bank-from", &bancaDa},
-        {"--bank-to", &bancaA},  {"--copies", &copie},     {"--pdf", &pdf}};
-    const std::pair<const char*, bool*> segni[] = {{"--addresses", &indirizzi}, {"--subtotals", &subtotali},
-                                                   {"--totals-only", &soloTotali}, {"--by-name", &perNome},
-                                                   {"--cup-cig", &cupCig}};
+    const std::pair<const char*, QString*> valori[]
+        = { { "--year", &anno }, { "--batch-from", &numDa }, { "--batch-to", &numA }, { "--date-from", &dataDa },
+              { "--date-to", &dataA }, { "--due-from", &scadDa }, { "--due-to", &scadA }, { "--bank-from", &bancaDa },
+              { "--bank-to", &bancaA }, { "--copies", &copie }, { "--pdf", &pdf } };
+    const std::pair<const char*, bool*> segni[] = { { "--addresses", &indirizzi }, { "--subtotals", &subtotali },
+        { "--totals-only", &soloTotali }, { "--by-name", &perNome }, { "--cup-cig", &cupCig } };
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         bool noto = false;
@@ -91,15 +90,15 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
         a.connessione = c.conn;
         a.messaggi = &c.msg;
         a.menu = &c.menu;
-        a.leggiPersonal = [&c](const QString& g, const QString& k, const QString& d) {
-            return LeggiPersonal(c.menu, g, k, d);
-        };
+        a.leggiPersonal
+            = [&c](const QString& g, const QString& k, const QString& d) { return LeggiPersonal(c.menu, g, k, d); };
         a.LeggiDefaultDitta();
 
         OpzSta opzSta;
         StDistinta st(a);
         st.obRottDopo10 = a.Personal(QStringLiteral("Riba"), QStringLiteral("RottDopo10"), QStringLiteral("N"))
-                              .compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+                              .compare(QLatin1String("S"), Qt::CaseInsensitive)
+            == 0;
         st.olNumDistDa = long(Gen::ConvertiNumero(numDa));
         st.olNumDistA = long(Gen::ConvertiNumero(numA));
         st.oiAnno = qint16(Gen::ConvertiIntero(anno));
@@ -135,8 +134,7 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
     }
 }
 
-const RegistraComando registra(
-    "distinta",
+const RegistraComando registra("distinta",
     "distinta --year AAAA [--batch-from N] [--batch-to N] [--date-from GG/MM/AAAA] [--date-to GG/MM/AAAA] "
     "[--due-from GG/MM/AAAA] [--due-to GG/MM/AAAA] [--bank-from COD] [--bank-to COD] [--addresses] [--subtotals] "
     "[--totals-only] [--by-name] [--cup-cig] [--copies N] --pdf FILE",

@@ -1,8 +1,8 @@
 #include "FrmStaDeffet.h"
 
 #include "AiutoBanche.h"
-#include "CollegaIni.h"
 #include "Avvio.h"
+#include "CollegaIni.h"
 #include "ContestoStampa.h"
 #include "Database.h"
 #include "DlgAiuto.h"
@@ -32,12 +32,13 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kNumeri[] = {10, 20, 90};
-constexpr int kDate[] = {30, 40, 50, 60};
-constexpr int kBanche[] = {70, 80};
+constexpr int kNumeri[] = { 10, 20, 90 };
+constexpr int kDate[] = { 30, 40, 50, 60 };
+constexpr int kBanche[] = { 70, 80 };
 } // namespace
 
-FrmStaDeffet::FrmStaDeffet(Avvio& avvio, QWidget* parent) : FormFunzione(avvio, QStringLiteral("FrmStaDeffet"), parent)
+FrmStaDeffet::FrmStaDeffet(Avvio& avvio, QWidget* parent)
+    : FormFunzione(avvio, QStringLiteral("FrmStaDeffet"), parent)
 {
     setWindowTitle(QStringLiteral("Stampa Distinta"));
     setProperty("HelpContextID", 40690);
@@ -88,9 +89,9 @@ void FrmStaDeffet::CreaControlli()
     Txt(90)->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Txt(90)));
 
     const int largX = fontMetrics().horizontalAdvance(QLatin1Char('x'));
-    for (int i : {70, 80})
+    for (int i : { 70, 80 })
         riquadro(i, largX * 44);
-    for (int i : {75, 85})
+    for (int i : { 75, 85 })
         riquadro(i, largX * 30);
     for (int i : kBanche) {
         auto* b = new QToolButton(this);
@@ -118,7 +119,7 @@ void FrmStaDeffet::CreaControlli()
     auto* vOrd = new QVBoxLayout(FraOrdin);
     m_ordin.insert(0, new QRadioButton(QStringLiteral("Data scadenza"), FraOrdin));
     m_ordin.insert(1, new QRadioButton(QStringLiteral("Ragione sociale  cli/for"), FraOrdin));
-    for (int i : {0, 1}) {
+    for (int i : { 0, 1 }) {
         m_ordin[i]->setObjectName(QStringLiteral("OptOrdin%1").arg(i));
         vOrd->addWidget(m_ordin[i]);
     }
@@ -135,7 +136,7 @@ void FrmStaDeffet::CreaControlli()
     cmdStaVid->setObjectName(QStringLiteral("cmdStaVid"));
     ComChiudi = new QPushButton(QStringLiteral("&Chiudi"), this);
     ComChiudi->setObjectName(QStringLiteral("ComChiudi"));
-    for (QPushButton* b : {ComStampa, cmdStaVid, ComChiudi})
+    for (QPushButton* b : { ComStampa, cmdStaVid, ComChiudi })
         b->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Stampa a Video")) + 30);
 
     auto* g = new QGridLayout;
@@ -177,7 +178,7 @@ void FrmStaDeffet::CreaControlli()
     g->setColumnStretch(4, 1);
 
     auto* opzioni = new QVBoxLayout;
-    for (QCheckBox* c : {Che(0), Che(1), Che(2), CheTotDist, CheStaCUPCIG})
+    for (QCheckBox* c : { Che(0), Che(1), Che(2), CheTotDist, CheStaCUPCIG })
         opzioni->addWidget(c, 0, Qt::AlignLeft);
     auto* rigaOpz = new QHBoxLayout;
     rigaOpz->addLayout(opzioni);
@@ -204,9 +205,9 @@ void FrmStaDeffet::CreaControlli()
     v->addStretch();
     v->addLayout(bottoni);
 
-    QWidget* ordine[] = {Txt(10), Txt(20), Txt(25), Txt(30), Txt(40), Txt(50), Txt(60), Txt(70), Txt(80), Txt(90),
-                         Che(0), Che(1), Che(2), CheTotDist, OptOrdin(0), OptOrdin(1), CheStaCUPCIG, comSceStam,
-                         ComStampa, cmdStaVid, ComChiudi};
+    QWidget* ordine[]
+        = { Txt(10), Txt(20), Txt(25), Txt(30), Txt(40), Txt(50), Txt(60), Txt(70), Txt(80), Txt(90), Che(0), Che(1),
+              Che(2), CheTotDist, OptOrdin(0), OptOrdin(1), CheStaCUPCIG, comSceStam, ComStampa, cmdStaVid, ComChiudi };
     for (size_t i = 1; i < std::size(ordine); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 
@@ -288,7 +289,7 @@ ContestoStampa& FrmStaDeffet::Contesto()
         m_contesto = std::make_unique<ContestoStampa>();
         m_contesto->menu = st.ogMenu;
         m_contesto->messaggi = &avvio().Msg();
-        CollegaIni(*m_contesto, FileIni{st.osFileIni, st.osFileIniComune}, st.ogMenu);
+        CollegaIni(*m_contesto, FileIni { st.osFileIni, st.osFileIniComune }, st.ogMenu);
         m_contesto->dirImmagini = st.osDirImmagini;
         m_contesto->prefissoLavoro = Gen::PrefissoLavoro();
         m_contesto->chiaveProgramma = st.osKeyPrg;
@@ -299,7 +300,7 @@ ContestoStampa& FrmStaDeffet::Contesto()
 void FrmStaDeffet::VisStaAttuale()
 {
     labStaAttuale->setText(QStringLiteral("Stampante attuale: ")
-                           + (m_opzSta ? m_opzSta->DescrDestinazione(Contesto().stampanteCorrente) : QString()));
+        + (m_opzSta ? m_opzSta->DescrDestinazione(Contesto().stampanteCorrente) : QString()));
 }
 
 // ---- Fields ----------------------------------------------------------------------------------
@@ -364,7 +365,8 @@ bool FrmStaDeffet::CercaBanca(int indice)
         if (st.ogDatabase)
             b = AiutoBanche::Cerca(*st.ogDatabase, st.osConnessione, campo->text());
     } catch (...) {
-        avvio().Msg().MsgErrfrm({}, {}, QStringLiteral("(") + m_caption + QStringLiteral(") Errore durante la ricerca della banca  "));
+        avvio().Msg().MsgErrfrm(
+            {}, {}, QStringLiteral("(") + m_caption + QStringLiteral(") Errore durante la ricerca della banca  "));
     }
     if (!b) {
         m_comune->SegnaErrore(campo, true);
@@ -415,7 +417,8 @@ void FrmStaDeffet::Aiuto(int indice)
             if (auto b = DlgAiuto::ScegliBanca(*st.ogDatabase, st.osConnessione, campo->text(), this))
                 codice = b->Banca;
         } catch (...) {
-            avvio().Msg().MsgErrfrm({}, {}, QStringLiteral("(") + m_caption + QStringLiteral(") Errore durante la ricerca della banca  "));
+            avvio().Msg().MsgErrfrm(
+                {}, {}, QStringLiteral("(") + m_caption + QStringLiteral(") Errore durante la ricerca della banca  "));
             return;
         }
     }
@@ -432,7 +435,7 @@ void FrmStaDeffet::Aiuto(int indice)
 int FrmStaDeffet::Messaggio(const QString& testo, const QString& titolo)
 {
     return avvio().Msg().msgCom(testo, QStringLiteral("&Ok"), {}, {},
-                                titolo.isEmpty() ? std::optional<QString>{} : std::optional<QString>(titolo));
+        titolo.isEmpty() ? std::optional<QString> {} : std::optional<QString>(titolo));
 }
 
 // The first field error, in the order the clerk reads the form; empty when all is right.
@@ -443,11 +446,15 @@ QString FrmStaDeffet::ControllaCampi() const
         return QStringLiteral("Si prega di inserire i numeri distinta corretti");
     if (Gen::ControllaIntervallo(da, a, TipoValore::Lungo) == 1)
         return QStringLiteral("Si prega di inserire i numeri distinta in ordine crescente");
-    if (Gen::ControllaIntervallo(Gen::ConvertiData(Txt(30)->text()), Gen::ConvertiData(Txt(40)->text()), TipoValore::Data) == 1)
+    if (Gen::ControllaIntervallo(
+            Gen::ConvertiData(Txt(30)->text()), Gen::ConvertiData(Txt(40)->text()), TipoValore::Data)
+        == 1)
         return QStringLiteral("Si prega di inserire le date distinta in ordine crescente");
     if (Gen::ConvertiIntero(Txt(25)->text()) == 0)
         return QStringLiteral("Si prega di inserire l'anno della distinta");
-    if (Gen::ControllaIntervallo(Gen::ConvertiData(Txt(50)->text()), Gen::ConvertiData(Txt(60)->text()), TipoValore::Data) == 1)
+    if (Gen::ControllaIntervallo(
+            Gen::ConvertiData(Txt(50)->text()), Gen::ConvertiData(Txt(60)->text()), TipoValore::Data)
+        == 1)
         return QStringLiteral("Si prega di inserire le date scadenza in ordine crescente");
     if (Gen::ControllaIntervallo(Txt(70)->text(), Txt(80)->text(), TipoValore::Testo) == 1)
         return QStringLiteral("Si prega di inserire le banche in ordine crescente");
@@ -462,8 +469,9 @@ void FrmStaDeffet::ComStampa_Click()
     }
     const QString errore = ControllaCampi();
     if (!errore.isEmpty()) {
-        Messaggio(errore, errore.startsWith(QLatin1String("Si prega di inserire l'anno")) ? QStringLiteral("Stampa distinta")
-                                                                                        : QString());
+        Messaggio(errore,
+            errore.startsWith(QLatin1String("Si prega di inserire l'anno")) ? QStringLiteral("Stampa distinta")
+                                                                            : QString());
         return;
     }
     try {
@@ -486,7 +494,8 @@ void FrmStaDeffet::ComStampa_Click()
             m_opzSta->SezioneIni = objectName();
         }
         StDistinta& w = *m_worker;
-        w.obRottDopo10 = avvio().LeggiPersonal(QStringLiteral("Riba"), QStringLiteral("RottDopo10"), QStringLiteral("N"))
+        w.obRottDopo10
+            = avvio().LeggiPersonal(QStringLiteral("Riba"), QStringLiteral("RottDopo10"), QStringLiteral("N"))
             == QLatin1String("S");
         w.olNumDistDa = long(Gen::ConvertiNumero(Txt(10)->text()));
         w.olNumDistA = long(Gen::ConvertiNumero(Txt(20)->text()));
@@ -513,7 +522,8 @@ void FrmStaDeffet::ComStampa_Click()
             m_anteprima = true;
         w.AvviaStampa();
     } catch (...) {
-        avvio().Msg().MsgErrore({}, {}, QStringLiteral("(") + m_caption + QStringLiteral(") Errore durante la stampa  "), {});
+        avvio().Msg().MsgErrore(
+            {}, {}, QStringLiteral("(") + m_caption + QStringLiteral(") Errore durante la stampa  "), {});
     }
 }
 
@@ -521,7 +531,8 @@ void FrmStaDeffet::cmdStaVid_Click()
 {
     if (!m_opzSta)
         return;
-    OpzioniStampa::StampaAVideo(*m_opzSta, [this] { VisStaAttuale(); }, [this] { ComStampa_Click(); }, true);
+    OpzioniStampa::StampaAVideo(
+        *m_opzSta, [this] { VisStaAttuale(); }, [this] { ComStampa_Click(); }, true);
 }
 
 void FrmStaDeffet::comSceStam_Click()

@@ -75,8 +75,8 @@ std::optional<BancaTrovata> Cerca(Database& db, const QString& conn, const QStri
 std::vector<BancaTrovata> Elenco(Database& db, const QString& conn, const QString& filtro)
 {
     Query q;
-    const QString k = q.ApriQuery(db, conn, QStringLiteral("ElencoBanche"), kSelect + QStringLiteral(" ORDER BY Banche.Banca"),
-                                  false, 4);
+    const QString k = q.ApriQuery(
+        db, conn, QStringLiteral("ElencoBanche"), kSelect + QStringLiteral(" ORDER BY Banche.Banca"), false, 4);
     std::vector<BancaTrovata> out;
     const QString f = filtro.trimmed();
     for (q.PrimaRiga(k); !q.FineQuery(k); q.RigaSuccessiva(k)) {

@@ -12,7 +12,9 @@
 #include <QVBoxLayout>
 
 DlgAiuto::DlgAiuto(Database& db, QString connessione, const QString& iniziale, QWidget* parent)
-    : QDialog(parent), m_db(db), m_conn(std::move(connessione))
+    : QDialog(parent)
+    , m_db(db)
+    , m_conn(std::move(connessione))
 {
     setWindowTitle(QStringLiteral("Aiuto"));
     setObjectName(QStringLiteral("DlgAiuto"));
@@ -24,8 +26,8 @@ DlgAiuto::DlgAiuto(Database& db, QString connessione, const QString& iniziale, Q
     m_tabella = new QTableWidget(this);
     m_tabella->setObjectName(QStringLiteral("grdBanche"));
     m_tabella->setColumnCount(5);
-    m_tabella->setHorizontalHeaderLabels({QStringLiteral("Banca"), QStringLiteral("Descrizione"), QStringLiteral("ABI"),
-                                          QStringLiteral("CAB"), QStringLiteral("Conto")});
+    m_tabella->setHorizontalHeaderLabels({ QStringLiteral("Banca"), QStringLiteral("Descrizione"),
+        QStringLiteral("ABI"), QStringLiteral("CAB"), QStringLiteral("Conto") });
     m_tabella->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tabella->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tabella->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -55,8 +57,9 @@ void DlgAiuto::Aggiorna()
     m_tabella->setRowCount(int(m_banche.size()));
     for (int i = 0; i < int(m_banche.size()); ++i) {
         const BancaTrovata& b = m_banche[size_t(i)];
-        const QString conto = b.Gruppo.isEmpty() ? QString() : b.Gruppo + QLatin1Char('.') + b.Mastro + QLatin1Char('.') + b.Conto;
-        const QString celle[] = {b.Banca, b.Descrizione, b.ABI, b.CAB, conto};
+        const QString conto
+            = b.Gruppo.isEmpty() ? QString() : b.Gruppo + QLatin1Char('.') + b.Mastro + QLatin1Char('.') + b.Conto;
+        const QString celle[] = { b.Banca, b.Descrizione, b.ABI, b.CAB, conto };
         for (int c = 0; c < 5; ++c)
             m_tabella->setItem(i, c, new QTableWidgetItem(celle[c]));
     }
@@ -73,8 +76,8 @@ void DlgAiuto::Conferma()
     accept();
 }
 
-std::optional<BancaTrovata> DlgAiuto::ScegliBanca(Database& db, const QString& conn, const QString& iniziale,
-                                                  QWidget* parent)
+std::optional<BancaTrovata> DlgAiuto::ScegliBanca(
+    Database& db, const QString& conn, const QString& iniziale, QWidget* parent)
 {
     DlgAiuto dlg(db, conn, iniziale, parent);
     if (dlg.exec() != QDialog::Accepted)

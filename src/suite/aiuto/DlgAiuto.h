@@ -19,8 +19,8 @@ public:
     std::optional<BancaTrovata> Scelta() const { return m_scelta; }
 
     // Opens the dialog modally; the bank picked or nullopt.
-    static std::optional<BancaTrovata> ScegliBanca(Database& db, const QString& connessione,
-                                                   const QString& iniziale = {}, QWidget* parent = nullptr);
+    static std::optional<BancaTrovata> ScegliBanca(
+        Database& db, const QString& connessione, const QString& iniziale = {}, QWidget* parent = nullptr);
 
 private:
     void Aggiorna();
