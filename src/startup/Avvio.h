@@ -65,6 +65,8 @@ public:
     bool Scarica(QWidget* form);
 
     void ScaricoForm(FormFunzione* form, bool ritornaAlLanciatore);
+    // The menu program went away: nothing to return to, the program closes.
+    void MenuPerso();
     void TornaAlMenu();
     // Per-user value of the menu ("Personal.<group>.§<key>"), or the default when not set.
     QString LeggiPersonal(const QString& gruppo, const QString& chiave, const QString& predefinito);

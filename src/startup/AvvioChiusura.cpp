@@ -177,6 +177,14 @@ void Avvio::ScaricoForm(FormFunzione* form, bool ritornaAlLanciatore)
     }
 }
 
+void Avvio::MenuPerso()
+{
+    if (!m_principale)
+        return;
+    m_stato.obChiusura = true;
+    RichiediChiusura(false);
+}
+
 void Avvio::TornaAlMenu()
 {
     try {

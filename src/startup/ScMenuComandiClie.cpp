@@ -13,6 +13,8 @@ ScMenuComandiClie::ScMenuComandiClie(Avvio& avvio) : m_avvio(avvio)
 {
     MenuLink* link = avvio.creaMenuLink ? avvio.creaMenuLink(this) : new MenuLinkSocket(this);
     setOgMenuClient(link);
+    if (auto* socket = dynamic_cast<MenuLinkSocket*>(link))
+        connect(socket, &MenuLinkSocket::MenuPerso, this, [this] { m_avvio.MenuPerso(); });
 }
 
 ScMenuComandiClie::~ScMenuComandiClie()

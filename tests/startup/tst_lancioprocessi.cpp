@@ -12,6 +12,27 @@ QString IdMenu(const char* nome)
     return QStringLiteral("t%1-%2").arg(QCoreApplication::applicationPid()).arg(QLatin1String(nome));
 }
 
+// The form is up once it answers "preppassaa" with its pass-to entry (commands may also arrive
+// while the program is still starting, and are then served in the middle of the start-up).
+bool AttendiForm(ServerMenu& server, const QString& form)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 15000) {
+        try {
+            server.InviaComandoEAttendi(QStringLiteral("preppassaa"));
+        } catch (...) {
+        }
+        for (const QString& voce : std::as_const(server.passaA))
+            if (voce.contains(QLatin1Char('|') + form + QLatin1Char('|'))) {
+                server.passaA.clear();
+                return true;
+            }
+        QTest::qWait(50);
+    }
+    return false;
+}
+
 struct Satellite {
     QProcess processo;
     std::unique_ptr<QSignalSpy> finito;
@@ -37,6 +58,7 @@ private slots:
     void lancioComandiEFine();
     void fineConMascheraModale();
     void senzaMenu();
+    void menuScomparso();
     void formInesistente();
     void conIlProgrammaMenu();
 };
@@ -56,9 +78,11 @@ void TestLancioProcessi::lancioComandiEFine()
     server.datiLancio.osParam = QStringLiteral("/F:") + form;
     server.Avvia(id);
     QSignalSpy collegato(&server, &ServerMenu::Collegato);
-    Satellite s({QStringLiteral("/M:") + id, QStringLiteral("/P:46 sec uno"), QStringLiteral("/F:") + form});
+    Satellite s({QStringLiteral("--non-interattivo"), QStringLiteral("/M:") + id, QStringLiteral("/P:46 sec uno"),
+                 QStringLiteral("/F:") + form});
     QVERIFY(collegato.wait(15000));
     QCOMPARE(collegato.first().value(1).toString(), QStringLiteral("sec uno"));
+    QVERIFY(AttendiForm(server, form));
 
     QCOMPARE(server.InviaComandoEAttendi(QStringLiteral("esiste")), QVariant(true));
 
@@ -85,6 +109,7 @@ void TestLancioProcessi::fineConMascheraModale()
     QSignalSpy collegato(&server, &ServerMenu::Collegato);
     Satellite s({QStringLiteral("/M:") + id, QStringLiteral("/P:46"), QStringLiteral("/F:FrmStaDeffet")});
     QVERIFY(collegato.wait(15000));
+    QVERIFY(AttendiForm(server, QStringLiteral("FrmStaDeffet")));
     // "FEInvio" opens the message window (modal) and waits for the operator.
     bool risposto = false;
     server.InviaComando(QStringLiteral("FEInvio"), QVariantList{QStringLiteral("Inviate: 2")}, {}, {},
@@ -109,6 +134,23 @@ void TestLancioProcessi::senzaMenu()
              qPrintable(errore));
 }
 
+void TestLancioProcessi::menuScomparso()
+{
+    const QString id = IdMenu("scomparso");
+    auto server = std::make_unique<ServerMenu>();
+    server->Avvia(id);
+    QSignalSpy collegato(server.get(), &ServerMenu::Collegato);
+    Satellite s({QStringLiteral("--non-interattivo"), QStringLiteral("/M:") + id, QStringLiteral("/P:46"),
+                 QStringLiteral("/F:FrmStaDeffet")});
+    QVERIFY(collegato.wait(15000));
+    QVERIFY(AttendiForm(*server, QStringLiteral("FrmStaDeffet")));
+    // The menu goes away: the program closes by itself instead of staying orphaned.
+    server.reset();
+    QVERIFY(s.finito->wait(15000));
+    QCOMPARE(s.processo.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(s.processo.exitCode(), 0);
+}
+
 void TestLancioProcessi::formInesistente()
 {
     const QString id = IdMenu("inesistente");
@@ -130,7 +172,8 @@ void TestLancioProcessi::conIlProgrammaMenu()
     QProcess menu;
     menu.start(QStringLiteral(TELVAR_MENU),
                {QStringLiteral("--headless"), QStringLiteral("--id"), id, QStringLiteral("--param"), QStringLiteral("/J:Rid"),
-                QStringLiteral("--lancia"), QStringLiteral("FrmStaRiBa"), QStringLiteral("--key-sec"), QStringLiteral("k 1")});
+                QStringLiteral("--lancia"), QStringLiteral("FrmStaRiBa"), QStringLiteral("--key-sec"), QStringLiteral("k 1"),
+                QStringLiteral("--opzione-satellite"), QStringLiteral("--non-interattivo")});
     QVERIFY(menu.waitForStarted(5000));
     const auto invia = [&id](const QStringList& argomenti, QString* uscita) {
         QProcess p;

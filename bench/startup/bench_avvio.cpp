@@ -1,0 +1,94 @@
+// Time from launching a program to its window being shown: telvar-effetti (through the menu link,
+// up to its function form) and a minimal Qt program with an empty window, measured the same way
+// (process start to the "mostrata" line on its standard output).
+#include "ServerMenu.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QProcess>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+// Milliseconds from start to the "mostrata" line; -1 on failure. The event loop keeps running
+// meanwhile, so that the menu's side of the link answers the program while it starts.
+double Misura(QProcess& p, const QString& programma, const QStringList& argomenti)
+{
+    QElapsedTimer t;
+    QEventLoop ciclo;
+    double risultato = -1;
+    QByteArray uscita;
+    QObject::connect(&p, &QProcess::readyReadStandardOutput, &ciclo, [&] {
+        uscita += p.readAllStandardOutput();
+        if (risultato < 0 && uscita.contains("mostrata")) {
+            risultato = double(t.nsecsElapsed()) / 1e6;
+            ciclo.quit();
+        }
+    });
+    QObject::connect(&p, &QProcess::finished, &ciclo, &QEventLoop::quit);
+    QTimer::singleShot(30000, &ciclo, &QEventLoop::quit);
+    t.start();
+    p.start(programma, argomenti);
+    ciclo.exec();
+    return risultato;
+}
+
+void Stampa(const char* nome, std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    if (v.empty()) {
+        std::printf("%-32s nessuna misura riuscita\n", nome);
+        return;
+    }
+    const double mediana = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    std::printf("%-32s mediana %7.1f ms   min %7.1f   max %7.1f   (%zu avvii)\n", nome, mediana, v.front(), v.back(),
+                v.size());
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    const QString id = QStringLiteral("bench%1").arg(QCoreApplication::applicationPid());
+    ServerMenu server;
+    server.Avvia(id);
+
+    std::vector<double> telvar, vuota;
+    for (int i = 0; i < giri; ++i) {
+        QProcess p;
+        const double ms = Misura(p, QStringLiteral(TELVAR_EFFETTI),
+                                 {QStringLiteral("--misura-avvio"), QStringLiteral("--non-interattivo"), QStringLiteral("/M:") + id, QStringLiteral("/P:46"),
+                                  QStringLiteral("/F:FrmStaRiBa")});
+        if (ms >= 0)
+            telvar.push_back(ms);
+        else
+            std::fprintf(stderr, "telvar-effetti: avvio %d non misurato\n", i + 1);
+        try {
+            server.InviaComandoEAttendi(QStringLiteral("fine"));
+        } catch (...) {
+        }
+        if (p.state() != QProcess::NotRunning) {
+            QEventLoop attesa;
+            QObject::connect(&p, &QProcess::finished, &attesa, &QEventLoop::quit);
+            QTimer::singleShot(10000, &attesa, &QEventLoop::quit);
+            if (p.state() != QProcess::NotRunning)
+                attesa.exec();
+            if (p.state() != QProcess::NotRunning) {
+                p.kill();
+                p.waitForFinished();
+            }
+        }
+
+        QProcess q;
+        const double v = Misura(q, QStringLiteral(FINESTRA_VUOTA), {});
+        if (v >= 0)
+            vuota.push_back(v);
+        q.waitForFinished(10000);
+    }
+    Stampa("telvar-effetti (form mostrata)", telvar);
+    Stampa("Qt, finestra vuota", vuota);
+    return telvar.empty() ? 1 : 0;
+}
