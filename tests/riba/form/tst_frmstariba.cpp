@@ -7,6 +7,8 @@
 #include "MessaggiProvvisori.h"
 #include "Screenshot.h"
 #include "StRiBa.h"
+#include "StampaAttiva.h"
+#include "ErroreTelvar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,8 +52,11 @@ public:
     QString Terminale() override { return QStringLiteral("T1"); }
     void AttivaChiave(const QString&) override {}
     void RilasciaChiave(const QString&) override {}
+    bool guasto = false;
     QString LeggiValore(const QString& nome, const QString& predefinito) override
     {
+        if (guasto)
+            throw ErroreTelvar(5, QStringLiteral("menu non raggiungibile"));
         for (auto it = valori.cbegin(); it != valori.cend(); ++it)
             if (it.key().compare(nome, Qt::CaseInsensitive) == 0)
                 return it.value();
@@ -137,7 +142,9 @@ struct Banco {
     QPointer<FrmStaRiBa> form;
     QString cartella;
 
-    explicit Banco(const QString& parametri = {}, const QString& ini = {})
+    QStringList caricamento; // messages shown while loading
+
+    explicit Banco(const QString& parametri = {}, const QString& ini = {}, bool menuGuasto = false)
     {
         QString m;
         if (!p.apri(QStringLiteral("sqlite"), m))
@@ -162,12 +169,14 @@ struct Banco {
         st.ogDatabase = db;
         st.osConnessione = conn;
         st.osFileIni = fileIni;
+        menu.guasto = menuGuasto;
         form = new FrmStaRiBa(avvio);
         form->osParam = parametri;
         form->Carica();
         form->show();
         QApplication::setActiveWindow(form);
-        // Without a print server the print options say so once at load: not what these tests look at.
+        // Without a print server the print options say so once at load: not what most tests look at.
+        caricamento = risp.testi;
         risp.testi.clear();
         risp.titoli.clear();
     }
@@ -211,7 +220,10 @@ private slots:
     void confermaNegata();
     void distintaSparitaPrimaDellElaborazione();
     void tipoPagamentoSenzaProgressivo();
+    void erroreDatabaseNellaRicerca_data();
     void erroreDatabaseNellaRicerca();
+    void stampaGiaInCorso();
+    void caricamentoFallito();
     void cambiaNomeFile();
     void chiusuraRifiutataDuranteLaStampa();
     void chiusuraERitornoAlMenu();
@@ -471,18 +483,56 @@ void TstFrmStaRiBa::tipoPagamentoSenzaProgressivo()
     QVERIFY(b.valore(QStringLiteral("SELECT NumEffetto AS v FROM Scadenze WHERE NumProg = 1")).isNull());
 }
 
+void TstFrmStaRiBa::erroreDatabaseNellaRicerca_data()
+{
+    QTest::addColumn<QString>("guasto");
+    QTest::addColumn<QString>("passo");
+    QTest::addColumn<bool>("campoInErrore");
+    QTest::newRow("scadenze") << "DROP TABLE Scadenze" << "Errore durante la ricerca della distinta" << true;
+    QTest::newRow("parametri riba") << "DROP TABLE TabRiba" << "Errore durante la composizione del nome del file"
+                                    << false;
+}
+
 void TstFrmStaRiBa::erroreDatabaseNellaRicerca()
 {
+    QFETCH(QString, guasto);
+    QFETCH(QString, passo);
+    QFETCH(bool, campoInErrore);
     Banco b;
-    b.f.esegui(QStringLiteral("DROP TABLE Scadenze"));
+    b.f.esegui(guasto);
     b.risp.risposte << QStringLiteral("&Ok");
     b.digita(20, QStringLiteral("7"));
     QTRY_COMPARE(b.risp.testi.size(), 1);
-    QVERIFY2(b.risp.testi.at(0).contains(QStringLiteral("Errore durante la ricerca della distinta")),
+    QVERIFY2(b.risp.testi.at(0).startsWith(QStringLiteral("( Preparazione file RiBa) ") + passo),
              qPrintable(b.risp.testi.at(0)));
     QVERIFY(b.risp.testi.at(0).contains(QStringLiteral("Errore(")));
     QVERIFY(b.form->isVisible());
-    QCOMPARE(b.form->Txt(20)->palette().color(QPalette::Base), QColor(255, 0, 0));
+    QCOMPARE(b.form->Txt(20)->palette().color(QPalette::Base) == QColor(255, 0, 0), campoInErrore);
+    QVERIFY(b.form->LabFileName->text().isEmpty());
+    // Still usable: the next field takes the focus and the buttons answer.
+    QVERIFY(b.form->ComElaborazione->isEnabled());
+}
+
+void TstFrmStaRiBa::stampaGiaInCorso()
+{
+    Banco b;
+    b.digita(20, QStringLiteral("7"));
+    ImpostaValoreStampaAttiva(1);
+    b.risp.risposte << QStringLiteral("&Ok");
+    QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
+    ImpostaValoreStampaAttiva(0);
+    QTRY_COMPARE(b.risp.testi, QStringList { QStringLiteral("Non è possibile lanciare più di una stampa alla volta") });
+    QVERIFY(QDir(b.cartella).isEmpty());
+}
+
+void TstFrmStaRiBa::caricamentoFallito()
+{
+    Banco b(QString(), QString(), true);
+    QCOMPARE(b.form->oiLoadOk, -1);
+    QCOMPARE(b.caricamento.size(), 1);
+    QVERIFY2(b.caricamento.at(0).startsWith(QStringLiteral(" Preparazione file RiBa\r\nErrore(")),
+             qPrintable(b.caricamento.at(0)));
+    QVERIFY(b.caricamento.at(0).contains(QStringLiteral("menu non raggiungibile")));
 }
 
 void TstFrmStaRiBa::cambiaNomeFile()
