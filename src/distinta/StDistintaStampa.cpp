@@ -227,7 +227,8 @@ void StDistinta::StampaCopie(Query& q, const QString& k, int copie)
         }
         if (m_iniziata && !StampaFermata())
             GestisciRotture(RigaDistinta {}, cur, 1);
-        if (StampaFermata())
+        // An interrupted job prints no further copies.
+        if (StampaFermata() || ogStampa->InterrompiStampa() != 0)
             return;
     }
 }

@@ -275,7 +275,7 @@ void FrmStaDeffet::Form_Load()
         connect(m_comune, &FormComune::CampoPreso, this, &FrmStaDeffet::txt_GotFocus);
         oiLoadOk = 1;
     } catch (...) {
-        avvio().Msg().MsgErrfrm({}, {}, QStringLiteral("\r\n") + m_caption);
+        avvio().Msg().MsgErrfrm({}, {}, {}, QStringLiteral("\r\n") + m_caption);
         oiLoadOk = -1;
     }
 }
