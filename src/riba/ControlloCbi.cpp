@@ -238,6 +238,9 @@ QStringList Controlla(const QByteArray& dati)
                 nota(r.riga, QStringLiteral("importo non numerico \"%1\"").arg(imp));
             else
                 totale += ValoreImporto(imp);
+            // A credit note goes out with its sign, which no bank accepts in a receipt.
+            if (imp.startsWith(QLatin1Char('-')))
+                nota(r.riga, QStringLiteral("importo negativo \"%1\"").arg(imp));
             const struct {
                 int da;
                 const char* nome;

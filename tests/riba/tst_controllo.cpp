@@ -151,6 +151,8 @@ private slots:
             << "riba.cbi"
             << "piva"
             << QStringList({ "riga 4: codice fiscale / partita IVA del debitore non valido \"01234567898\"" });
+        QTest::newRow("negativo") << "riba.cbi"
+                                  << "negativo" << QStringList({ "riga 2: importo negativo \"-000000000030\"" });
         QTest::newRow("incompleta") << "riba.cbi"
                                     << "senza51"
                                     << QStringList({ "riga 7: record 70 fuori ordine (atteso 51)",
@@ -188,6 +190,10 @@ private slots:
             sostituisci(r[3], 11, "IT60X0542811101000000123457");
         if (guasto == "piva")
             sostituisci(r[3], 71, "01234567898");
+        if (guasto == "negativo") {
+            sostituisci(r[1], 34, "-000000000030");
+            sostituisci(r.last(), 53, "000000000123420");
+        }
         if (guasto == "senza51")
             r.removeAt(6);
         dati = unisci(r);
