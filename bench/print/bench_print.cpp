@@ -5,8 +5,8 @@
 #include "Database.h"
 #include "OpzSta.h"
 #include "Query.h"
-#include "Stampa.h"
 #include "StRiBa.h"
+#include "Stampa.h"
 #include "UscitaStampa.h"
 
 #include <QElapsedTimer>
@@ -31,10 +31,13 @@ long piccoKb()
 class Raccolta : public UscitaStampa {
 public:
     std::vector<PaginaStampa>* pagine;
-    explicit Raccolta(std::vector<PaginaStampa>* p) : pagine(p) {}
-    void Apri(const Stampa&) override {}
+    explicit Raccolta(std::vector<PaginaStampa>* p)
+        : pagine(p)
+    {
+    }
+    void Apri(const Stampa&) override { }
     void Pagina(const PaginaStampa& p) override { pagine->push_back(p); }
-    void Chiudi(bool) override {}
+    void Chiudi(bool) override { }
     QString Descrizione() const override { return QStringLiteral("raccolta"); }
 };
 
@@ -53,8 +56,7 @@ double listing(Database& db, const QString& conn, long distinta, int anno, OpzSt
     // The batch date is read from the batch itself.
     Query q;
     const QString k = q.ApriQuery(db, conn, {},
-                                  QStringLiteral("Select max(DataDist) as d from Scadenze where NumDist = %1").arg(distinta),
-                                  false, 4);
+        QStringLiteral("Select max(DataDist) as d from Scadenze where NumDist = %1").arg(distinta), false, 4);
     if (!q.NessunaRiga(k)) {
         q.PrimaRiga(k);
         w.otDataDist = q.Campo(k, QStringLiteral("d")).toDate();
@@ -73,7 +75,8 @@ double listing(Database& db, const QString& conn, long distinta, int anno, OpzSt
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv(
+        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     const QStringList a = app.arguments();
@@ -135,7 +138,8 @@ int main(int argc, char** argv)
     out << QStringLiteral("Tracciato con StRiBa + componente di stampa -> PDF: %1 ms (%2 KB)\n")
                .arg(msComponente, 0, 'f', 0)
                .arg(QFileInfo(pdf1).size() / 1024);
-    out << QStringLiteral("  di cui composizione (lettura, record, pagine, senza disegno): %1 ms\n").arg(msComposizione, 0, 'f', 0);
+    out << QStringLiteral("  di cui composizione (lettura, record, pagine, senza disegno): %1 ms\n")
+               .arg(msComposizione, 0, 'f', 0);
     out << QStringLiteral("Stesse righe disegnate direttamente con QPdfWriter + QPainter: %1 ms (%2 KB)\n")
                .arg(msDiretto, 0, 'f', 0)
                .arg(QFileInfo(pdf2).size() / 1024);

@@ -26,20 +26,20 @@ struct ContestoStampa {
     Database* dbMenu = nullptr;
     QString connMenu;
 
-    QString dirImmagini;       // image directory of the start-up state
-    QString prefissoLavoro;    // working-file prefix
-    QString chiaveProgramma;   // program key received at launch
+    QString dirImmagini; // image directory of the start-up state
+    QString prefissoLavoro; // working-file prefix
+    QString chiaveProgramma; // program key received at launch
     double fattoreVideoStampa = 0; // "StaVid" of "Risoluzione Video": applied only when positive
 
     // The print-in-progress window of the program; empty when headless.
     std::function<std::shared_ptr<FinestraStampaInCorso>()> CreaFinestraInCorso;
 
     // --- process-wide state ---
-    QString stampanteCorrente;   // the program's current printer; empty = the system's default queue
+    QString stampanteCorrente; // the program's current printer; empty = the system's default queue
     bool stampanteCambiata = false; // the current printer has been switched in this run
-    int sessione = 0;            // terminal-session number (0 without terminal services)
-    QString modelloSessione;     // "TermSessAggNome"
-    bool noCopie = false;        // copies are never handed to the printer on this terminal
+    int sessione = 0; // terminal-session number (0 without terminal services)
+    QString modelloSessione; // "TermSessAggNome"
+    bool noCopie = false; // copies are never handed to the printer on this terminal
     Stampa* lavoroCorrente = nullptr;
     // Margin corrections last applied (left, right, top, bottom) and the pre-printed-form
     // values with their last applied corrections.

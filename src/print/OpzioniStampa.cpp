@@ -33,144 +33,158 @@ long ConvertiIntero(const QString& testo)
 
 namespace {
 
-bool numero(const QString& t, double* v = nullptr)
-{
-    QString s = t.trimmed();
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double d = s.toDouble(&ok);
-    if (v)
-        *v = d;
-    return ok;
-}
+    bool numero(const QString& t, double* v = nullptr)
+    {
+        QString s = t.trimmed();
+        s.replace(QLatin1Char(','), QLatin1Char('.'));
+        bool ok = false;
+        const double d = s.toDouble(&ok);
+        if (v)
+            *v = d;
+        return ok;
+    }
 
-QString bool01(bool b) { return b ? QStringLiteral("-1") : QStringLiteral("0"); }
+    QString bool01(bool b) { return b ? QStringLiteral("-1") : QStringLiteral("0"); }
 
-// One key of the options: how it is stored and read back.
-struct Chiave {
-    const char* nome;
-    std::function<QString(const ContestoStampa&, const OpzSta&)> salva;
-    std::function<void(const ContestoStampa&, OpzSta&, const QString&)> carica;
-    bool soloLettura = false; // read from the files, never written back
-};
-
-const std::vector<Chiave>& chiavi()
-{
-    using C = ContestoStampa;
-    static const std::vector<Chiave> k = {
-        { "StaVid", [](const C&, const OpzSta& o) { return QString::number(o.StaVid); },
-          [](const C&, OpzSta& o, const QString& v) { o.StaVid = qint16(ConvertiIntero(v)); } },
-        { "NomeStampante",
-          [](const C& c, const OpzSta& o) { return Stampanti::NomeStampanteModello(c, o.NomeStampante); },
-          [](const C& c, OpzSta& o, const QString& v) { o.NomeStampante = Stampanti::NomeStampanteSessione(c, v.trimmed()); } },
-        { "NomePorta", [](const C&, const OpzSta& o) { return o.NomePorta; },
-          [](const C&, OpzSta& o, const QString& v) { o.NomePorta = v.trimmed(); } },
-        { "ForzaVert", [](const C&, const OpzSta& o) { return QString::number(o.ForzaVert); },
-          [](const C&, OpzSta& o, const QString& v) { o.ForzaVert = qint16(ConvertiIntero(v)); } },
-        { "FileForm", [](const C&, const OpzSta& o) { return QString::number(o.FileForm); },
-          [](const C&, OpzSta& o, const QString& v) { o.FileForm = qint16(ConvertiIntero(v)); } },
-        { "FileName", [](const C&, const OpzSta& o) { return o.FileName; },
-          [](const C&, OpzSta& o, const QString& v) { o.FileName = v.trimmed(); } },
-        { "PathDefault", [](const C&, const OpzSta& o) { return o.PathDefault; },
-          [](const C&, OpzSta& o, const QString& v) { o.PathDefault = v.trimmed(); } },
-        { "SepCampi",
-          [](const C&, const OpzSta& o) { return o.SepCampi.isEmpty() ? QString() : QString::number(o.SepCampi.at(0).unicode()); },
-          [](const C&, OpzSta& o, const QString& v) {
-              const long n = ConvertiIntero(v);
-              o.SepCampi = n > 0 && n < 0x10000 ? QString(QChar(char16_t(n))) : QString();
-          } },
-        { "DelimStr",
-          [](const C&, const OpzSta& o) { return o.DelimStr.isEmpty() ? QStringLiteral("-1") : QString::number(o.DelimStr.at(0).unicode()); },
-          [](const C&, OpzSta& o, const QString& v) {
-              double d = 0;
-              if (!numero(v, &d))
-                  o.DelimStr = v.trimmed().left(1);
-              else
-                  o.DelimStr = d > 0 && d < 0x10000 ? QString(QChar(char16_t(d))) : QString();
-          } },
-        { "NumNoForm", [](const C&, const OpzSta& o) { return bool01(o.NumNoForm); },
-          [](const C&, OpzSta& o, const QString& v) { o.NumNoForm = ConvertiIntero(v) != 0; } },
-        { "RadSepCampo", [](const C&, const OpzSta& o) { return bool01(o.RadSepCampo); },
-          [](const C&, OpzSta& o, const QString& v) { o.RadSepCampo = ConvertiIntero(v) != 0; }, true },
-        { "Fatt",
-          [](const C& c, const OpzSta& o) {
-              return c.fattoreVideoStampa > 0 ? QString::number(o.Fatt / c.fattoreVideoStampa, 'f', 2) : QString::number(o.Fatt);
-          },
-          [](const C&, OpzSta& o, const QString& v) { o.Fatt = float(ConvertiReale(v)); } },
-        { "MemVid", [](const C&, const OpzSta& o) { return QString::number(o.MemVid); },
-          [](const C&, OpzSta& o, const QString& v) { o.MemVid = qint16(ConvertiIntero(v)); } },
-        { "FisFileName", [](const C&, const OpzSta& o) { return o.FisFileName; },
-          [](const C&, OpzSta& o, const QString& v) { o.FisFileName = v.trimmed(); } },
-        { "FisStampante", [](const C&, const OpzSta& o) { return bool01(o.FisStampante); },
-          [](const C&, OpzSta& o, const QString& v) {
-              double d = 0;
-              o.FisStampante = numero(v, &d) ? d != 0 : v.trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
-          } },
-        { "FisMrAlt", [](const C&, const OpzSta& o) { return QString::number(o.FisMrAlt); },
-          [](const C&, OpzSta& o, const QString& v) { o.FisMrAlt = qint16(ConvertiIntero(v)); } },
-        { "FisMrBas", [](const C&, const OpzSta& o) { return QString::number(o.FisMrBas); },
-          [](const C&, OpzSta& o, const QString& v) { o.FisMrBas = qint16(ConvertiIntero(v)); } },
-        { "FisColonne", [](const C&, const OpzSta& o) { return QString::number(o.FisColonne); },
-          [](const C&, OpzSta& o, const QString& v) { o.FisColonne = qint16(ConvertiIntero(v)); } },
-        { "FisRighe", [](const C&, const OpzSta& o) { return QString::number(o.FisRighe); },
-          [](const C&, OpzSta& o, const QString& v) { o.FisRighe = qint16(ConvertiIntero(v)); } },
-        { "FisCodIniComp", [](const C&, const OpzSta& o) { return o.FisCodIniComp; },
-          [](const C&, OpzSta& o, const QString& v) { o.FisCodIniComp = v.trimmed(); } },
-        { "FisCodFinComp", [](const C&, const OpzSta& o) { return o.FisCodFinComp; },
-          [](const C&, OpzSta& o, const QString& v) { o.FisCodFinComp = v.trimmed(); } },
-        { "FisUtilComp", [](const C&, const OpzSta& o) { return bool01(o.FisUtilComp); },
-          [](const C&, OpzSta& o, const QString& v) { o.FisUtilComp = ConvertiIntero(v) != 0; } },
-        { "Cassetto",
-          [](const C&, const OpzSta& o) {
-              const int n = o.ValoreOpz(QStringLiteral("NumCassetto"), 2).toInt();
-              return n == 0 ? QString() : QString::number(n);
-          },
-          [](const C&, OpzSta& o, const QString& v) { o.ImpostaValoreOpz(QStringLiteral("NumCassetto"), 2, int(ConvertiIntero(v))); } },
-        { "TipoCarta",
-          [](const C&, const OpzSta& o) {
-              const int n = o.ValoreOpz(QStringLiteral("NumTipoCarta"), 2).toInt();
-              return n == 0 ? QString() : QString::number(n);
-          },
-          [](const C&, OpzSta& o, const QString& v) { o.ImpostaValoreOpz(QStringLiteral("NumTipoCarta"), 2, int(ConvertiIntero(v))); } },
+    // One key of the options: how it is stored and read back.
+    struct Chiave {
+        const char* nome;
+        std::function<QString(const ContestoStampa&, const OpzSta&)> salva;
+        std::function<void(const ContestoStampa&, OpzSta&, const QString&)> carica;
+        bool soloLettura = false; // read from the files, never written back
     };
-    return k;
-}
 
-bool sn(const QString& v)
-{
-    double d = 0;
-    if (numero(v, &d))
-        return d != 0;
-    return v.trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
-}
+    const std::vector<Chiave>& chiavi()
+    {
+        using C = ContestoStampa;
+        static const std::vector<Chiave> k = {
+            { "StaVid", [](const C&, const OpzSta& o) { return QString::number(o.StaVid); },
+                [](const C&, OpzSta& o, const QString& v) { o.StaVid = qint16(ConvertiIntero(v)); } },
+            { "NomeStampante",
+                [](const C& c, const OpzSta& o) { return Stampanti::NomeStampanteModello(c, o.NomeStampante); },
+                [](const C& c, OpzSta& o, const QString& v) {
+                    o.NomeStampante = Stampanti::NomeStampanteSessione(c, v.trimmed());
+                } },
+            { "NomePorta", [](const C&, const OpzSta& o) { return o.NomePorta; },
+                [](const C&, OpzSta& o, const QString& v) { o.NomePorta = v.trimmed(); } },
+            { "ForzaVert", [](const C&, const OpzSta& o) { return QString::number(o.ForzaVert); },
+                [](const C&, OpzSta& o, const QString& v) { o.ForzaVert = qint16(ConvertiIntero(v)); } },
+            { "FileForm", [](const C&, const OpzSta& o) { return QString::number(o.FileForm); },
+                [](const C&, OpzSta& o, const QString& v) { o.FileForm = qint16(ConvertiIntero(v)); } },
+            { "FileName", [](const C&, const OpzSta& o) { return o.FileName; },
+                [](const C&, OpzSta& o, const QString& v) { o.FileName = v.trimmed(); } },
+            { "PathDefault", [](const C&, const OpzSta& o) { return o.PathDefault; },
+                [](const C&, OpzSta& o, const QString& v) { o.PathDefault = v.trimmed(); } },
+            { "SepCampi",
+                [](const C&, const OpzSta& o) {
+                    return o.SepCampi.isEmpty() ? QString() : QString::number(o.SepCampi.at(0).unicode());
+                },
+                [](const C&, OpzSta& o, const QString& v) {
+                    const long n = ConvertiIntero(v);
+                    o.SepCampi = n > 0 && n < 0x10000 ? QString(QChar(char16_t(n))) : QString();
+                } },
+            { "DelimStr",
+                [](const C&, const OpzSta& o) {
+                    return o.DelimStr.isEmpty() ? QStringLiteral("-1") : QString::number(o.DelimStr.at(0).unicode());
+                },
+                [](const C&, OpzSta& o, const QString& v) {
+                    double d = 0;
+                    if (!numero(v, &d))
+                        o.DelimStr = v.trimmed().left(1);
+                    else
+                        o.DelimStr = d > 0 && d < 0x10000 ? QString(QChar(char16_t(d))) : QString();
+                } },
+            { "NumNoForm", [](const C&, const OpzSta& o) { return bool01(o.NumNoForm); },
+                [](const C&, OpzSta& o, const QString& v) { o.NumNoForm = ConvertiIntero(v) != 0; } },
+            { "RadSepCampo", [](const C&, const OpzSta& o) { return bool01(o.RadSepCampo); },
+                [](const C&, OpzSta& o, const QString& v) { o.RadSepCampo = ConvertiIntero(v) != 0; }, true },
+            { "Fatt",
+                [](const C& c, const OpzSta& o) {
+                    return c.fattoreVideoStampa > 0 ? QString::number(o.Fatt / c.fattoreVideoStampa, 'f', 2)
+                                                    : QString::number(o.Fatt);
+                },
+                [](const C&, OpzSta& o, const QString& v) { o.Fatt = float(ConvertiReale(v)); } },
+            { "MemVid", [](const C&, const OpzSta& o) { return QString::number(o.MemVid); },
+                [](const C&, OpzSta& o, const QString& v) { o.MemVid = qint16(ConvertiIntero(v)); } },
+            { "FisFileName", [](const C&, const OpzSta& o) { return o.FisFileName; },
+                [](const C&, OpzSta& o, const QString& v) { o.FisFileName = v.trimmed(); } },
+            { "FisStampante", [](const C&, const OpzSta& o) { return bool01(o.FisStampante); },
+                [](const C&, OpzSta& o, const QString& v) {
+                    double d = 0;
+                    o.FisStampante
+                        = numero(v, &d) ? d != 0 : v.trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+                } },
+            { "FisMrAlt", [](const C&, const OpzSta& o) { return QString::number(o.FisMrAlt); },
+                [](const C&, OpzSta& o, const QString& v) { o.FisMrAlt = qint16(ConvertiIntero(v)); } },
+            { "FisMrBas", [](const C&, const OpzSta& o) { return QString::number(o.FisMrBas); },
+                [](const C&, OpzSta& o, const QString& v) { o.FisMrBas = qint16(ConvertiIntero(v)); } },
+            { "FisColonne", [](const C&, const OpzSta& o) { return QString::number(o.FisColonne); },
+                [](const C&, OpzSta& o, const QString& v) { o.FisColonne = qint16(ConvertiIntero(v)); } },
+            { "FisRighe", [](const C&, const OpzSta& o) { return QString::number(o.FisRighe); },
+                [](const C&, OpzSta& o, const QString& v) { o.FisRighe = qint16(ConvertiIntero(v)); } },
+            { "FisCodIniComp", [](const C&, const OpzSta& o) { return o.FisCodIniComp; },
+                [](const C&, OpzSta& o, const QString& v) { o.FisCodIniComp = v.trimmed(); } },
+            { "FisCodFinComp", [](const C&, const OpzSta& o) { return o.FisCodFinComp; },
+                [](const C&, OpzSta& o, const QString& v) { o.FisCodFinComp = v.trimmed(); } },
+            { "FisUtilComp", [](const C&, const OpzSta& o) { return bool01(o.FisUtilComp); },
+                [](const C&, OpzSta& o, const QString& v) { o.FisUtilComp = ConvertiIntero(v) != 0; } },
+            { "Cassetto",
+                [](const C&, const OpzSta& o) {
+                    const int n = o.ValoreOpz(QStringLiteral("NumCassetto"), 2).toInt();
+                    return n == 0 ? QString() : QString::number(n);
+                },
+                [](const C&, OpzSta& o, const QString& v) {
+                    o.ImpostaValoreOpz(QStringLiteral("NumCassetto"), 2, int(ConvertiIntero(v)));
+                } },
+            { "TipoCarta",
+                [](const C&, const OpzSta& o) {
+                    const int n = o.ValoreOpz(QStringLiteral("NumTipoCarta"), 2).toInt();
+                    return n == 0 ? QString() : QString::number(n);
+                },
+                [](const C&, OpzSta& o, const QString& v) {
+                    o.ImpostaValoreOpz(QStringLiteral("NumTipoCarta"), 2, int(ConvertiIntero(v)));
+                } },
+        };
+        return k;
+    }
 
-QString snDa(bool b) { return b ? QStringLiteral("S") : QStringLiteral("N"); }
+    bool sn(const QString& v)
+    {
+        double d = 0;
+        if (numero(v, &d))
+            return d != 0;
+        return v.trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+    }
 
-// Reads a key from the form's section, else (unless excluded) from the general section.
-QString leggiChiave(const ContestoStampa& ctx, const QString& sezione, const QString& chiave, const QString& attuale,
-                    const QString& esclusioni)
-{
-    QString v;
-    if (ctx.LeggiIni(sezione, chiave, attuale, v) > 0 && !v.isEmpty())
-        return v;
-    if (esclusioni.contains(QLatin1Char(',') + chiave, Qt::CaseInsensitive))
-        return attuale;
-    v.clear();
-    ctx.LeggiIni(SezioneGenerale, chiave, attuale, v);
-    return v.isEmpty() ? attuale : v;
-}
+    QString snDa(bool b) { return b ? QStringLiteral("S") : QStringLiteral("N"); }
+
+    // Reads a key from the form's section, else (unless excluded) from the general section.
+    QString leggiChiave(const ContestoStampa& ctx, const QString& sezione, const QString& chiave,
+        const QString& attuale, const QString& esclusioni)
+    {
+        QString v;
+        if (ctx.LeggiIni(sezione, chiave, attuale, v) > 0 && !v.isEmpty())
+            return v;
+        if (esclusioni.contains(QLatin1Char(',') + chiave, Qt::CaseInsensitive))
+            return attuale;
+        v.clear();
+        ctx.LeggiIni(SezioneGenerale, chiave, attuale, v);
+        return v.isEmpty() ? attuale : v;
+    }
 
 } // namespace
 
 void IniOpzSta(ContestoStampa& ctx, OpzSta& opz, const QString& keySec, const QString& sezione, const QString& suffisso,
-               const QString& esclusioni, const QString& pdfDefault)
+    const QString& esclusioni, const QString& pdfDefault)
 {
     try {
         if (!ctx.LeggiIni)
-            throw ErroreTelvar(5, QStringLiteral("File di inizializzazione non disponibili"), QStringLiteral("IniOpzSta"));
+            throw ErroreTelvar(
+                5, QStringLiteral("File di inizializzazione non disponibili"), QStringLiteral("IniOpzSta"));
         // 1. Session template; the session number is the start-up's.
-        ctx.modelloSessione = ctx.LeggiPersonal ? ctx.LeggiPersonal(QStringLiteral("Stampanti"), QStringLiteral("TermSessAggNome"), {})
-                                                : QString();
+        ctx.modelloSessione = ctx.LeggiPersonal
+            ? ctx.LeggiPersonal(QStringLiteral("Stampanti"), QStringLiteral("TermSessAggNome"), {})
+            : QString();
         // 2. Back to the default printer when the program switched it.
         if (ctx.stampanteCambiata) {
             QString predefinita, nonElencata, porta;
@@ -180,15 +194,15 @@ void IniOpzSta(ContestoStampa& ctx, OpzSta& opz, const QString& keySec, const QS
             const bool altra = Stampanti::StampanteAltraSessione(ctx, nome, ctx.sessione);
             if (altra && ctx.messaggi)
                 ctx.messaggi->msgCom(QStringLiteral("La stampante (") + nome
-                                         + QStringLiteral(") predefinita appartiene ad un'altra sessione\r\n"
-                                                          "Scegliere una stampante o cambiare la stampante predefinita"),
-                                     QStringLiteral("&Ok"));
+                        + QStringLiteral(") predefinita appartiene ad un'altra sessione\r\n"
+                                         "Scegliere una stampante o cambiare la stampante predefinita"),
+                    QStringLiteral("&Ok"));
             if (!elencata && ctx.messaggi)
-                ctx.messaggi->msgCom(QStringLiteral("Nella lista delle stampanti non è disponibile la stampante predefinita ")
-                                         + nome
-                                         + QStringLiteral("\r\nUscire dal programma e rientrare per avere impostato la "
-                                                          "stampante predefinita"),
-                                     QStringLiteral("&Ok"));
+                ctx.messaggi->msgCom(
+                    QStringLiteral("Nella lista delle stampanti non è disponibile la stampante predefinita ") + nome
+                        + QStringLiteral("\r\nUscire dal programma e rientrare per avere impostato la "
+                                         "stampante predefinita"),
+                    QStringLiteral("&Ok"));
         }
         // 3. The form's section.
         opz.SezioneIni = !sezione.trimmed().isEmpty() ? sezione : ctx.chiaveProgramma + keySec + suffisso;
@@ -203,12 +217,12 @@ void IniOpzSta(ContestoStampa& ctx, OpzSta& opz, const QString& keySec, const QS
         const QString defPdf = !pdfDefault.trimmed().isEmpty() ? pdfDefault.trimmed()
                                                                : snDa(opz.BoolOpz(QStringLiteral("PdfAutomAbil")));
         opz.ImpostaValoreOpz(QStringLiteral("PdfAutomAbil"), 12,
-                             sn(leggiChiave(ctx, opz.SezioneIni, QStringLiteral("PdfNomeAutom"), defPdf, esclusioni)));
+            sn(leggiChiave(ctx, opz.SezioneIni, QStringLiteral("PdfNomeAutom"), defPdf, esclusioni)));
         if (opz.BoolOpz(QStringLiteral("PdfAutomAbil"))) {
             // The PDF printers of the other system do not exist here: the component writes the PDF itself.
             opz.ImpostaValoreOpz(QStringLiteral("EmailInvia"), 12,
-                                 sn(leggiChiave(ctx, opz.SezioneIni, QStringLiteral("InviaEmail"),
-                                                snDa(opz.BoolOpz(QStringLiteral("EmailInvia"))), esclusioni)));
+                sn(leggiChiave(ctx, opz.SezioneIni, QStringLiteral("InviaEmail"),
+                    snDa(opz.BoolOpz(QStringLiteral("EmailInvia"))), esclusioni)));
         }
         // 7. The reset fields.
         opz.Reset1 = 0;
@@ -224,22 +238,24 @@ void IniOpzSta(ContestoStampa& ctx, OpzSta& opz, const QString& keySec, const QS
             }
             if (nome.isEmpty()) {
                 QString diagnosi = Stampanti::DiagnosiServer();
-                ctx.messaggi->MsgBox(QStringLiteral("Stampante di default non disponibile\r\nAndare in selezione stampanti per "
-                                                    "scegliere una o impostare la stampante di default da windows")
-                                         + (diagnosi.isEmpty() ? QString() : QStringLiteral("\r\n") + diagnosi),
-                                     StileMsg::Ok);
+                ctx.messaggi->MsgBox(
+                    QStringLiteral("Stampante di default non disponibile\r\nAndare in selezione stampanti per "
+                                   "scegliere una o impostare la stampante di default da windows")
+                        + (diagnosi.isEmpty() ? QString() : QStringLiteral("\r\n") + diagnosi),
+                    StileMsg::Ok);
             } else if (Stampanti::StampanteAltraSessione(ctx, nome, ctx.sessione)) {
                 ctx.messaggi->MsgBox(QStringLiteral("Stampante di default di altra sessione (") + nome
-                                         + QStringLiteral(")\r\nAndare in selezione stampanti per scegliere quella del "
-                                                          "computer in uso"),
-                                     StileMsg::Ok);
+                        + QStringLiteral(")\r\nAndare in selezione stampanti per scegliere quella del "
+                                         "computer in uso"),
+                    StileMsg::Ok);
             }
         }
     } catch (...) {
         if (ctx.messaggi)
-            ctx.messaggi->MsgBox(QStringLiteral("(IniOpzSta) Problemi nei parametri \r\nnel file di inizializzazione. \r\n"
-                                                "Uso i valori di default"),
-                                 StileMsg::Critico, QStringLiteral("Errore file ini"));
+            ctx.messaggi->MsgBox(
+                QStringLiteral("(IniOpzSta) Problemi nei parametri \r\nnel file di inizializzazione. \r\n"
+                               "Uso i valori di default"),
+                StileMsg::Critico, QStringLiteral("Errore file ini"));
     }
     // 9. Screen factor.
     if (ctx.fattoreVideoStampa > 0)
@@ -273,7 +289,8 @@ void IniMarginiStampante(ContestoStampa& ctx, Stampa& job)
         return;
     auto correzione = [&](const char* chiave, double& ultima, double valore) {
         QString v;
-        if (ctx.LeggiIni(stampante, QString::fromLatin1(chiave), QStringLiteral("0"), v) > 0 && !v.trimmed().isEmpty()) {
+        if (ctx.LeggiIni(stampante, QString::fromLatin1(chiave), QStringLiteral("0"), v) > 0
+            && !v.trimmed().isEmpty()) {
             const double c = ConvertiReale(v);
             valore = valore + c - ultima;
             ultima = c;
@@ -287,7 +304,7 @@ void IniMarginiStampante(ContestoStampa& ctx, Stampa& job)
     // the files, so each job gets its printer's correction exactly once.
     auto ultima = [&](const QString& nome) { return job.LeggiParametro(nome).toDouble(); };
     double u[4] = { ultima(QStringLiteral("CorrMrSin")), ultima(QStringLiteral("CorrMrDes")),
-                    ultima(QStringLiteral("CorrMrAlt")), ultima(QStringLiteral("CorrMrBas")) };
+        ultima(QStringLiteral("CorrMrAlt")), ultima(QStringLiteral("CorrMrBas")) };
     job.setMargineSin(correzione("MrSin", u[0], job.MargineSin()));
     job.setMargineDes(correzione("MrDes", u[1], job.MargineDes()));
     job.setMargineAlt(correzione("MrAlt", u[2], job.MargineAlt()));
@@ -313,8 +330,8 @@ void ImpostaCopie(const ContestoStampa& ctx, int& copie, Stampa& job)
     }
 }
 
-qint16 StampaAVideo(OpzSta& opz, const std::function<void()>& visStaAttuale, const std::function<void()>& comStampaClick,
-                    bool ripristina)
+qint16 StampaAVideo(OpzSta& opz, const std::function<void()>& visStaAttuale,
+    const std::function<void()>& comStampaClick, bool ripristina)
 {
     const qint16 prima = opz.StaVid;
     opz.VideoDiretto = true;

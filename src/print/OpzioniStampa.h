@@ -19,7 +19,7 @@ extern const QString SezioneGenerale; // "Opzioni Stampa"
 // Loads the form's options from its section, falling back key by key to "Opzioni Stampa"
 // (except the keys named in esclusioni, each preceded by a comma).
 void IniOpzSta(ContestoStampa& ctx, OpzSta& opz, const QString& keySec, const QString& sezione = {},
-               const QString& suffisso = {}, const QString& esclusioni = {}, const QString& pdfDefault = {});
+    const QString& suffisso = {}, const QString& esclusioni = {}, const QString& pdfDefault = {});
 
 // The stored form of every key of the options, in key order; an empty optional value means
 // the key is removed rather than written (blank texts, tray or paper 0).
@@ -33,7 +33,7 @@ void ImpostaCopie(const ContestoStampa& ctx, int& copie, Stampa& job);
 
 // Prints once on screen through the form's own procedures; returns the previous StaVid.
 qint16 StampaAVideo(OpzSta& opz, const std::function<void()>& visStaAttuale,
-                    const std::function<void()>& comStampaClick, bool ripristina);
+    const std::function<void()>& comStampaClick, bool ripristina);
 
 bool StampaSuFoglioElettronico(const Stampa& job);
 

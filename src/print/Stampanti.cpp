@@ -266,10 +266,11 @@ bool ImpostaStampante(ContestoStampa& ctx, OpzSta& opz, bool mostraMessaggio)
             QString nonElencata, porta;
             StampantePredefinita(ctx, corrente, nonElencata, porta);
         }
-        ctx.messaggi->msgCom(QStringLiteral("Impossibile impostare la stampante predefinita\r\nLa stampa verrà fatta su ")
-                             + corrente + QStringLiteral("\r\nper stampare su ") + opz.NomeStampante
-                             + QStringLiteral(" uscire dal programma e rientrare"),
-                             QStringLiteral("&Ok"));
+        ctx.messaggi->msgCom(
+            QStringLiteral("Impossibile impostare la stampante predefinita\r\nLa stampa verrà fatta su ") + corrente
+                + QStringLiteral("\r\nper stampare su ") + opz.NomeStampante
+                + QStringLiteral(" uscire dal programma e rientrare"),
+            QStringLiteral("&Ok"));
     }
     return false;
 }

@@ -12,8 +12,8 @@ namespace Stampanti {
 
 struct InfoStampante {
     QString nome;
-    QString porta;     // device URI
-    QString driver;    // make and model
+    QString porta; // device URI
+    QString driver; // make and model
     bool predefinita = false;
 };
 

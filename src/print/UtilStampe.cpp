@@ -19,36 +19,36 @@ namespace UtilStampe {
 
 namespace {
 
-QString valoreMenu(const ContestoStampa& ctx, const char* nome)
-{
-    if (!ctx.menu)
-        return {};
-    try {
-        return ctx.menu->LeggiValore(QString::fromLatin1(nome));
-    } catch (const ErroreTelvar&) {
-        return {};
+    QString valoreMenu(const ContestoStampa& ctx, const char* nome)
+    {
+        if (!ctx.menu)
+            return {};
+        try {
+            return ctx.menu->LeggiValore(QString::fromLatin1(nome));
+        } catch (const ErroreTelvar&) {
+            return {};
+        }
     }
-}
 
-int leggi(const ContestoStampa& ctx, const QString& sezione, const QString& chiave, const QString& def, QString& v)
-{
-    v = def;
-    return ctx.LeggiIni ? ctx.LeggiIni(sezione, chiave, def, v) : 0;
-}
+    int leggi(const ContestoStampa& ctx, const QString& sezione, const QString& chiave, const QString& def, QString& v)
+    {
+        v = def;
+        return ctx.LeggiIni ? ctx.LeggiIni(sezione, chiave, def, v) : 0;
+    }
 
-bool vero(const QString& v)
-{
-    const QString s = v.trimmed().toLower();
-    return s == QLatin1String("s") || s == QLatin1String("true") || s == QLatin1String("vero");
-}
+    bool vero(const QString& v)
+    {
+        const QString s = v.trimmed().toLower();
+        return s == QLatin1String("s") || s == QLatin1String("true") || s == QLatin1String("vero");
+    }
 
-void definisci(Stampa& job, FontStampa& font, const char* stile, const char* nome, double size, bool bold)
-{
-    font.Name = QString::fromLatin1(nome);
-    font.Size = size;
-    font.Bold = bold;
-    job.DefinisciStile(QString::fromLatin1(stile), font);
-}
+    void definisci(Stampa& job, FontStampa& font, const char* stile, const char* nome, double size, bool bold)
+    {
+        font.Name = QString::fromLatin1(nome);
+        font.Size = size;
+        font.Bold = bold;
+        job.DefinisciStile(QString::fromLatin1(stile), font);
+    }
 
 } // namespace
 
@@ -88,7 +88,8 @@ void PreparaStampa(ContestoStampa& ctx, Stampa& job)
     job.ImpostaParametro(QStringLiteral("UltRigaGrigia"), 12, true);
     job.ImpostaParametro(QStringLiteral("AttendiPdfNoStampa"), 12, true);
     job.ImpostaParametro(QStringLiteral("DirImgEmail"), 12, ctx.dirImmagini);
-    const QString elenco = ctx.LeggiPersonal ? ctx.LeggiPersonal(QStringLiteral("Tutti"), QStringLiteral("NoCopieSta"), {}) : QString();
+    const QString elenco
+        = ctx.LeggiPersonal ? ctx.LeggiPersonal(QStringLiteral("Tutti"), QStringLiteral("NoCopieSta"), {}) : QString();
     ctx.noCopie = NoCopie(elenco, terminale);
     CaricaFontPersonali(ctx, job);
 }
@@ -96,7 +97,7 @@ void PreparaStampa(ContestoStampa& ctx, Stampa& job)
 QString NomeFontPersonale(long progressivo)
 {
     return QStringLiteral("FFPers-§-")
-           + QStringLiteral("%1").arg(progressivo, progressivo < 100 ? 2 : 4, 10, QLatin1Char('0'));
+        + QStringLiteral("%1").arg(progressivo, progressivo < 100 ? 2 : 4, 10, QLatin1Char('0'));
 }
 
 void CaricaFontPersonali(ContestoStampa& ctx, Stampa& job)
@@ -106,10 +107,12 @@ void CaricaFontPersonali(ContestoStampa& ctx, Stampa& job)
     Query q;
     QString chiave;
     try {
-        if (!ctx.dbMenu->Connessione(ctx.connMenu).tables().contains(QStringLiteral("StaLasFontPers"), Qt::CaseInsensitive))
+        if (!ctx.dbMenu->Connessione(ctx.connMenu)
+                 .tables()
+                 .contains(QStringLiteral("StaLasFontPers"), Qt::CaseInsensitive))
             return;
         chiave = q.ApriQuery(*ctx.dbMenu, ctx.connMenu, QStringLiteral("FontPers"),
-                             QStringLiteral("Select * from StaLasFontPers") + QStringLiteral(" Order by Progressivo"), false, 4);
+            QStringLiteral("Select * from StaLasFontPers") + QStringLiteral(" Order by Progressivo"), false, 4);
         while (!q.FineQuery(chiave)) {
             FontStampa f;
             f.Name = q.Campo(chiave, QStringLiteral("Nome")).toString();
@@ -133,7 +136,8 @@ void CaricaFontPersonali(ContestoStampa& ctx, Stampa& job)
     }
 }
 
-QString SostituisciSegnaposti(const ContestoStampa& ctx, const OpzSta& opz, const QString& modello, const QDateTime& adesso)
+QString SostituisciSegnaposti(
+    const ContestoStampa& ctx, const OpzSta& opz, const QString& modello, const QDateTime& adesso)
 {
     const QLocale it(QLocale::Italian, QLocale::Italy);
     QString t = modello;
@@ -201,9 +205,9 @@ void IniParamStampa(ContestoStampa& ctx, const QString& sezione, Stampa& job, co
     const struct {
         const char* chiave;
         const QString& def;
-    } chiavi[] = { { "MrSin", def.MrSin }, { "MrDes", def.MrDes }, { "MrAlt", def.MrAlt },
-                   { "MrBas", def.MrBas }, { "Fatt", def.Fatt },   { "Dx", def.Dx },
-                   { "Dy", def.Dy },       { "ForzaVert", def.ForzaVert }, { "Interl", def.Interl } };
+    } chiavi[] = { { "MrSin", def.MrSin }, { "MrDes", def.MrDes }, { "MrAlt", def.MrAlt }, { "MrBas", def.MrBas },
+        { "Fatt", def.Fatt }, { "Dx", def.Dx }, { "Dy", def.Dy }, { "ForzaVert", def.ForzaVert },
+        { "Interl", def.Interl } };
     double v[9];
     try {
         for (int i = 0; i < 9; ++i) {
@@ -217,7 +221,7 @@ void IniParamStampa(ContestoStampa& ctx, const QString& sezione, Stampa& job, co
         if (job.MostraMessaggi() && ctx.messaggi)
             ctx.messaggi->MsgBox(QStringLiteral("(IniParamStampa) Problemi nei parametri dei margini\r\nnel file di "
                                                 "inizializzazione. \r\nUso i valori di default"),
-                                 StileMsg::Critico, QStringLiteral("Errore file ini"));
+                StileMsg::Critico, QStringLiteral("Errore file ini"));
         for (int i = 0; i < 9; ++i)
             v[i] = OpzioniStampa::ConvertiReale(chiavi[i].def);
     }
@@ -319,20 +323,20 @@ void ApplicaFontPersonali(ContestoStampa& ctx, Stampa& job, const QString& sezio
 }
 
 void StampaTesta(ContestoStampa& ctx, Stampa& job, const QString& titolo, int pagina, const QString& data,
-                 bool nascondiVersione, const QString& suffissoDitta, const QString& suffissoFoglio, const QString& nomeDitta,
-                 bool rigaVuota, int modoSalto)
+    bool nascondiVersione, const QString& suffissoDitta, const QString& suffissoFoglio, const QString& nomeDitta,
+    bool rigaVuota, int modoSalto)
 {
     const OpzSta* opz = job.OpzioniStampa();
     const qint16 staVid = opz ? opz->StaVid : OpzSta::Stampante;
     QString versione = QStringLiteral("Corvane ") + valoreMenu(ctx, "versione");
-    const QString stampaVersione =
-        ctx.LeggiPersonal ? ctx.LeggiPersonal(QStringLiteral("Stampe"), QStringLiteral("StampaVersione"), QStringLiteral("S"))
-                          : QStringLiteral("S");
+    const QString stampaVersione = ctx.LeggiPersonal
+        ? ctx.LeggiPersonal(QStringLiteral("Stampe"), QStringLiteral("StampaVersione"), QStringLiteral("S"))
+        : QStringLiteral("S");
     if (nascondiVersione || stampaVersione.trimmed().compare(QLatin1String("N"), Qt::CaseInsensitive) == 0)
         versione = QString(versione.size(), QLatin1Char(' '));
     const QString studio = valoreMenu(ctx, "studio");
     QString ditta = (studio.isEmpty() ? QString() : QStringLiteral("Studio: ") + studio + QLatin1Char(' '))
-                    + QStringLiteral("Ditta: ") + (!nomeDitta.isEmpty() ? nomeDitta : valoreMenu(ctx, "ditta.ragsoc"));
+        + QStringLiteral("Ditta: ") + (!nomeDitta.isEmpty() ? nomeDitta : valoreMenu(ctx, "ditta.ragsoc"));
     if (!suffissoDitta.isEmpty())
         ditta += QLatin1Char(' ') + suffissoDitta;
     QString testoData = data;
@@ -371,7 +375,8 @@ void StampaTesta(ContestoStampa& ctx, Stampa& job, const QString& titolo, int pa
             } else {
                 larg = w - 2 * int(testoPagina.size() + 1);
                 if (testoPagina.size() >= testoData.size() + 2)
-                    job.StampaRiempimento(int(testoPagina.size() - testoData.size()), QStringLiteral(" "), QStringLiteral(";"));
+                    job.StampaRiempimento(
+                        int(testoPagina.size() - testoData.size()), QStringLiteral(" "), QStringLiteral(";"));
             }
         }
         job.Allineamento(QStringLiteral("C"));

@@ -26,7 +26,7 @@ QString Righello()
     return r;
 }
 
-struct FineTracciato {};
+struct FineTracciato { };
 
 } // namespace
 
@@ -235,7 +235,7 @@ void StRiBa::AvviaStampa()
         fallita = true;
         if (m_amb.messaggi)
             m_amb.messaggi->MsgErrfrm(QStringLiteral("Stampa interrotta per un errore nei dati"), 0L,
-                                      Prefisso(QStringLiteral("Errore durante la stampa  ")));
+                Prefisso(QStringLiteral("Errore durante la stampa  ")));
     } catch (...) {
         fallita = true;
         if (m_amb.messaggi)
@@ -268,7 +268,7 @@ void StRiBa::AvviaStampa()
     else
         m_esitoTracciato = EsitoTracciato::Stampato;
     if (!m_tracciatoIniziato && !fallita && !annulla && m_amb.messaggi)
-        m_amb.messaggi->msgCom(QStringLiteral("Non ci sono dati nell'intervallo richiesto"), QStringLiteral("&Ok"), {}, {},
-                               TitoloRiBa);
+        m_amb.messaggi->msgCom(
+            QStringLiteral("Non ci sono dati nell'intervallo richiesto"), QStringLiteral("&Ok"), {}, {}, TitoloRiBa);
     obStaAtt = false;
 }

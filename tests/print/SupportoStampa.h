@@ -12,8 +12,8 @@ public:
     QStringList testi;
     QStringList titoli;
     int msgCom(const QString& l, const QString&, const std::optional<QString>&, const std::optional<QString>&,
-               const std::optional<QString>& titolo, int, bool, int, std::optional<double>, int, std::optional<double>,
-               bool) override
+        const std::optional<QString>& titolo, int, bool, int, std::optional<double>, int, std::optional<double>,
+        bool) override
     {
         testi << l;
         titoli << titolo.value_or(QString());
@@ -21,7 +21,7 @@ public:
     }
     // Errors are kept as prefix + description (+ suffix), the description of the current error when none is given.
     int MsgErrfrm(const std::optional<QString>& e, std::optional<long>, const QString& pri, const QString& dop,
-                  const std::optional<QString>&) override
+        const std::optional<QString>&) override
     {
         testi << pri + e.value_or(ErroreTelvar::Corrente().Descrizione()) + dop;
         titoli << QString();
@@ -33,8 +33,8 @@ public:
         titoli << QString();
         return 1;
     }
-    void MsgErroreMenu(const std::optional<QString>&, std::optional<long>, const QString&, const QString&) override {}
-    void Segnale() override {}
+    void MsgErroreMenu(const std::optional<QString>&, std::optional<long>, const QString&, const QString&) override { }
+    void Segnale() override { }
     int MsgBox(const QString& t, int, const QString& titolo) override
     {
         testi << t;
@@ -50,18 +50,18 @@ public:
     QHash<QString, QString> valori;
     QString terminale = QStringLiteral("T1");
     QDate data = QDate(2024, 3, 5);
-    void MostraMenu(const QString&) override {}
-    void Disconnetti() override {}
-    void Connetti(const QString&, const QString&, const QString&) override {}
-    void LanciaProgramma(const QString&, const QString&, const QString&) override {}
+    void MostraMenu(const QString&) override { }
+    void Disconnetti() override { }
+    void Connetti(const QString&, const QString&, const QString&) override { }
+    void LanciaProgramma(const QString&, const QString&, const QString&) override { }
     QVariant InviaComando(const QString&, const QString&, const QVariant&) override { return {}; }
-    void AggiungiPassaA(const QString&, const QString&, const QString&) override {}
+    void AggiungiPassaA(const QString&, const QString&, const QString&) override { }
     QDate DataLavoro() override { return data; }
     QString PercorsoIni() override { return {}; }
     DatiLancio LeggiDatiLancio() override { return {}; }
     QString Terminale() override { return terminale; }
-    void AttivaChiave(const QString&) override {}
-    void RilasciaChiave(const QString&) override {}
+    void AttivaChiave(const QString&) override { }
+    void RilasciaChiave(const QString&) override { }
     QString LeggiValore(const QString& nome, const QString& predefinito = {}) override
     {
         // The menu answers this marker for a per-user value that is not set.

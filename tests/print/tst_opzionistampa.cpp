@@ -38,17 +38,28 @@ struct Ambiente {
 
 QString campo(const OpzSta& o, const QString& nome)
 {
-    if (nome == QLatin1String("StaVid")) return QString::number(o.StaVid);
-    if (nome == QLatin1String("NomeStampante")) return o.NomeStampante;
-    if (nome == QLatin1String("FileName")) return o.FileName;
-    if (nome == QLatin1String("SepCampi")) return o.SepCampi;
-    if (nome == QLatin1String("DelimStr")) return o.DelimStr;
-    if (nome == QLatin1String("NumNoForm")) return o.NumNoForm ? QStringLiteral("true") : QStringLiteral("false");
-    if (nome == QLatin1String("FisStampante")) return o.FisStampante ? QStringLiteral("true") : QStringLiteral("false");
-    if (nome == QLatin1String("Fatt")) return QString::number(o.Fatt);
-    if (nome == QLatin1String("FisColonne")) return QString::number(o.FisColonne);
-    if (nome == QLatin1String("Cassetto")) return o.ValoreOpz(QStringLiteral("NumCassetto"), 2).toString();
-    if (nome == QLatin1String("PdfNomeAutom")) return o.BoolOpz(QStringLiteral("PdfAutomAbil")) ? QStringLiteral("true") : QStringLiteral("false");
+    if (nome == QLatin1String("StaVid"))
+        return QString::number(o.StaVid);
+    if (nome == QLatin1String("NomeStampante"))
+        return o.NomeStampante;
+    if (nome == QLatin1String("FileName"))
+        return o.FileName;
+    if (nome == QLatin1String("SepCampi"))
+        return o.SepCampi;
+    if (nome == QLatin1String("DelimStr"))
+        return o.DelimStr;
+    if (nome == QLatin1String("NumNoForm"))
+        return o.NumNoForm ? QStringLiteral("true") : QStringLiteral("false");
+    if (nome == QLatin1String("FisStampante"))
+        return o.FisStampante ? QStringLiteral("true") : QStringLiteral("false");
+    if (nome == QLatin1String("Fatt"))
+        return QString::number(o.Fatt);
+    if (nome == QLatin1String("FisColonne"))
+        return QString::number(o.FisColonne);
+    if (nome == QLatin1String("Cassetto"))
+        return o.ValoreOpz(QStringLiteral("NumCassetto"), 2).toString();
+    if (nome == QLatin1String("PdfNomeAutom"))
+        return o.BoolOpz(QStringLiteral("PdfAutomAbil")) ? QStringLiteral("true") : QStringLiteral("false");
     return QStringLiteral("?");
 }
 
@@ -95,28 +106,100 @@ private slots:
 void TestOpzioniStampa::chiavi_data()
 {
     QTest::addColumn<QString>("chiave");
-    QTest::addColumn<QString>("inSezione");  // value in the form's section; "<>" = key absent
+    QTest::addColumn<QString>("inSezione"); // value in the form's section; "<>" = key absent
     QTest::addColumn<QString>("inGenerale"); // value in "Opzioni Stampa"; "<>" = absent
-    QTest::addColumn<QString>("atteso");     // field after loading
-    QTest::addColumn<QString>("salvato");    // stored form written back; "<rimossa>" = key removed
-    QTest::newRow("separatore ;") << "SepCampi" << "59" << "<>" << ";" << "59";
-    QTest::newRow("separatore tab dal generale") << "SepCampi" << "<>" << "9" << "\t" << "9";
-    QTest::newRow("qualificatore nessuno") << "DelimStr" << "-1" << "<>" << "" << "-1";
-    QTest::newRow("qualificatore letterale") << "DelimStr" << "\"" << "<>" << "\"" << "34";
-    QTest::newRow("qualificatore apice") << "DelimStr" << "39" << "<>" << "'" << "39";
-    QTest::newRow("fissa su stampante s") << "FisStampante" << "s" << "<>" << "true" << "-1";
-    QTest::newRow("fissa su stampante N") << "FisStampante" << "N" << "<>" << "false" << "0";
-    QTest::newRow("fissa su stampante 0") << "FisStampante" << "0" << "<>" << "false" << "0";
-    QTest::newRow("numeri senza formato") << "NumNoForm" << "-1" << "<>" << "true" << "-1";
-    QTest::newRow("vuota conta come assente") << "StaVid" << "" << "2" << "2" << "2";
-    QTest::newRow("sezione vince") << "StaVid" << "3" << "2" << "3" << "3";
-    QTest::newRow("testo non numerico vale 0") << "FisColonne" << "abc" << "<>" << "0" << "0";
-    QTest::newRow("nome file rifilato") << "FileName" << "  out.csv  " << "<>" << "out.csv" << "out.csv";
-    QTest::newRow("cassetto") << "Cassetto" << "2" << "<>" << "2" << "2";
-    QTest::newRow("cassetto 0 si rimuove") << "Cassetto" << "0" << "<>" << "0" << "<rimossa>";
-    QTest::newRow("fattore") << "Fatt" << "1,5" << "<>" << "1.5" << "1.5";
-    QTest::newRow("pdf automatico numerico") << "PdfNomeAutom" << "1" << "<>" << "true" << "S";
-    QTest::newRow("pdf automatico N") << "PdfNomeAutom" << "N" << "S" << "false" << "N";
+    QTest::addColumn<QString>("atteso"); // field after loading
+    QTest::addColumn<QString>("salvato"); // stored form written back; "<rimossa>" = key removed
+    QTest::newRow("separatore ;") << "SepCampi"
+                                  << "59"
+                                  << "<>"
+                                  << ";"
+                                  << "59";
+    QTest::newRow("separatore tab dal generale") << "SepCampi"
+                                                 << "<>"
+                                                 << "9"
+                                                 << "\t"
+                                                 << "9";
+    QTest::newRow("qualificatore nessuno") << "DelimStr"
+                                           << "-1"
+                                           << "<>"
+                                           << ""
+                                           << "-1";
+    QTest::newRow("qualificatore letterale") << "DelimStr"
+                                             << "\""
+                                             << "<>"
+                                             << "\""
+                                             << "34";
+    QTest::newRow("qualificatore apice") << "DelimStr"
+                                         << "39"
+                                         << "<>"
+                                         << "'"
+                                         << "39";
+    QTest::newRow("fissa su stampante s") << "FisStampante"
+                                          << "s"
+                                          << "<>"
+                                          << "true"
+                                          << "-1";
+    QTest::newRow("fissa su stampante N") << "FisStampante"
+                                          << "N"
+                                          << "<>"
+                                          << "false"
+                                          << "0";
+    QTest::newRow("fissa su stampante 0") << "FisStampante"
+                                          << "0"
+                                          << "<>"
+                                          << "false"
+                                          << "0";
+    QTest::newRow("numeri senza formato") << "NumNoForm"
+                                          << "-1"
+                                          << "<>"
+                                          << "true"
+                                          << "-1";
+    QTest::newRow("vuota conta come assente") << "StaVid"
+                                              << ""
+                                              << "2"
+                                              << "2"
+                                              << "2";
+    QTest::newRow("sezione vince") << "StaVid"
+                                   << "3"
+                                   << "2"
+                                   << "3"
+                                   << "3";
+    QTest::newRow("testo non numerico vale 0") << "FisColonne"
+                                               << "abc"
+                                               << "<>"
+                                               << "0"
+                                               << "0";
+    QTest::newRow("nome file rifilato") << "FileName"
+                                        << "  out.csv  "
+                                        << "<>"
+                                        << "out.csv"
+                                        << "out.csv";
+    QTest::newRow("cassetto") << "Cassetto"
+                              << "2"
+                              << "<>"
+                              << "2"
+                              << "2";
+    QTest::newRow("cassetto 0 si rimuove") << "Cassetto"
+                                           << "0"
+                                           << "<>"
+                                           << "0"
+                                           << "<rimossa>";
+    QTest::newRow("fattore") << "Fatt"
+                             << "1,5"
+                             << "<>"
+                             << "1.5"
+                             << "1.5";
+    QTest::newRow("pdf automatico numerico") << "PdfNomeAutom"
+                                             << "1"
+                                             << "<>"
+                                             << "true"
+                                             << "S";
+    QTest::newRow("pdf automatico N") << "PdfNomeAutom"
+                                      << "N"
+                                      << "S"
+                                      << "false"
+                                      << "N";
 }
 
 void TestOpzioniStampa::chiavi()
@@ -219,7 +302,7 @@ void TestOpzioniStampa::marginiDaSezioni()
     a.ctx.fattoreVideoStampa = 1.5;
     OpzSta opz;
     auto job = lavoro(a, opz, QStringLiteral("EFFRB"));
-    QCOMPARE(job->MargineSin(), 5.0);  // general section
+    QCOMPARE(job->MargineSin(), 5.0); // general section
     QCOMPARE(job->MargineAlt(), 20.0); // job's section wins
     QCOMPARE(job->Interlinea(), 0.5);
     QCOMPARE(job->ForzaVerticale(), qint16(-1));
@@ -243,7 +326,8 @@ void TestOpzioniStampa::correzioniNonSiSommano()
     }
     // A correction removed from the file is undone on the job that had it.
     auto job = lavoro(a, opz, QStringLiteral("EFFRB"));
-    QVERIFY(AggiornaIni(a.file, nullptr, QStringLiteral("Laser"), QStringLiteral("MrSin"), {}, false, true, 0, false, true));
+    QVERIFY(AggiornaIni(
+        a.file, nullptr, QStringLiteral("Laser"), QStringLiteral("MrSin"), {}, false, true, 0, false, true));
     OpzioniStampa::IniMarginiStampante(a.ctx, *job);
     QCOMPARE(job->MargineSin(), 1.0);
     QCOMPARE(job->MargineAlt(), 8.0);
@@ -261,10 +345,16 @@ void TestOpzioniStampa::fontPersonali()
         db.setDatabaseName(percorso);
         QVERIFY(db.open());
         QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("CREATE TABLE StaLasFontPers (Progressivo INTEGER, Nome TEXT, Size REAL, Bold INTEGER, "
-                                      "Italic INTEGER, Strike INTEGER, Underline INTEGER)")));
+        QVERIFY(q.exec(
+            QStringLiteral("CREATE TABLE StaLasFontPers (Progressivo INTEGER, Nome TEXT, Size REAL, Bold INTEGER, "
+                           "Italic INTEGER, Strike INTEGER, Underline INTEGER)")));
         QVERIFY(q.exec(QStringLiteral("INSERT INTO StaLasFontPers VALUES (7, 'Courier New', 11, 1, 1, 0, 1)")));
         QVERIFY(q.exec(QStringLiteral("INSERT INTO StaLasFontPers VALUES (123, 'arial', 6, 0, 0, 1, 0)")));
+        QVERIFY(
+            q.exec(QStringLiteral("CREATE TABLE MenuDett (Chiave TEXT, ChiaveSec TEXT, Caption TEXT, DescPrg TEXT)")));
+        QVERIFY(
+            q.exec(QStringLiteral("INSERT INTO MenuDett VALUES ('EFF', 'RB', 'Ricevute bancarie', 'Effetti RiBa')")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO MenuDett VALUES ('EFF', 'RB'' OR ''1''=''1', 'Sbagliata', 'x')")));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("crea"));
@@ -273,6 +363,10 @@ void TestOpzioniStampa::fontPersonali()
     a.ctx.connMenu = db.ApriDatabase(percorso, 0, true, false);
     QVERIFY2(!a.ctx.connMenu.startsWith(QLatin1String("Err:")), qPrintable(a.ctx.connMenu));
     OpzSta opz;
+    opz.StaVid = OpzSta::Video;
+    OpzioniStampa::IniOpzSta(a.ctx, opz, QStringLiteral("RB"));
+    QCOMPARE(opz.ValoreOpz(QStringLiteral("StampaCaption")).toString(), QStringLiteral("Ricevute bancarie"));
+    QCOMPARE(opz.ValoreOpz(QStringLiteral("StampaDescPrg")).toString(), QStringLiteral("Effetti RiBa"));
     auto job = lavoro(a, opz, QStringLiteral("EFFRB"));
     QVERIFY(job->StileFont(QStringLiteral("FFPers-§-07"))->Esiste);
     QVERIFY(job->StileFont(QStringLiteral("FFPers-§-0123"))->Esiste);
@@ -322,11 +416,16 @@ void TestOpzioniStampa::noCopie_data()
     QTest::addColumn<QString>("elenco");
     QTest::addColumn<QString>("terminale");
     QTest::addColumn<bool>("atteso");
-    QTest::newRow("secondo della lista") << "T1,T2" << "t2" << true;
-    QTest::newRow("tutti") << "tutti" << "X9" << true;
-    QTest::newRow("Tutti,") << "Tutti," << "X9" << true;
-    QTest::newRow("T1 non vale per T10") << "T1" << "T10" << false;
-    QTest::newRow("vuoto") << "" << "T1" << false;
+    QTest::newRow("secondo della lista") << "T1,T2"
+                                         << "t2" << true;
+    QTest::newRow("tutti") << "tutti"
+                           << "X9" << true;
+    QTest::newRow("Tutti,") << "Tutti,"
+                            << "X9" << true;
+    QTest::newRow("T1 non vale per T10") << "T1"
+                                         << "T10" << false;
+    QTest::newRow("vuoto") << ""
+                           << "T1" << false;
 }
 
 void TestOpzioniStampa::noCopie()
@@ -384,8 +483,8 @@ void TestOpzioniStampa::testataGrafica()
     // "StampaVersione" N hides the version behind blanks of the same length.
     a.menu.valori.insert(QStringLiteral("personal.stampe.§stampaversione"), QStringLiteral("n"));
     job->NuovaPagina();
-    UtilStampe::StampaTesta(a.ctx, *job, QStringLiteral("T"), 5, QStringLiteral("01/01/2025"), false, {}, {},
-                            QStringLiteral("Verdi srl"));
+    UtilStampe::StampaTesta(
+        a.ctx, *job, QStringLiteral("T"), 5, QStringLiteral("01/01/2025"), false, {}, {}, QStringLiteral("Verdi srl"));
     const auto& el2 = job->PaginaInCorso().elementi;
     QCOMPARE(el2[0].testo, QString(11, QLatin1Char(' ')));
     QCOMPARE(el2[1].testo, QStringLiteral("Studio: Bianchi Ditta: Verdi srl"));
@@ -401,9 +500,10 @@ void TestOpzioniStampa::segnapostiPdf()
     opz.SezioneIni = QStringLiteral("S");
     const QDateTime quando(QDate(2024, 3, 5), QTime(9, 7));
     QCOMPARE(UtilStampe::SostituisciSegnaposti(a.ctx, opz, QStringLiteral("/srv/pdf/§CodSta§_§Data§.pdf"), quando),
-             QStringLiteral("/srv/pdf/S_05032024.pdf"));
-    QCOMPARE(UtilStampe::SostituisciSegnaposti(a.ctx, opz, QStringLiteral("§Terminale§-§DataRov§-§Ora§-§DataLong§"), quando),
-             QStringLiteral("T1-20240305-0907-05 marzo 2024"));
+        QStringLiteral("/srv/pdf/S_05032024.pdf"));
+    QCOMPARE(
+        UtilStampe::SostituisciSegnaposti(a.ctx, opz, QStringLiteral("§Terminale§-§DataRov§-§Ora§-§DataLong§"), quando),
+        QStringLiteral("T1-20240305-0907-05 marzo 2024"));
 }
 
 QTEST_MAIN(TestOpzioniStampa)

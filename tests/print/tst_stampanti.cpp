@@ -81,9 +81,11 @@ void TestStampanti::elencoEPredefinita()
     QStringList nomi;
     for (const auto& s : elenco)
         nomi << s.nome;
-    QVERIFY2(nomi.contains(QStringLiteral("cattura")) && nomi.contains(QStringLiteral("cattura2")), qPrintable(nomi.join(',')));
+    QVERIFY2(nomi.contains(QStringLiteral("cattura")) && nomi.contains(QStringLiteral("cattura2")),
+        qPrintable(nomi.join(',')));
     QString driver;
-    QCOMPARE(Stampanti::PortaStampante(m_ctx, QStringLiteral("CATTURA2"), driver), QStringLiteral("capture:") + m_cattura);
+    QCOMPARE(
+        Stampanti::PortaStampante(m_ctx, QStringLiteral("CATTURA2"), driver), QStringLiteral("capture:") + m_cattura);
     QCOMPARE(driver, QStringLiteral("Telvar Cattura"));
     QString nome, nonElencata, porta;
     QVERIFY(Stampanti::StampantePredefinita(m_ctx, nome, nonElencata, porta));
@@ -156,7 +158,8 @@ void TestStampanti::impostaStampanteNonToccaIlSistema()
     opz.NomeStampante = QStringLiteral("Sparita");
     QVERIFY(!Stampanti::ImpostaStampante(ctx, opz, true));
     QCOMPARE(msg.testi.size(), 1);
-    QVERIFY(msg.testi[0].startsWith(QStringLiteral("Impossibile impostare la stampante predefinita\r\nLa stampa verrà fatta su cattura2")));
+    QVERIFY(msg.testi[0].startsWith(
+        QStringLiteral("Impossibile impostare la stampante predefinita\r\nLa stampa verrà fatta su cattura2")));
     QCOMPARE(ctx.stampanteCorrente, QStringLiteral("cattura2"));
     // The next form load points the program back at the default printer.
     TempDir dir;
@@ -181,7 +184,9 @@ void TestStampanti::stampaSullaCoda()
     QFETCH(bool, noCopie);
     QFETCH(QString, copieAttese);
     TempDir dir;
-    FileIni file { dir.scrivi(QStringLiteral("t.ini"), "[EFFRB]\nStaVid=0\nNomeStampante=cattura2\nCassetto=2\nTipoCarta=8\n"), {} };
+    FileIni file {
+        dir.scrivi(QStringLiteral("t.ini"), "[EFFRB]\nStaVid=0\nNomeStampante=cattura2\nCassetto=2\nTipoCarta=8\n"), {}
+    };
     ContestoStampa ctx;
     MenuValori menu;
     MessaggiRegistrati msg;
@@ -221,8 +226,9 @@ void TestStampanti::stampaSullaCoda()
     QCOMPARE(o.value(QStringLiteral("copies")), copieAttese);
     QCOMPARE(o.value(QStringLiteral("title")), titolo);
     QCOMPARE(o.value(QStringLiteral("opt:InputSlot")), QStringLiteral("Tray2"));
-    QVERIFY2(o.value(QStringLiteral("opt:PageSize")) == QLatin1String("A3") || o.value(QStringLiteral("opt:media")) == QLatin1String("A3"),
-             qPrintable(o.value(QStringLiteral("options"))));
+    QVERIFY2(o.value(QStringLiteral("opt:PageSize")) == QLatin1String("A3")
+            || o.value(QStringLiteral("opt:media")) == QLatin1String("A3"),
+        qPrintable(o.value(QStringLiteral("options"))));
     QFile dati(QString(opts).replace(QStringLiteral(".opts"), QStringLiteral(".data")));
     QVERIFY(dati.open(QIODevice::ReadOnly));
     QVERIFY(dati.read(4) == "%PDF");

@@ -1,12 +1,12 @@
 // The record layout listing of a batch, printed to PDF from a small company database and
 // read back with pdftotext.
 #include "ContestoStampa.h"
-#include "FinestraStampaInCorso.h"
-#include "Stampa.h"
 #include "DbProva.h"
+#include "FinestraStampaInCorso.h"
 #include "FixtureRiBa.h"
 #include "OpzSta.h"
 #include "StRiBa.h"
+#include "Stampa.h"
 #include "StampaAttiva.h"
 #include "SupportoStampa.h"
 
@@ -24,8 +24,8 @@ QStringList righePdf(const QString& pdf)
     return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
 }
 
-const QString Righello = QStringLiteral(
-    ".........1.........2.........3.........4.........5.........6.........7.........8.........9.........0.........1.........2");
+const QString Righello = QStringLiteral(".........1.........2.........3.........4.........5.........6.........7........"
+                                        ".8.........9.........0.........1.........2");
 
 // One printed block: its caption, whether its record line carries "ERRORE", and its page.
 struct Blocco {
@@ -79,8 +79,8 @@ public:
     QString interrompiA;
     Stampa* job = nullptr;
     bool mostrata = false, chiusa = false;
-    void ImpostaTitolo(const QString&) override {}
-    void MostraEtichettePagina(bool) override {}
+    void ImpostaTitolo(const QString&) override { }
+    void MostraEtichettePagina(bool) override { }
     void ImpostaPagina(const QString& t) override
     {
         pagina = t;
@@ -134,12 +134,11 @@ struct Lista {
         QString t;
         Query q;
         const QString k = q.ApriQuery(p.db, p.conn, {},
-                                      QStringLiteral("Select NumProg, NumEffetto, DataEffetto from Scadenze order by NumProg"),
-                                      false, 4);
+            QStringLiteral("Select NumProg, NumEffetto, DataEffetto from Scadenze order by NumProg"), false, 4);
         for (; !q.FineQuery(k); q.RigaSuccessiva(k))
             t += q.Campo(k, QStringLiteral("NumProg")).toString() + QLatin1Char('/')
-                 + q.Campo(k, QStringLiteral("NumEffetto")).toString() + QLatin1Char('/')
-                 + q.Campo(k, QStringLiteral("DataEffetto")).toString() + QLatin1Char(';');
+                + q.Campo(k, QStringLiteral("NumEffetto")).toString() + QLatin1Char('/')
+                + q.Campo(k, QStringLiteral("DataEffetto")).toString() + QLatin1Char(';');
         q.ChiudiQuery(k);
         return t + f.valore(QStringLiteral("Select ProgrEffetti as v from PagTipi")).toString();
     }
@@ -183,15 +182,16 @@ void TestStampaTracciato::ricevutaSingola()
     QStringList testate;
     const QList<Blocco> b = blocchi(righePdf(l.pdf), &testate);
     QCOMPARE(didascalie(b),
-             (QStringList { "Record di testa", "Record 14", "Record 20", "Record 30", "Record 40", "Record 50", "Record 51",
-                            "Record 70", "Record di coda" }));
+        (QStringList { "Record di testa", "Record 14", "Record 20", "Record 30", "Record 40", "Record 50", "Record 51",
+            "Record 70", "Record di coda" }));
     for (const Blocco& x : b)
         QVERIFY2(!x.errore, qPrintable(x.didascalia));
     QCOMPARE(testate.size(), 1);
     QVERIFY(testate[0].contains(QStringLiteral("Ric. Ban. Supporto Magnetico del 12/03/2026")));
     QVERIFY(testate[0].endsWith(QStringLiteral("Pag. 001")));
     const QStringList righe = righePdf(l.pdf);
-    QVERIFY(righe[0].contains(QStringLiteral("Corvane 1.0")) && righe[0].contains(QStringLiteral("Ditta: Telvar Demo Spa")));
+    QVERIFY(righe[0].contains(QStringLiteral("Corvane 1.0"))
+        && righe[0].contains(QStringLiteral("Ditta: Telvar Demo Spa")));
     // Record 51 shows the number an export would write.
     QVERIFY(righe.filter(QStringLiteral(" 510000001")).value(0).contains(QStringLiteral("0000000042")));
     // Nothing changed: database, files, print-running value.
@@ -206,7 +206,8 @@ void TestStampaTracciato::recordSegnalati()
     Lista l;
     QVERIFY(l.apri());
     l.f.base();
-    l.f.esegui(QStringLiteral("INSERT INTO Banche (Banca,Descrizione,ABI,CAB) VALUES ('NOCAB','Banca senza CAB','05428','')"));
+    l.f.esegui(
+        QStringLiteral("INSERT INTO Banche (Banca,Descrizione,ABI,CAB) VALUES ('NOCAB','Banca senza CAB','05428','')"));
     l.f.esegui(QStringLiteral("UPDATE TabRiba SET FirmaMitt = ''"));
     ScadenzaProva s1;
     ScadenzaProva s2;
@@ -256,7 +257,8 @@ void TestStampaTracciato::pagineSenzaBlocchiSpezzati()
     QCOMPARE(l.w->PagineTracciato(), pagine);
     QCOMPARE(testate.size(), pagine);
     for (int i = 0; i < pagine; ++i)
-        QVERIFY2(testate[i].endsWith(QStringLiteral("Pag. %1").arg(i + 1, 3, 10, QLatin1Char('0'))), qPrintable(testate[i]));
+        QVERIFY2(
+            testate[i].endsWith(QStringLiteral("Pag. %1").arg(i + 1, 3, 10, QLatin1Char('0'))), qPrintable(testate[i]));
     // Every page is filled down to the last block that fits: full pages hold the same number of blocks.
     QList<int> perPagina(pagine + 1, 0);
     for (const Blocco& x : b)
@@ -275,7 +277,8 @@ void TestStampaTracciato::ridSepa()
     l.w->obSepa = true;
     l.w->osCodRifMitt = QStringLiteral("RIF");
     l.stampa();
-    QVERIFY(l.w->osTitoloTracciato.startsWith(QStringLiteral("RID - Da regolare su canale SEPA - Supp.Magnetico del ")));
+    QVERIFY(
+        l.w->osTitoloTracciato.startsWith(QStringLiteral("RID - Da regolare su canale SEPA - Supp.Magnetico del ")));
     const QStringList d = didascalie(blocchi(righePdf(l.pdf)));
     QCOMPARE(d.mid(0, 4), (QStringList { "Record di testa", "Record 10", "Record 16", "Record 17" }));
     QCOMPARE(d.last(), QStringLiteral("Record di coda"));
@@ -307,7 +310,8 @@ void TestStampaTracciato::erroreDelloScrittore()
     l.stampa();
     QCOMPARE(l.w->UltimoEsitoTracciato(), StRiBa::EsitoTracciato::Fallito);
     QCOMPARE(l.msg.testi.size(), 2);
-    QVERIFY2(l.msg.testi.join('|').contains(QStringLiteral("Errore durante la stampa  ")), qPrintable(l.msg.testi.join('|')));
+    QVERIFY2(l.msg.testi.join('|').contains(QStringLiteral("Errore durante la stampa  ")),
+        qPrintable(l.msg.testi.join('|')));
     // The pages printed so far are delivered.
     const QStringList d = didascalie(blocchi(righePdf(l.pdf)));
     QVERIFY(d.contains(QStringLiteral("Record di testa")));

@@ -34,13 +34,17 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
             return true;
         };
         if (a == QLatin1String("--batch")) {
-            if (!valore(batch)) return rifiuta(QStringLiteral("manca il numero dopo --batch"));
+            if (!valore(batch))
+                return rifiuta(QStringLiteral("manca il numero dopo --batch"));
         } else if (a == QLatin1String("--created")) {
-            if (!valore(creata)) return rifiuta(QStringLiteral("manca la data dopo --created"));
+            if (!valore(creata))
+                return rifiuta(QStringLiteral("manca la data dopo --created"));
         } else if (a == QLatin1String("--ref")) {
-            if (!valore(ref)) return rifiuta(QStringLiteral("manca il testo dopo --ref"));
+            if (!valore(ref))
+                return rifiuta(QStringLiteral("manca il testo dopo --ref"));
         } else if (a == QLatin1String("--pdf")) {
-            if (!valore(pdf)) return rifiuta(QStringLiteral("manca il file dopo --pdf"));
+            if (!valore(pdf))
+                return rifiuta(QStringLiteral("manca il file dopo --pdf"));
         } else if (a == QLatin1String("--rid")) {
             rid = true;
         } else if (a == QLatin1String("--sepa")) {
@@ -62,7 +66,9 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
     if (!creata.isEmpty()) {
         dataCrea = QDate::fromString(creata, QStringLiteral("dd/MM/yyyy"));
         if (!dataCrea.isValid())
-            return rifiuta(QStringLiteral("Si prega di inserire la data di creazione del dischetto (--created GG/MM/AAAA): ") + creata);
+            return rifiuta(
+                QStringLiteral("Si prega di inserire la data di creazione del dischetto (--created GG/MM/AAAA): ")
+                + creata);
     }
 
     try {
@@ -70,16 +76,16 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
         // The batch as the form finds it: the most recent with that number up to the working year.
         Query q;
         QString k = q.ApriQuery(c.db, c.conn, {},
-                                QStringLiteral("Select Scadenze.DataDist ") + QStringLiteral(",PagTipi.ProgrEffetti")
-                                    + QStringLiteral(",Banche.AzzContaEff") + QStringLiteral(" FROM ((Scadenze ")
-                                    + QStringLiteral(" LEFT JOIN Banche ON Scadenze.BanPresEffetti = Banche.Banca)")
-                                    + QStringLiteral(" LEFT JOIN Pagamenti ON Scadenze.Pagamento = Pagamenti.Pagamento)")
-                                    + QStringLiteral(" LEFT JOIN PagTipi ON Scadenze.PagTipo = PagTipi.PagTipo")
-                                    + QStringLiteral(" WHERE Scadenze.NumDist = ") + c.Sql(qlonglong(distinta), TipoValore::Lungo)
-                                    + QStringLiteral(" AND year(Scadenze.DataDist) <= ") + c.Sql(opz.workDate.year(), TipoValore::Intero)
-                                    + QStringLiteral(" AND Scadenze.BanPresEffetti is not null")
-                                    + QStringLiteral(" ORDER BY Scadenze.DataDist DESC"),
-                                false, 4);
+            QStringLiteral("Select Scadenze.DataDist ") + QStringLiteral(",PagTipi.ProgrEffetti")
+                + QStringLiteral(",Banche.AzzContaEff") + QStringLiteral(" FROM ((Scadenze ")
+                + QStringLiteral(" LEFT JOIN Banche ON Scadenze.BanPresEffetti = Banche.Banca)")
+                + QStringLiteral(" LEFT JOIN Pagamenti ON Scadenze.Pagamento = Pagamenti.Pagamento)")
+                + QStringLiteral(" LEFT JOIN PagTipi ON Scadenze.PagTipo = PagTipi.PagTipo")
+                + QStringLiteral(" WHERE Scadenze.NumDist = ") + c.Sql(qlonglong(distinta), TipoValore::Lungo)
+                + QStringLiteral(" AND year(Scadenze.DataDist) <= ") + c.Sql(opz.workDate.year(), TipoValore::Intero)
+                + QStringLiteral(" AND Scadenze.BanPresEffetti is not null")
+                + QStringLiteral(" ORDER BY Scadenze.DataDist DESC"),
+            false, 4);
         if (q.NessunaRiga(k)) {
             q.ChiudiQuery(k);
             QTextStream(stderr) << Titolo << ": Distinta inesistente (" << distinta << ")\n";
@@ -104,8 +110,10 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
         w.oiNumEffe = azzera ? 1 : 0;
         w.oiOldEffe = oldEffe;
         w.osIndirRiba = c.Ini(QStringLiteral("Riba"), QStringLiteral("IndirRiba"));
-        w.obRottDopo10 = c.Ini(QStringLiteral("Riba"), QStringLiteral("RottDopo10"), QStringLiteral("N")) == QLatin1String("S");
-        w.obCcDitta = c.Ini(QStringLiteral("Riba"), QStringLiteral("CCDitta"), QStringLiteral("N")) == QLatin1String("S");
+        w.obRottDopo10
+            = c.Ini(QStringLiteral("Riba"), QStringLiteral("RottDopo10"), QStringLiteral("N")) == QLatin1String("S");
+        w.obCcDitta
+            = c.Ini(QStringLiteral("Riba"), QStringLiteral("CCDitta"), QStringLiteral("N")) == QLatin1String("S");
         w.otDataCrea = dataCrea;
         w.olNumDist = distinta;
         w.otDataDist = dataDist;
@@ -135,7 +143,7 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
     }
 }
 
-const RegistraComando registra("listing", "listing --batch N [--created GG/MM/AAAA] [--rid [--sepa] [--ref TESTO]] --pdf FILE",
-                               tracciato);
+const RegistraComando registra(
+    "listing", "listing --batch N [--created GG/MM/AAAA] [--rid [--sepa] [--ref TESTO]] --pdf FILE", tracciato);
 
 } // namespace

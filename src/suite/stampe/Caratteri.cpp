@@ -62,10 +62,10 @@ QFont FontDa(const FontStampa& f)
     }
     if (!*it)
         throw ErroreTelvar(1001,
-                           QStringLiteral("Carattere di stampa non disponibile: \"%1\" richiede il font \"%2\" "
-                                          "(pacchetto fonts-liberation)")
-                               .arg(f.Name, famiglia),
-                           QStringLiteral("Stampa"));
+            QStringLiteral("Carattere di stampa non disponibile: \"%1\" richiede il font \"%2\" "
+                           "(pacchetto fonts-liberation)")
+                .arg(f.Name, famiglia),
+            QStringLiteral("Stampa"));
     return font;
 }
 

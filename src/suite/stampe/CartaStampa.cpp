@@ -7,9 +7,15 @@ struct Carta {
     const char* media;
 };
 constexpr Carta kCarte[] = {
-    { 1, QPageSize::Letter, "Letter" }, { 5, QPageSize::Legal, "Legal" }, { 7, QPageSize::Executive, "Executive" },
-    { 8, QPageSize::A3, "A3" },         { 9, QPageSize::A4, "A4" },       { 11, QPageSize::A5, "A5" },
-    { 13, QPageSize::B5, "B5" },        { 20, QPageSize::Envelope10, "Env10" }, { 27, QPageSize::EnvelopeDL, "EnvDL" },
+    { 1, QPageSize::Letter, "Letter" },
+    { 5, QPageSize::Legal, "Legal" },
+    { 7, QPageSize::Executive, "Executive" },
+    { 8, QPageSize::A3, "A3" },
+    { 9, QPageSize::A4, "A4" },
+    { 11, QPageSize::A5, "A5" },
+    { 13, QPageSize::B5, "B5" },
+    { 20, QPageSize::Envelope10, "Env10" },
+    { 27, QPageSize::EnvelopeDL, "EnvDL" },
 };
 } // namespace
 
@@ -38,11 +44,16 @@ int NumeroDaMedia(const QString& nome)
         if (n.compare(QLatin1String(c.media), Qt::CaseInsensitive) == 0)
             return c.numero;
     // IPP names: iso_a4_210x297mm, na_letter_8.5x11in...
-    if (n.startsWith(QLatin1String("iso_a4"), Qt::CaseInsensitive)) return 9;
-    if (n.startsWith(QLatin1String("iso_a3"), Qt::CaseInsensitive)) return 8;
-    if (n.startsWith(QLatin1String("iso_a5"), Qt::CaseInsensitive)) return 11;
-    if (n.startsWith(QLatin1String("na_letter"), Qt::CaseInsensitive)) return 1;
-    if (n.startsWith(QLatin1String("na_legal"), Qt::CaseInsensitive)) return 5;
+    if (n.startsWith(QLatin1String("iso_a4"), Qt::CaseInsensitive))
+        return 9;
+    if (n.startsWith(QLatin1String("iso_a3"), Qt::CaseInsensitive))
+        return 8;
+    if (n.startsWith(QLatin1String("iso_a5"), Qt::CaseInsensitive))
+        return 11;
+    if (n.startsWith(QLatin1String("na_letter"), Qt::CaseInsensitive))
+        return 1;
+    if (n.startsWith(QLatin1String("na_legal"), Qt::CaseInsensitive))
+        return 5;
     return 0;
 }
 

@@ -18,7 +18,8 @@ bool OpzSta::BoolOpz(const QString& nome) const
     const QVariant v = ValoreOpz(nome);
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString().trimmed().toUpper();
-        return s == QLatin1String("S") || s == QLatin1String("TRUE") || s == QLatin1String("-1") || s == QLatin1String("1");
+        return s == QLatin1String("S") || s == QLatin1String("TRUE") || s == QLatin1String("-1")
+            || s == QLatin1String("1");
     }
     return v.toBool();
 }
@@ -42,8 +43,9 @@ QString OpzSta::DescrDestinazione(const QString& stampanteCorrente) const
     case File:
         return QStringLiteral("File: ") + FileName;
     case Fissa:
-        return FisStampante ? QStringLiteral("Fissa su stampante: ") + (NomeStampante.isEmpty() ? stampanteCorrente : NomeStampante)
-                            : QStringLiteral("Fissa su file: ") + FisFileName;
+        return FisStampante
+            ? QStringLiteral("Fissa su stampante: ") + (NomeStampante.isEmpty() ? stampanteCorrente : NomeStampante)
+            : QStringLiteral("Fissa su file: ") + FisFileName;
     }
     return {};
 }

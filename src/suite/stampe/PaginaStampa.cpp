@@ -18,7 +18,7 @@ void DisegnaPagina(const PaginaStampa& pagina, QPainter& painter)
             pen.setWidthF(e.spessore * sx);
             painter.setPen(pen);
             painter.drawLine(QPointF((e.box.left() + dx) * sx, (e.box.top() + dy) * sy),
-                             QPointF((e.box.right() + dx) * sx, (e.box.top() + dy) * sy));
+                QPointF((e.box.right() + dx) * sx, (e.box.top() + dy) * sy));
             painter.setPen(Qt::black);
             continue;
         }

@@ -15,12 +15,12 @@ enum class TipoElemento { Testo, Linea };
 
 struct ElementoPagina {
     TipoElemento tipo = TipoElemento::Testo;
-    QRectF box;            // mm; for a text the box the text fills (left = where it starts), for a rule its ends
-    QFont font;            // text only
-    QString stile;         // name of the style the text was printed with
+    QRectF box; // mm; for a text the box the text fills (left = where it starts), for a rule its ends
+    QFont font; // text only
+    QString stile; // name of the style the text was printed with
     QString testo;
     char allineamento = 'S'; // 'S' left, 'C' centre, 'D' right, 'F' fixed width (no clipping)
-    double ascent = 0;     // mm from the top of the box to the baseline
+    double ascent = 0; // mm from the top of the box to the baseline
     double spessore = 0.2; // rule thickness, mm
 };
 

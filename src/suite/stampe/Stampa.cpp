@@ -50,15 +50,18 @@ void Stampa::ImpostaOpzioneStampante(const QString& nome, const QString& valore)
 
 void Stampa::setUscita(std::unique_ptr<UscitaStampa> u) { m_uscita = std::move(u); }
 
-void Stampa::ImpostaParametro(const QString& nome, int, const QVariant& valore) { m_parametri.insert(nome.toLower(), valore); }
+void Stampa::ImpostaParametro(const QString& nome, int, const QVariant& valore)
+{
+    m_parametri.insert(nome.toLower(), valore);
+}
 
 QVariant Stampa::LeggiParametro(const QString& nome) const { return m_parametri.value(nome.toLower()); }
 
 void Stampa::setScalaMisura(int s)
 {
     if (s != 6)
-        throw ErroreTelvar(380, QStringLiteral("Unità di misura di stampa non gestita: %1 (solo 6, millimetri)").arg(s),
-                           kSorgente);
+        throw ErroreTelvar(
+            380, QStringLiteral("Unità di misura di stampa non gestita: %1 (solo 6, millimetri)").arg(s), kSorgente);
     m_scala = s;
 }
 
@@ -97,15 +100,16 @@ void Stampa::ScegliUscita()
     // the job is kept as a PDF file and the operator is told where.
     const QString base = m_prefisso.isEmpty() ? QDir::tempPath() + QStringLiteral("/telvar-") : m_prefisso;
     const QString file = base + (m_terminale.isEmpty() ? QString() : m_terminale + QLatin1Char('-'))
-                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".pdf");
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".pdf");
     m_filePdf = file;
     m_uscita = std::make_unique<UscitaPdf>(file);
     if (staVid == OpzSta::Stampante)
         Avviso(QStringLiteral("Nessuna stampante disponibile (servizio di stampa CUPS non raggiungibile o senza code)."
                               "\r\nLa stampa viene salvata nel file PDF:\r\n")
-               + file);
+            + file);
     else
-        Avviso(QStringLiteral("Destinazione di stampa non disponibile.\r\nLa stampa viene salvata nel file PDF:\r\n") + file);
+        Avviso(QStringLiteral("Destinazione di stampa non disponibile.\r\nLa stampa viene salvata nel file PDF:\r\n")
+            + file);
 }
 
 void Stampa::ApriStampa(int orientamento, bool& annulla)
@@ -260,8 +264,8 @@ int Stampa::AggiungiColonna(const QString& campione, int lunghezza, const QStrin
     Colonna c;
     c.lunghezza = lunghezza;
     c.inizio = (primo.compare(QLatin1String("P"), Qt::CaseInsensitive) == 0 || m_colonne.empty())
-                   ? LimiteSinistro()
-                   : m_colonne.back().fine + kSpazioColonne;
+        ? LimiteSinistro()
+        : m_colonne.back().fine + kSpazioColonne;
     c.fine = c.inizio + larg;
     m_colonne.push_back(c);
     return int(m_colonne.size());
@@ -297,7 +301,7 @@ void Stampa::StampaCampo(int colonna, const QVariant& valore, bool, bool, const 
     const Colonna& c = m_colonne.at(size_t((InizioColonna(colonna), colonna - 1)));
     const int tipo = valore.typeId();
     const bool numero = tipo == QMetaType::Int || tipo == QMetaType::Double || tipo == QMetaType::LongLong
-                        || tipo == QMetaType::Short || tipo == QMetaType::Float || tipo == QMetaType::UInt;
+        || tipo == QMetaType::Short || tipo == QMetaType::Float || tipo == QMetaType::UInt;
     QString t = valore.toString();
     if (c.lunghezza > 0)
         t = t.left(c.lunghezza);

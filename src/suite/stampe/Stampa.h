@@ -141,7 +141,7 @@ public:
     void setFineColonna(int colonna, double x);
     int NumeroColonne() const { return int(m_colonne.size()); }
     void StampaCampo(int colonna, const QVariant& valore, bool a = true, bool b = false, const QString& c = {},
-                     const QString& d = {});
+        const QString& d = {});
     // Character mode: count copies of fill then the separator; (0, "", "") ends the line.
     void StampaRiempimento(int quanti, const QString& riempimento, const QString& separatore, bool a = true);
     int ColonnaCorrente() const { return int(m_rigaCaratteri.size()); }
@@ -216,8 +216,8 @@ private:
     bool m_guasto = false; // the output failed: nothing more is delivered
     bool m_aperta = false, m_iniziato = false, m_chiusa = false, m_terminata = false;
 
-    QHash<QString, FontStampaPtr> m_stili;    // styles and named fonts, by lower-case name
-    QHash<QString, QFont> m_fontCache;         // resolved fonts, by description
+    QHash<QString, FontStampaPtr> m_stili; // styles and named fonts, by lower-case name
+    QHash<QString, QFont> m_fontCache; // resolved fonts, by description
     QString m_stile;
     char m_allineamento = 'S';
     int m_modoTesto = 0;
@@ -226,8 +226,8 @@ private:
 
     double m_posY = 0;
     int m_numeroPagina = 0;
-    size_t m_inizioRiga = 0;       // first item of the current line
-    double m_altezzaRigaCorr = 0;  // tallest font used on the current line
+    size_t m_inizioRiga = 0; // first item of the current line
+    double m_altezzaRigaCorr = 0; // tallest font used on the current line
     PaginaStampa m_pagina;
     std::vector<PaginaStampa> m_pagine;
     RigaCampi m_riga;

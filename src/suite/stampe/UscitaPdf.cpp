@@ -26,7 +26,7 @@ void UscitaPdf::Apri(const Stampa& job)
         const QString err = m_file->errorString();
         m_file.reset();
         throw ErroreTelvar(75, QStringLiteral("Impossibile scrivere il file PDF %1: %2").arg(m_percorso, err),
-                           QStringLiteral("Stampa"));
+            QStringLiteral("Stampa"));
     }
     m_writer = std::make_unique<QPdfWriter>(m_file.get());
     m_writer->setResolution(1200);
@@ -39,17 +39,18 @@ void UscitaPdf::Pagina(const PaginaStampa& pagina)
 {
     const QSizeF formato(pagina.larghezza, pagina.altezza);
     if (m_pagine == 0 || formato != m_formato) {
-        m_writer->setPageLayout(QPageLayout(QPageSize(formato, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF()));
+        m_writer->setPageLayout(
+            QPageLayout(QPageSize(formato, QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF()));
         m_formato = formato;
     }
     if (m_pagine == 0) {
         m_painter = std::make_unique<QPainter>();
         if (!m_painter->begin(m_writer.get()))
-            throw ErroreTelvar(75, QStringLiteral("Impossibile iniziare il file PDF %1").arg(m_percorso),
-                               QStringLiteral("Stampa"));
+            throw ErroreTelvar(
+                75, QStringLiteral("Impossibile iniziare il file PDF %1").arg(m_percorso), QStringLiteral("Stampa"));
     } else if (!m_writer->newPage()) {
         throw ErroreTelvar(75, QStringLiteral("Impossibile aggiungere una pagina al file PDF %1").arg(m_percorso),
-                           QStringLiteral("Stampa"));
+            QStringLiteral("Stampa"));
     }
     DisegnaPagina(pagina, *m_painter);
     ++m_pagine;
@@ -69,7 +70,7 @@ void UscitaPdf::Chiudi(bool consegna)
             const QString err = m_file->errorString();
             m_file.reset();
             throw ErroreTelvar(75, QStringLiteral("Impossibile salvare il file PDF %1: %2").arg(m_percorso, err),
-                               QStringLiteral("Stampa"));
+                QStringLiteral("Stampa"));
         }
     } else {
         m_file->cancelWriting();
@@ -78,4 +79,7 @@ void UscitaPdf::Chiudi(bool consegna)
     m_file.reset();
 }
 
-QString UscitaPdf::Descrizione() const { return QStringLiteral("file PDF ") + QFileInfo(m_percorso).absoluteFilePath(); }
+QString UscitaPdf::Descrizione() const
+{
+    return QStringLiteral("file PDF ") + QFileInfo(m_percorso).absoluteFilePath();
+}

@@ -30,13 +30,13 @@ QString UscitaStampante::Predefinita() { return QPrinterInfo::defaultPrinterName
 
 void UscitaStampante::Apri(const Stampa& job)
 {
-    const QPrinterInfo info = m_stampante.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(m_stampante);
+    const QPrinterInfo info
+        = m_stampante.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(m_stampante);
     if (info.isNull())
         throw ErroreTelvar(482,
-                           m_stampante.isEmpty()
-                               ? QStringLiteral("Nessuna stampante predefinita disponibile")
-                               : QStringLiteral("Stampante non disponibile: %1").arg(m_stampante),
-                           QStringLiteral("Stampa"));
+            m_stampante.isEmpty() ? QStringLiteral("Nessuna stampante predefinita disponibile")
+                                  : QStringLiteral("Stampante non disponibile: %1").arg(m_stampante),
+            QStringLiteral("Stampa"));
     m_stampante = info.printerName();
     m_printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     m_printer->setOutputFormat(QPrinter::NativeFormat);
@@ -54,7 +54,8 @@ void UscitaStampante::Apri(const Stampa& job)
 void UscitaStampante::Pagina(const PaginaStampa& pagina)
 {
     const bool orizzontale = pagina.larghezza > pagina.altezza;
-    const QSizeF verticale = orizzontale ? QSizeF(pagina.altezza, pagina.larghezza) : QSizeF(pagina.larghezza, pagina.altezza);
+    const QSizeF verticale
+        = orizzontale ? QSizeF(pagina.altezza, pagina.larghezza) : QSizeF(pagina.larghezza, pagina.altezza);
     // Size and orientation one by one: a whole layout with zero margins would be refused by a
     // printer whose printable area has margins, and the job would silently keep its old paper.
     const QPageSize formato(verticale, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
@@ -63,14 +64,13 @@ void UscitaStampante::Pagina(const PaginaStampa& pagina)
     if (m_pagine == 0) {
         if (!m_printer->setPageSize(formato))
             throw ErroreTelvar(482,
-                               QStringLiteral("La stampante %1 non accetta il formato di carta %2")
-                                   .arg(m_stampante, formato.name()),
-                               QStringLiteral("Stampa"));
+                QStringLiteral("La stampante %1 non accetta il formato di carta %2").arg(m_stampante, formato.name()),
+                QStringLiteral("Stampa"));
         m_printer->setPageOrientation(orizzontale ? QPageLayout::Landscape : QPageLayout::Portrait);
         m_painter = std::make_unique<QPainter>();
         if (!m_painter->begin(m_printer.get()))
-            throw ErroreTelvar(482, QStringLiteral("Impossibile avviare la stampa su %1").arg(m_stampante),
-                               QStringLiteral("Stampa"));
+            throw ErroreTelvar(
+                482, QStringLiteral("Impossibile avviare la stampa su %1").arg(m_stampante), QStringLiteral("Stampa"));
     }
     DisegnaPagina(pagina, *m_painter);
     ++m_pagine;

@@ -12,13 +12,13 @@ class MessaggiRegistrati : public Messaggi {
 public:
     QStringList testi;
     int msgCom(const QString& l, const QString&, const std::optional<QString>&, const std::optional<QString>&,
-               const std::optional<QString>&, int, bool, int, std::optional<double>, int, std::optional<double>, bool) override
+        const std::optional<QString>&, int, bool, int, std::optional<double>, int, std::optional<double>, bool) override
     {
         testi << l;
         return 1;
     }
     int MsgErrfrm(const std::optional<QString>& e, std::optional<long>, const QString&, const QString&,
-                  const std::optional<QString>&) override
+        const std::optional<QString>&) override
     {
         testi << e.value_or(QString());
         return 1;
@@ -28,8 +28,8 @@ public:
         testi << e.value_or(QString());
         return 1;
     }
-    void MsgErroreMenu(const std::optional<QString>&, std::optional<long>, const QString&, const QString&) override {}
-    void Segnale() override {}
+    void MsgErroreMenu(const std::optional<QString>&, std::optional<long>, const QString&, const QString&) override { }
+    void Segnale() override { }
     int MsgBox(const QString& t, int, const QString&) override
     {
         testi << t;

@@ -57,9 +57,21 @@ class UscitaContata : public UscitaPdf {
 public:
     using UscitaPdf::UscitaPdf;
     int aperture = 0, pagine = 0, consegne = 0, scarti = 0;
-    void Apri(const Stampa& j) override { ++aperture; UscitaPdf::Apri(j); }
-    void Pagina(const PaginaStampa& p) override { ++pagine; UscitaPdf::Pagina(p); }
-    void Chiudi(bool c) override { (c ? consegne : scarti)++; UscitaPdf::Chiudi(c); }
+    void Apri(const Stampa& j) override
+    {
+        ++aperture;
+        UscitaPdf::Apri(j);
+    }
+    void Pagina(const PaginaStampa& p) override
+    {
+        ++pagine;
+        UscitaPdf::Pagina(p);
+    }
+    void Chiudi(bool c) override
+    {
+        (c ? consegne : scarti)++;
+        UscitaPdf::Chiudi(c);
+    }
 };
 
 } // namespace
