@@ -101,10 +101,7 @@ void FormComune::SegnaErrore(QLineEdit* campo, bool errore)
     Colora(campo, errore ? m_imp.coloreErrore : m_imp.coloreNormale);
 }
 
-bool FormComune::InErrore(QLineEdit* campo) const
-{
-    return campo && campo->property(kErrore).toBool();
-}
+bool FormComune::InErrore(QLineEdit* campo) const { return campo && campo->property(kErrore).toBool(); }
 
 bool FormComune::ControllaData(QLineEdit* campo)
 {

@@ -14,13 +14,13 @@ class QWidget;
 // (DatiDitta), the personal values and the menu link. Colours are the suite's 32-bit colour
 // numbers: high bit set = system colour n, otherwise a blue-green-red triple.
 struct ImpostazioniForm {
-    QString descrizioneAzienda;          // appended to the caption: caption + " - " + description
-    qint64 coloreForm = 0;               // 0 keeps the designed background
-    qint64 coloreErrore = 0x000000FF;    // field in error
-    qint64 coloreNormale = 0x80000005;   // field correct again
-    qint64 coloreFocus = 0x00FFFF80;     // field with the focus
-    qint64 coloreNoFocus = 0x80000005;   // field that lost the focus
-    bool tastierinoVirgola = false;      // personal "TastierinoVirgola" = "S": keypad "." types ","
+    QString descrizioneAzienda; // appended to the caption: caption + " - " + description
+    qint64 coloreForm = 0; // 0 keeps the designed background
+    qint64 coloreErrore = 0x000000FF; // field in error
+    qint64 coloreNormale = 0x80000005; // field correct again
+    qint64 coloreFocus = 0x00FFFF80; // field with the focus
+    qint64 coloreNoFocus = 0x80000005; // field that lost the focus
+    bool tastierinoVirgola = false; // personal "TastierinoVirgola" = "S": keypad "." types ","
     QDate dataMinima = QDate(1900, 1, 1);
     // Sends a key pressed with Ctrl to the menu program ("TastiCtrl"): the key code, negative
     // with Shift; returns the menu's answer. Empty function = no menu link.

@@ -24,7 +24,8 @@ ImpostazioniForm ImpostazioniComuni(const DatiDitta* ditta, MenuLink* menu, cons
             imp.coloreFocus = ColoreDaTesto(menu->LeggiValore(QStringLiteral("ColBackGotFocus")), 0x00FFFF80);
             imp.coloreNoFocus = ColoreDaTesto(menu->LeggiValore(QStringLiteral("ColBacklostFocus")), 0x80000005);
         }
-        imp.coloreForm = static_cast<qint32>(Gen::ConvertiNumero(personal(QStringLiteral("ColBackForm"), QStringLiteral("0"))));
+        imp.coloreForm
+            = static_cast<qint32>(Gen::ConvertiNumero(personal(QStringLiteral("ColBackForm"), QStringLiteral("0"))));
         imp.tastierinoVirgola = personal(QStringLiteral("TastierinoVirgola"), QString()) == QLatin1String("S");
     }
     if (menu)

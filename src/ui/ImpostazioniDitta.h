@@ -11,5 +11,6 @@ class MenuLink;
 // "ColBacklostFocus", personal "ColBackForm" and "TastierinoVirgola" of group "Tutti").
 // The Ctrl keys go to the menu with "TastiCtrl" when there is a menu link.
 //   FormComune* fc = new FormComune(this, ImpostazioniComuni(ditta, menu, leggiPersonal));
-using LettorePersonal = std::function<QString(const QString& gruppo, const QString& chiave, const QString& predefinito)>;
+using LettorePersonal
+    = std::function<QString(const QString& gruppo, const QString& chiave, const QString& predefinito)>;
 ImpostazioniForm ImpostazioniComuni(const DatiDitta* ditta, MenuLink* menu, const LettorePersonal& leggiPersonal);

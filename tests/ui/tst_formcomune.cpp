@@ -26,8 +26,8 @@ struct FormProva {
     {
         form.setWindowTitle(QStringLiteral("Ricevute Bancarie"));
         auto* l = new QVBoxLayout(&form);
-        for (QWidget* w : { static_cast<QWidget*>(data), static_cast<QWidget*>(numero),
-                 static_cast<QWidget*>(testo), static_cast<QWidget*>(bottone) })
+        for (QWidget* w : { static_cast<QWidget*>(data), static_cast<QWidget*>(numero), static_cast<QWidget*>(testo),
+                 static_cast<QWidget*>(bottone) })
             l->addWidget(w);
         imp.tastiCtrl = [this](int codice) {
             tastiInviati << codice;
@@ -67,10 +67,8 @@ void TstFormComune::coloreTelvar_data()
     QTest::newRow("rosso") << qint64(0x000000FF) << QColor(255, 0, 0);
     QTest::newRow("azzurro focus") << qint64(0x00FFFF80) << QColor(0x80, 0xFF, 0xFF);
     QTest::newRow("blu") << qint64(0x00FF0000) << QColor(0, 0, 255);
-    QTest::newRow("sfondo finestra di sistema")
-        << qint64(0x80000005) << QApplication::palette().color(QPalette::Base);
-    QTest::newRow("faccia bottone di sistema")
-        << qint64(0x8000000F) << QApplication::palette().color(QPalette::Window);
+    QTest::newRow("sfondo finestra di sistema") << qint64(0x80000005) << QApplication::palette().color(QPalette::Base);
+    QTest::newRow("faccia bottone di sistema") << qint64(0x8000000F) << QApplication::palette().color(QPalette::Window);
 }
 
 void TstFormComune::coloreTelvar()
@@ -124,19 +122,32 @@ void TstFormComune::campoDataAlRilascio_data()
     QTest::addColumn<QString>("digitato");
     QTest::addColumn<QString>("mostrato");
     QTest::addColumn<bool>("errore");
-    QTest::newRow("completa") << "07/03/2026" << "07/03/2026" << false;
-    QTest::newRow("cifre corte") << "7/3/26" << "07/03/2026" << false;
-    QTest::newRow("ggmmaa") << "150326" << "15/03/2026" << false;
-    QTest::newRow("ggmmaaaa") << "15032026" << "15/03/2026" << false;
-    QTest::newRow("trattini") << "07-03-2026" << "07/03/2026" << false;
-    QTest::newRow("anno 99 nel novecento") << "311299" << "31/12/1999" << false;
-    QTest::newRow("29 febbraio bisestile") << "29022028" << "29/02/2028" << false;
-    QTest::newRow("vuota resta vuota") << "  " << "" << false;
-    QTest::newRow("29 febbraio non bisestile") << "29022026" << "29022026" << true;
-    QTest::newRow("non una data") << "31/02/2026" << "31/02/2026" << true;
-    QTest::newRow("cinque cifre") << "07032" << "07032" << true;
-    QTest::newRow("lettere") << "oggi" << "oggi" << true;
-    QTest::newRow("prima della data minima") << "31/12/1899" << "31/12/1899" << true;
+    QTest::newRow("completa") << "07/03/2026"
+                              << "07/03/2026" << false;
+    QTest::newRow("cifre corte") << "7/3/26"
+                                 << "07/03/2026" << false;
+    QTest::newRow("ggmmaa") << "150326"
+                            << "15/03/2026" << false;
+    QTest::newRow("ggmmaaaa") << "15032026"
+                              << "15/03/2026" << false;
+    QTest::newRow("trattini") << "07-03-2026"
+                              << "07/03/2026" << false;
+    QTest::newRow("anno 99 nel novecento") << "311299"
+                                           << "31/12/1999" << false;
+    QTest::newRow("29 febbraio bisestile") << "29022028"
+                                           << "29/02/2028" << false;
+    QTest::newRow("vuota resta vuota") << "  "
+                                       << "" << false;
+    QTest::newRow("29 febbraio non bisestile") << "29022026"
+                                               << "29022026" << true;
+    QTest::newRow("non una data") << "31/02/2026"
+                                  << "31/02/2026" << true;
+    QTest::newRow("cinque cifre") << "07032"
+                                  << "07032" << true;
+    QTest::newRow("lettere") << "oggi"
+                             << "oggi" << true;
+    QTest::newRow("prima della data minima") << "31/12/1899"
+                                             << "31/12/1899" << true;
 }
 
 void TstFormComune::campoDataAlRilascio()

@@ -12,48 +12,45 @@ namespace DatiFormRiBa {
 
 namespace {
 
-// A date column as the engines return it: a date, a date-time or an ISO text.
-QDate DataDaCampo(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    const QString t = v.toString().trimmed();
-    const QDate iso = QDate::fromString(t.left(10), Qt::ISODate);
-    if (iso.isValid())
-        return iso;
-    const QDate d = Gen::ConvertiData(t);
-    return d == Gen::DataNulla() ? QDate() : d;
-}
-
-// Closes the query however the scope is left.
-struct QueryAperta {
-    Query& q;
-    QString chiave;
-    ~QueryAperta()
+    // A date column as the engines return it: a date, a date-time or an ISO text.
+    QDate DataDaCampo(const QVariant& v)
     {
-        if (chiave.isEmpty())
-            return;
-        try {
-            q.ChiudiQuery(chiave);
-        } catch (...) {
-            // Closing must not hide the error being reported.
-        }
+        if (v.isNull())
+            return {};
+        if (v.typeId() == QMetaType::QDate)
+            return v.toDate();
+        if (v.typeId() == QMetaType::QDateTime)
+            return v.toDateTime().date();
+        const QString t = v.toString().trimmed();
+        const QDate iso = QDate::fromString(t.left(10), Qt::ISODate);
+        if (iso.isValid())
+            return iso;
+        const QDate d = Gen::ConvertiData(t);
+        return d == Gen::DataNulla() ? QDate() : d;
     }
-};
+
+    // Closes the query however the scope is left.
+    struct QueryAperta {
+        Query& q;
+        QString chiave;
+        ~QueryAperta()
+        {
+            if (chiave.isEmpty())
+                return;
+            try {
+                q.ChiudiQuery(chiave);
+            } catch (...) {
+                // Closing must not hide the error being reported.
+            }
+        }
+    };
 
 } // namespace
 
-bool ModoRid(const QString& letteraJ)
-{
-    return letteraJ.trimmed() == QLatin1String("Rid");
-}
+bool ModoRid(const QString& letteraJ) { return letteraJ.trimmed() == QLatin1String("Rid"); }
 
 QString ControllaDatiForm(const QString& dataElaborazione, const QString& numDistinta, bool creaFile,
-                          bool stampaTracciato, const QString& nomeFile)
+    bool stampaTracciato, const QString& nomeFile)
 {
     if (Gen::ConvertiData(dataElaborazione) == Gen::DataNulla())
         return QStringLiteral("Si prega di inserire la data di creazione del dischetto");
@@ -66,10 +63,7 @@ QString ControllaDatiForm(const QString& dataElaborazione, const QString& numDis
     return {};
 }
 
-qint64 NumeroDistinta(const QString& testo)
-{
-    return Gen::ConvertiNumero(testo);
-}
+qint64 NumeroDistinta(const QString& testo) { return Gen::ConvertiNumero(testo); }
 
 QString SqlCercaDistinta(const QString& numDistinta, int annoLavoro, Database& db, const QString& conn)
 {
@@ -81,13 +75,13 @@ QString SqlCercaDistinta(const QString& numDistinta, int annoLavoro, Database& d
         + QStringLiteral(" ORDER BY Scadenze.DataDist DESC");
 }
 
-std::optional<QDate> CercaDistinta(Database& db, const QString& conn, const QString& numDistinta,
-                                   const QDate& dataLavoro)
+std::optional<QDate> CercaDistinta(
+    Database& db, const QString& conn, const QString& numDistinta, const QDate& dataLavoro)
 {
     Query q;
     QueryAperta a { q, {} };
     a.chiave = q.ApriQuery(db, conn, QStringLiteral("CercaDistinta"),
-                           SqlCercaDistinta(numDistinta, dataLavoro.year(), db, conn), false, 4);
+        SqlCercaDistinta(numDistinta, dataLavoro.year(), db, conn), false, 4);
     if (q.NessunaRiga(a.chiave))
         return std::nullopt;
     const QDate d = DataDaCampo(q.Campo(a.chiave, QStringLiteral("Scadenze.DataDist")));
@@ -109,15 +103,15 @@ QString SqlLeggiDistinta(const QString& numDistinta, const QDate& dataDist, Data
         + QStringLiteral(" AND Scadenze.BanPresEffetti is not null");
 }
 
-std::optional<DistintaTrovata> LeggiDistinta(Database& db, const QString& conn, const QString& numDistinta,
-                                             const QDate& dataDist)
+std::optional<DistintaTrovata> LeggiDistinta(
+    Database& db, const QString& conn, const QString& numDistinta, const QDate& dataDist)
 {
     if (!dataDist.isValid())
         return std::nullopt;
     Query q;
     QueryAperta a { q, {} };
-    a.chiave = q.ApriQuery(db, conn, QStringLiteral("LeggiDistinta"),
-                           SqlLeggiDistinta(numDistinta, dataDist, db, conn), false, 4);
+    a.chiave = q.ApriQuery(
+        db, conn, QStringLiteral("LeggiDistinta"), SqlLeggiDistinta(numDistinta, dataDist, db, conn), false, 4);
     if (q.NessunaRiga(a.chiave))
         return std::nullopt;
     DistintaTrovata t;
@@ -136,10 +130,10 @@ Numerazione NumerazioneDistinta(const DistintaTrovata& distinta, const QString& 
     const qlonglong progr = distinta.progrEffetti.isNull() ? 0 : distinta.progrEffetti.toLongLong(&numero);
     if (creaFile && !numero)
         throw ErroreTelvar(ErrSenzaProgrEffetti,
-                           QStringLiteral("Il tipo di pagamento della distinta nr. %1 non ha il numeratore degli "
-                                          "effetti (PagTipi.ProgrEffetti): impostarlo prima di creare il file")
-                               .arg(Gen::ConvertiNumero(numDistinta)),
-                           QStringLiteral("FrmStaRiBa"));
+            QStringLiteral("Il tipo di pagamento della distinta nr. %1 non ha il numeratore degli "
+                           "effetti (PagTipi.ProgrEffetti): impostarlo prima di creare il file")
+                .arg(Gen::ConvertiNumero(numDistinta)),
+            QStringLiteral("FrmStaRiBa"));
     n.oiOldEffe = static_cast<long>(progr);
     if (distinta.azzContaEff.toUpper() == QLatin1String("S"))
         n.oiNumEffe = 1;
@@ -150,15 +144,15 @@ QString LeggiNomeRiba(Database& db, const QString& conn)
 {
     Query q;
     QueryAperta a { q, {} };
-    a.chiave = q.ApriQuery(db, conn, QStringLiteral("NomeRiba"), QStringLiteral("Select NomeRiba from TabRiba"),
-                           false, 4);
+    a.chiave
+        = q.ApriQuery(db, conn, QStringLiteral("NomeRiba"), QStringLiteral("Select NomeRiba from TabRiba"), false, 4);
     if (q.NessunaRiga(a.chiave))
         return {};
     return q.Campo(a.chiave, QStringLiteral("NomeRiba"), QString()).toString();
 }
 
-QString NomeFile(const QString& idAzienda, const QString& nomeRiba, const QString& numDistinta,
-                 const QString& tipoFile, const QString& estensione)
+QString NomeFile(const QString& idAzienda, const QString& nomeRiba, const QString& numDistinta, const QString& tipoFile,
+    const QString& estensione)
 {
     const bool rid = tipoFile == TipoRid;
     QString nome = idAzienda;
@@ -179,8 +173,8 @@ QString PercorsoFile(const QString& directory, const QString& nome)
 
 QString EstensioneFile(const LeggiChiave& leggi, bool rid)
 {
-    const QString e = leggi(rid ? QStringLiteral("Rid") : QStringLiteral("Riba"), QStringLiteral("Estensione"),
-                            QStringLiteral("SEQ"))
+    const QString e = leggi(
+        rid ? QStringLiteral("Rid") : QStringLiteral("Riba"), QStringLiteral("Estensione"), QStringLiteral("SEQ"))
                           .trimmed();
     return e.isEmpty() ? QStringLiteral("SEQ") : e;
 }
@@ -191,7 +185,7 @@ QString DirectoryFile(const LeggiChiave& leggi)
     QString dir = Gen::ComponiPercorso(QString(), QString(), dirRiba);
     if (Gen::Vuoto(dirRiba))
         dir = Gen::ComponiPercorso(QString(), leggi(QStringLiteral("Base"), QStringLiteral("DriveDB"), QString()),
-                                   leggi(QStringLiteral("Base"), QStringLiteral("DirDB"), QString()));
+            leggi(QStringLiteral("Base"), QStringLiteral("DirDB"), QString()));
     if (dir.isEmpty())
         dir = QDir::homePath();
     return dir;

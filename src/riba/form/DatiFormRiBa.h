@@ -26,7 +26,7 @@ bool ModoRid(const QString& letteraJ);
 // ---- Checks (ControllaDatiForm) -------------------------------------------------------------
 // The first failing check's message, in the form's order; empty when every field is right.
 QString ControllaDatiForm(const QString& dataElaborazione, const QString& numDistinta, bool creaFile,
-                          bool stampaTracciato, const QString& nomeFile);
+    bool stampaTracciato, const QString& nomeFile);
 
 // ---- Batch lookups ----------------------------------------------------------------------------
 // The batch number as typed, 0 when it is not a number.
@@ -36,18 +36,18 @@ qint64 NumeroDistinta(const QString& testo);
 // up to the working year.
 QString SqlCercaDistinta(const QString& numDistinta, int annoLavoro, Database& db, const QString& conn);
 // Its batch date; nullopt when no presented batch has that number ("Distinta inesistente").
-std::optional<QDate> CercaDistinta(Database& db, const QString& conn, const QString& numDistinta,
-                                   const QDate& dataLavoro);
+std::optional<QDate> CercaDistinta(
+    Database& db, const QString& conn, const QString& numDistinta, const QDate& dataLavoro);
 
 // What the run needs from the batch's first row (the second lookup, made on "Elaborazione").
 struct DistintaTrovata {
     QDate dataDist;
-    QString azzContaEff;     // Banche.AzzContaEff of the presenting bank
-    QVariant progrEffetti;   // PagTipi.ProgrEffetti; null when the payment type has no counter
+    QString azzContaEff; // Banche.AzzContaEff of the presenting bank
+    QVariant progrEffetti; // PagTipi.ProgrEffetti; null when the payment type has no counter
 };
 QString SqlLeggiDistinta(const QString& numDistinta, const QDate& dataDist, Database& db, const QString& conn);
-std::optional<DistintaTrovata> LeggiDistinta(Database& db, const QString& conn, const QString& numDistinta,
-                                             const QDate& dataDist);
+std::optional<DistintaTrovata> LeggiDistinta(
+    Database& db, const QString& conn, const QString& numDistinta, const QDate& dataDist);
 
 // The numbering start of the run: oiOldEffe from ProgrEffetti, oiNumEffe 1 when the bank restarts
 // the numbering of each file ("AzzContaEff" = "S", any case). When the file is to be written, a
@@ -71,8 +71,8 @@ QString LeggiNomeRiba(Database& db, const QString& conn);
 // Otherwise company code + "RIBA" or "RID". Then "." + extension.
 // The digits come from the batch number, not from the raw text, so nothing else of the typed text
 // (blanks, signs, separators) reaches the path.
-QString NomeFile(const QString& idAzienda, const QString& nomeRiba, const QString& numDistinta,
-                 const QString& tipoFile, const QString& estensione);
+QString NomeFile(const QString& idAzienda, const QString& nomeRiba, const QString& numDistinta, const QString& tipoFile,
+    const QString& estensione);
 // Directory + name; the directory gets its final "/" when missing.
 QString PercorsoFile(const QString& directory, const QString& nome);
 
@@ -88,9 +88,9 @@ QString DirectoryFile(const LeggiChiave& leggi);
 
 // Settings of the run from section "Riba".
 struct ImpostazioniRiba {
-    QString osIndirRiba;        // "IndirRiba", default empty
-    bool obRottDopo10 = false;  // "RottDopo10" = "S"
-    bool obCcDitta = false;     // "CCDitta" = "S"
+    QString osIndirRiba; // "IndirRiba", default empty
+    bool obRottDopo10 = false; // "RottDopo10" = "S"
+    bool obCcDitta = false; // "CCDitta" = "S"
 };
 ImpostazioniRiba LeggiImpostazioniRiba(const LeggiChiave& leggi);
 

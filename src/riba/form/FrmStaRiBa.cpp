@@ -39,7 +39,8 @@ namespace {
 const QString kData = QStringLiteral("dd/mm/yyyy");
 }
 
-FrmStaRiBa::FrmStaRiBa(Avvio& avvio, QWidget* parent) : FormFunzione(avvio, QStringLiteral("FrmStaRiBa"), parent)
+FrmStaRiBa::FrmStaRiBa(Avvio& avvio, QWidget* parent)
+    : FormFunzione(avvio, QStringLiteral("FrmStaRiBa"), parent)
 {
     setWindowTitle(QStringLiteral(" Preparazione file RiBa"));
     setProperty("HelpContextID", 40800);
@@ -230,8 +231,8 @@ void FrmStaRiBa::Form_Load()
 
         StatoAvvio& st = avvio().Stato();
         MenuLink* menu = st.ogMenu;
-        ImpostazioniForm imp = ImpostazioniComuni(
-            nullptr, menu, [this](const QString& g, const QString& k, const QString& d) { return avvio().LeggiPersonal(g, k, d); });
+        ImpostazioniForm imp = ImpostazioniComuni(nullptr, menu,
+            [this](const QString& g, const QString& k, const QString& d) { return avvio().LeggiPersonal(g, k, d); });
         if (menu)
             m_idAzienda = menu->LeggiValore(QStringLiteral("idazienda"));
         const QDate minima = Gen::ConvertiData(st.osDataMinima);
@@ -249,9 +250,8 @@ void FrmStaRiBa::Form_Load()
         Che(2)->setChecked(false);
         Che(1)->setChecked(true);
 
-        const LeggiChiave leggi = [this](const QString& s, const QString& k, const QString& d) {
-            return LeggiIni(s, k, d);
-        };
+        const LeggiChiave leggi
+            = [this](const QString& s, const QString& k, const QString& d) { return LeggiIni(s, k, d); };
         m_estensione = EstensioneFile(leggi, m_tipoFile == TipoRid);
 
         m_dataLavoro = DataLavoro();
@@ -417,15 +417,15 @@ void FrmStaRiBa::ComElaborazione_Click()
         Messaggio(QStringLiteral("Non è possibile lanciare più di una stampa alla volta"));
         return;
     }
-    const QString errore = ControllaDatiForm(Txt(10)->text(), Txt(20)->text(), Che(1)->isChecked(),
-                                             Che(0)->isChecked(), LabFileName->text());
+    const QString errore = ControllaDatiForm(
+        Txt(10)->text(), Txt(20)->text(), Che(1)->isChecked(), Che(0)->isChecked(), LabFileName->text());
     if (!errore.isEmpty()) {
         Messaggio(errore);
         return;
     }
     if (Che(1)->isChecked()) {
         const int risposta = avvio().Msg().msgCom(QStringLiteral("Confermi la creazione del file ASCII ?"),
-                                                  QStringLiteral("Si"), QStringLiteral("No"), {}, TitoloConferma);
+            QStringLiteral("Si"), QStringLiteral("No"), {}, TitoloConferma);
         if (risposta != 1)
             return;
     }
@@ -577,15 +577,9 @@ void FrmStaRiBa::ErroreImprevisto(const QString& passo)
 
 // ---- Closing ---------------------------------------------------------------------------------
 
-bool FrmStaRiBa::Occupata() const
-{
-    return m_inElaborazione || (m_worker && m_worker->obStaAtt);
-}
+bool FrmStaRiBa::Occupata() const { return m_inElaborazione || (m_worker && m_worker->obStaAtt); }
 
-void FrmStaRiBa::ComChiudi_Click()
-{
-    close();
-}
+void FrmStaRiBa::ComChiudi_Click() { close(); }
 
 bool FrmStaRiBa::Form_QueryUnload()
 {

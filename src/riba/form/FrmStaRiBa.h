@@ -31,8 +31,8 @@ public:
     ~FrmStaRiBa() override;
 
     // Controls, by the names and indexes of the form.
-    QLineEdit* Txt(int indice) const { return m_txt.value(indice); }   // 10 date, 20 batch, 30 RID reference
-    QCheckBox* Che(int indice) const { return m_che.value(indice); }   // 0 listing, 1 file, 2 amounts in Euro
+    QLineEdit* Txt(int indice) const { return m_txt.value(indice); } // 10 date, 20 batch, 30 RID reference
+    QCheckBox* Che(int indice) const { return m_che.value(indice); } // 0 listing, 1 file, 2 amounts in Euro
     QLabel* Label1(int indice) const { return m_label1.value(indice); }
     QLabel* Lab(int indice) const { return m_lab.value(indice); }
     QLabel* LabDataPresentazione = nullptr;
@@ -105,8 +105,8 @@ private:
     QString m_caption;
     QString m_tipoFile = QStringLiteral("1");
     QString m_estensione = QStringLiteral("SEQ");
-    QString m_dirFile;     // folder of the bank file
-    QString m_dirScelta;   // folder last chosen (written back as "DirRiBa")
+    QString m_dirFile; // folder of the bank file
+    QString m_dirScelta; // folder last chosen (written back as "DirRiBa")
     QString m_idAzienda;
     QDate m_dataLavoro;
     bool m_anteprima = false;

@@ -50,16 +50,56 @@ void TstDatiFormRiBa::nomeFile_data()
     QTest::addColumn<QString>("tipo");
     QTest::addColumn<QString>("estensione");
     QTest::addColumn<QString>("atteso");
-    QTest::newRow("D riba") << "D" << "7" << "1" << "SEQ" << "01R0007.SEQ";
-    QTest::newRow("D rid") << "D" << "7" << "2" << "SEQ" << "01D0007.SEQ";
-    QTest::newRow("D con spazi e zeri") << "D" << " 0007 " << "1" << "SEQ" << "01R0007.SEQ";
-    QTest::newRow("D quattro cifre") << "D" << "1234" << "1" << "txt" << "01R1234.txt";
-    QTest::newRow("D cinque cifre intere") << "D" << "12345" << "1" << "SEQ" << "01R12345.SEQ";
-    QTest::newRow("D sette cifre rid") << "D" << "1234567" << "2" << "SEQ" << "01D1234567.SEQ";
-    QTest::newRow("d minuscola") << "d" << "7" << "1" << "SEQ" << "01RIBA.SEQ";
-    QTest::newRow("vuoto riba") << "" << "7" << "1" << "SEQ" << "01RIBA.SEQ";
-    QTest::newRow("vuoto rid") << "" << "7" << "2" << "SEQ" << "01RID.SEQ";
-    QTest::newRow("testo con barre") << "D" << "7/../x" << "1" << "SEQ" << "01R0000.SEQ";
+    QTest::newRow("D riba") << "D"
+                            << "7"
+                            << "1"
+                            << "SEQ"
+                            << "01R0007.SEQ";
+    QTest::newRow("D rid") << "D"
+                           << "7"
+                           << "2"
+                           << "SEQ"
+                           << "01D0007.SEQ";
+    QTest::newRow("D con spazi e zeri") << "D"
+                                        << " 0007 "
+                                        << "1"
+                                        << "SEQ"
+                                        << "01R0007.SEQ";
+    QTest::newRow("D quattro cifre") << "D"
+                                     << "1234"
+                                     << "1"
+                                     << "txt"
+                                     << "01R1234.txt";
+    QTest::newRow("D cinque cifre intere") << "D"
+                                           << "12345"
+                                           << "1"
+                                           << "SEQ"
+                                           << "01R12345.SEQ";
+    QTest::newRow("D sette cifre rid") << "D"
+                                       << "1234567"
+                                       << "2"
+                                       << "SEQ"
+                                       << "01D1234567.SEQ";
+    QTest::newRow("d minuscola") << "d"
+                                 << "7"
+                                 << "1"
+                                 << "SEQ"
+                                 << "01RIBA.SEQ";
+    QTest::newRow("vuoto riba") << ""
+                                << "7"
+                                << "1"
+                                << "SEQ"
+                                << "01RIBA.SEQ";
+    QTest::newRow("vuoto rid") << ""
+                               << "7"
+                               << "2"
+                               << "SEQ"
+                               << "01RID.SEQ";
+    QTest::newRow("testo con barre") << "D"
+                                     << "7/../x"
+                                     << "1"
+                                     << "SEQ"
+                                     << "01R0000.SEQ";
 }
 
 void TstDatiFormRiBa::nomeFile()
@@ -83,19 +123,28 @@ void TstDatiFormRiBa::controllaDatiForm_data()
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QString>("messaggio");
     const QString nome = QStringLiteral("/tmp/01R0007.SEQ");
-    QTest::newRow("tutto giusto") << "15/03/2026" << "7" << true << false << nome << "";
-    QTest::newRow("solo tracciato senza nome") << "15/03/2026" << "7" << false << true << "" << "";
-    QTest::newRow("data vuota") << "" << "7" << true << false << nome
+    QTest::newRow("tutto giusto") << "15/03/2026"
+                                  << "7" << true << false << nome << "";
+    QTest::newRow("solo tracciato senza nome") << "15/03/2026"
+                                               << "7" << false << true << ""
+                                               << "";
+    QTest::newRow("data vuota") << ""
+                                << "7" << true << false << nome
                                 << "Si prega di inserire la data di creazione del dischetto";
-    QTest::newRow("data sbagliata prima del numero") << "31/02/2026" << "0" << true << false << nome
-                                                     << "Si prega di inserire la data di creazione del dischetto";
-    QTest::newRow("numero zero") << "15/03/2026" << "0" << true << false << nome
+    QTest::newRow("data sbagliata prima del numero")
+        << "31/02/2026"
+        << "0" << true << false << nome << "Si prega di inserire la data di creazione del dischetto";
+    QTest::newRow("numero zero") << "15/03/2026"
+                                 << "0" << true << false << nome
                                  << "Si prega di inserire il numero della distinta da elaborare";
-    QTest::newRow("numero lettere") << "15/03/2026" << "abc" << true << false << nome
+    QTest::newRow("numero lettere") << "15/03/2026"
+                                    << "abc" << true << false << nome
                                     << "Si prega di inserire il numero della distinta da elaborare";
-    QTest::newRow("nessuna elaborazione") << "15/03/2026" << "7" << false << false << nome
-                                          << "Si prega di indicare il tipo di elaborazione da effettuare";
-    QTest::newRow("file senza nome") << "15/03/2026" << "7" << true << true << "  "
+    QTest::newRow("nessuna elaborazione")
+        << "15/03/2026"
+        << "7" << false << false << nome << "Si prega di indicare il tipo di elaborazione da effettuare";
+    QTest::newRow("file senza nome") << "15/03/2026"
+                                     << "7" << true << true << "  "
                                      << "Si prega di indicare il nome del file";
 }
 
@@ -189,7 +238,7 @@ void TstDatiFormRiBa::leggiDistintaENumerazione()
     DistinteProva d;
     d.f.esegui(QStringLiteral("UPDATE Banche SET AzzContaEff = ") + d.f.t(azzera));
     d.f.esegui(QStringLiteral("UPDATE PagTipi SET ProgrEffetti = ")
-               + (progr.isNull() ? QStringLiteral("NULL") : d.f.v(progr, TipoValore::Lungo)));
+        + (progr.isNull() ? QStringLiteral("NULL") : d.f.v(progr, TipoValore::Lungo)));
 
     QVERIFY(!LeggiDistinta(d.p.db, d.p.conn, QStringLiteral("7"), QDate(2026, 3, 2)));
     const std::optional<DistintaTrovata> t = LeggiDistinta(d.p.db, d.p.conn, QStringLiteral("7"), QDate(2026, 3, 1));
@@ -211,9 +260,12 @@ void TstDatiFormRiBa::nomeRibaDelDatabase_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("atteso");
-    QTest::newRow("D") << "" << "D";
-    QTest::newRow("vuoto") << "UPDATE TabRiba SET NomeRiba = NULL" << "";
-    QTest::newRow("senza righe") << "DELETE FROM TabRiba" << "";
+    QTest::newRow("D") << ""
+                       << "D";
+    QTest::newRow("vuoto") << "UPDATE TabRiba SET NomeRiba = NULL"
+                           << "";
+    QTest::newRow("senza righe") << "DELETE FROM TabRiba"
+                                 << "";
 }
 
 void TstDatiFormRiBa::nomeRibaDelDatabase()
@@ -229,9 +281,8 @@ void TstDatiFormRiBa::nomeRibaDelDatabase()
 void TstDatiFormRiBa::impostazioni()
 {
     QHash<QString, QString> ini;
-    const LeggiChiave leggi = [&](const QString& s, const QString& k, const QString& d) {
-        return ini.value(s + QLatin1Char('/') + k, d);
-    };
+    const LeggiChiave leggi
+        = [&](const QString& s, const QString& k, const QString& d) { return ini.value(s + QLatin1Char('/') + k, d); };
     QCOMPARE(EstensioneFile(leggi, false), QStringLiteral("SEQ"));
     ini.insert(QStringLiteral("Rid/Estensione"), QStringLiteral("RID"));
     ini.insert(QStringLiteral("Riba/Estensione"), QStringLiteral(" "));

@@ -1,14 +1,14 @@
 #include "Avvio.h"
 #include "Database.h"
+#include "ErroreTelvar.h"
 #include "FixtureRiBa.h"
 #include "FrmStaRiBa.h"
 #include "IniFile.h"
 #include "MenuLink.h"
-#include "MessaggiProvvisori.h"
+#include "messaggi/MessaggiQt.h"
 #include "Screenshot.h"
 #include "StRiBa.h"
 #include "StampaAttiva.h"
-#include "ErroreTelvar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -34,8 +35,8 @@ public:
     QStringList registro;
 
     void MostraMenu(const QString&) override { registro << QStringLiteral("MostraMenu"); }
-    void Disconnetti() override {}
-    void Connetti(const QString&, const QString&, const QString&) override {}
+    void Disconnetti() override { }
+    void Connetti(const QString&, const QString&, const QString&) override { }
     void LanciaProgramma(const QString& k, const QString&, const QString&) override { registro << "Lancia " + k; }
     QVariant InviaComando(const QString& c, const QString&, const QVariant& p) override
     {
@@ -50,8 +51,8 @@ public:
     QString PercorsoIni() override { return {}; }
     DatiLancio LeggiDatiLancio() override { return {}; }
     QString Terminale() override { return QStringLiteral("T1"); }
-    void AttivaChiave(const QString&) override {}
-    void RilasciaChiave(const QString&) override {}
+    void AttivaChiave(const QString&) override { }
+    void RilasciaChiave(const QString&) override { }
     bool guasto = false;
     QString LeggiValore(const QString& nome, const QString& predefinito) override
     {
@@ -107,6 +108,9 @@ private:
             for (QLabel* l : w->findChildren<QLabel*>())
                 if (l->isVisible() && !l->text().isEmpty())
                     t << l->text();
+            for (QPlainTextEdit* e : w->findChildren<QPlainTextEdit*>())
+                if (e->isVisible())
+                    t << e->toPlainText();
             testi << t.join(QLatin1Char('\n'));
         }
         for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
@@ -136,7 +140,7 @@ struct Banco {
     FixtureRiBa f { p };
     std::shared_ptr<Database> db = std::make_shared<Database>();
     MenuProva menu;
-    MessaggiProvvisori msg { [this] { return &menu; }, true };
+    MessaggiQt msg { [this] { return &menu; } };
     Avvio avvio { msg };
     Risponditore risp;
     QPointer<FrmStaRiBa> form;
@@ -160,8 +164,7 @@ struct Banco {
         cartella = p.dir.path(QStringLiteral("banca"));
         QDir().mkpath(cartella);
         const QString fileIni = p.dir.scrivi(QStringLiteral("telvar.ini"),
-                                             (ini.isEmpty() ? QStringLiteral("[Base]\r\nDirRiBa=") + cartella + "\r\n" : ini)
-                                                 .toUtf8());
+            (ini.isEmpty() ? QStringLiteral("[Base]\r\nDirRiBa=") + cartella + "\r\n" : ini).toUtf8());
         menu.valori.insert(QStringLiteral("idazienda"), QStringLiteral("01"));
         menu.valori.insert(QStringLiteral("DescAzie"), QStringLiteral("Telvar Demo Spa"));
         StatoAvvio& st = avvio.Stato();
@@ -247,8 +250,9 @@ void TstFrmStaRiBa::caricamentoNeiDueModi()
     Banco b(parametri);
     FrmStaRiBa* f = b.form;
     QCOMPARE(f->oiLoadOk, 1);
-    QCOMPARE(f->windowTitle(), (rid ? QStringLiteral(" Preparazione file RID") : QStringLiteral(" Preparazione file RiBa"))
-                                   + QStringLiteral(" - Telvar Demo Spa"));
+    QCOMPARE(f->windowTitle(),
+        (rid ? QStringLiteral(" Preparazione file RID") : QStringLiteral(" Preparazione file RiBa"))
+            + QStringLiteral(" - Telvar Demo Spa"));
     QCOMPARE(f->TipoFile(), rid ? QStringLiteral("2") : QStringLiteral("1"));
     QCOMPARE(f->CheSepa->isVisible(), rid);
     QCOMPARE(f->Txt(30)->isVisible(), rid);
@@ -263,20 +267,23 @@ void TstFrmStaRiBa::caricamentoNeiDueModi()
     QVERIFY(f->labStaAttuale->text().startsWith(QStringLiteral("Stampante attuale:")));
 
     b.digita(20, QStringLiteral("7"));
-    QCOMPARE(f->LabFileName->text(), b.cartella + (rid ? QStringLiteral("/01D0007.SEQ") : QStringLiteral("/01R0007.SEQ")));
+    QCOMPARE(
+        f->LabFileName->text(), b.cartella + (rid ? QStringLiteral("/01D0007.SEQ") : QStringLiteral("/01R0007.SEQ")));
     if (!schermata.isEmpty())
         QVERIFY(!salvaSchermata(f, schermata).isEmpty());
     // Nothing is cut off: every control gets at least the room it asks for.
     for (QWidget* w : f->findChildren<QWidget*>())
         if (w->isVisible() && (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)))
-            QVERIFY2(w->width() >= w->minimumSizeHint().width(), qPrintable(w->objectName() + QLatin1Char(' ')
-                                                                         + w->property("text").toString()));
+            QVERIFY2(w->width() >= w->minimumSizeHint().width(),
+                qPrintable(w->objectName() + QLatin1Char(' ') + w->property("text").toString()));
 }
 
 void TstFrmStaRiBa::directoryDaDriveDb()
 {
     TempDir t;
-    Banco b(QString(), QStringLiteral("[Base]\r\nDriveDB=") + t.path() + QStringLiteral("\r\nDirDB=dati\r\n[Riba]\r\nEstensione=txt\r\n"));
+    Banco b(QString(),
+        QStringLiteral("[Base]\r\nDriveDB=") + t.path()
+            + QStringLiteral("\r\nDirDB=dati\r\n[Riba]\r\nEstensione=txt\r\n"));
     QCOMPARE(b.form->DirectoryFile(), t.path() + QStringLiteral("/dati"));
     QCOMPARE(b.form->Estensione(), QStringLiteral("txt"));
     b.digita(20, QStringLiteral("7"));
@@ -288,11 +295,21 @@ void TstFrmStaRiBa::ricercaDistinta_data()
     QTest::addColumn<QString>("digitato");
     QTest::addColumn<QString>("messaggio");
     QTest::addColumn<QString>("dataPres");
-    QTest::newRow("trovata") << "7" << "" << "01/03/2026";
-    QTest::newRow("zero") << "0" << "Obbligatorio indicare il nr. di distinta" << "";
-    QTest::newRow("vuota") << "" << "Obbligatorio indicare il nr. di distinta" << "";
-    QTest::newRow("lettere non entrano") << "abc" << "Obbligatorio indicare il nr. di distinta" << "";
-    QTest::newRow("inesistente") << "77" << "Distinta inesistente" << "";
+    QTest::newRow("trovata") << "7"
+                             << ""
+                             << "01/03/2026";
+    QTest::newRow("zero") << "0"
+                          << "Obbligatorio indicare il nr. di distinta"
+                          << "";
+    QTest::newRow("vuota") << ""
+                           << "Obbligatorio indicare il nr. di distinta"
+                           << "";
+    QTest::newRow("lettere non entrano") << "abc"
+                                         << "Obbligatorio indicare il nr. di distinta"
+                                         << "";
+    QTest::newRow("inesistente") << "77"
+                                 << "Distinta inesistente"
+                                 << "";
 }
 
 void TstFrmStaRiBa::ricercaDistinta()
@@ -319,10 +336,13 @@ void TstFrmStaRiBa::controlliDeiCampi_data()
     QTest::addColumn<bool>("file");
     QTest::addColumn<bool>("tracciato");
     QTest::addColumn<QString>("messaggio");
-    QTest::newRow("data vuota") << "" << "7" << true << false << "Si prega di inserire la data di creazione del dischetto";
-    QTest::newRow("data sbagliata") << "310226" << "7" << true << false
+    QTest::newRow("data vuota") << ""
+                                << "7" << true << false << "Si prega di inserire la data di creazione del dischetto";
+    QTest::newRow("data sbagliata") << "310226"
+                                    << "7" << true << false
                                     << "Si prega di inserire la data di creazione del dischetto";
-    QTest::newRow("nessun tipo") << "150326" << "7" << false << false
+    QTest::newRow("nessun tipo") << "150326"
+                                 << "7" << false << false
                                  << "Si prega di indicare il tipo di elaborazione da effettuare";
 }
 
@@ -351,9 +371,12 @@ void TstFrmStaRiBa::elaborazioneCompleta_data()
     QTest::addColumn<bool>("sepa");
     QTest::addColumn<QString>("nomeFile");
     QTest::addColumn<QString>("testa");
-    QTest::newRow("riba") << "" << false << "01R0007.SEQ" << " IB";
-    QTest::newRow("rid") << "/J:Rid" << false << "01D0007.SEQ" << " IR";
-    QTest::newRow("rid sepa") << "/J:Rid" << true << "01D0007.SEQ" << " IR";
+    QTest::newRow("riba") << "" << false << "01R0007.SEQ"
+                          << " IB";
+    QTest::newRow("rid") << "/J:Rid" << false << "01D0007.SEQ"
+                         << " IR";
+    QTest::newRow("rid sepa") << "/J:Rid" << true << "01D0007.SEQ"
+                              << " IR";
 }
 
 void TstFrmStaRiBa::elaborazioneCompleta()
@@ -388,8 +411,9 @@ void TstFrmStaRiBa::elaborazioneCompleta()
     QCOMPARE(b.valore(QStringLiteral("SELECT ProgrEffetti AS v FROM PagTipi WHERE PagTipo = 'RB'")).toInt(), 44);
     QCOMPARE(b.valore(QStringLiteral("SELECT NumEffetto AS v FROM Scadenze WHERE NumProg = 1")).toInt(), 42);
     QCOMPARE(b.valore(QStringLiteral("SELECT NumEffetto AS v FROM Scadenze WHERE NumProg = 3")).toInt(), 44);
-    QVERIFY(b.valore(QStringLiteral("SELECT DataEffetto AS v FROM Scadenze WHERE NumProg = 3")).toString().startsWith(
-        QStringLiteral("2026-03-16")));
+    QVERIFY(b.valore(QStringLiteral("SELECT DataEffetto AS v FROM Scadenze WHERE NumProg = 3"))
+                .toString()
+                .startsWith(QStringLiteral("2026-03-16")));
     StRiBa* w = b.form->Worker();
     QVERIFY(w);
     QCOMPARE(w->obSepa, sepa);
@@ -437,7 +461,8 @@ void TstFrmStaRiBa::soloStampaTracciato()
     b.form->CreaWorker().ImpostaFilePdfTracciato(pdf);
     QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
     QTRY_VERIFY(!b.form->Worker()->obStaAtt);
-    QVERIFY2(!b.risp.testi.join(QLatin1Char('|')).contains(QStringLiteral("Confermi")), qPrintable(b.risp.testi.join('|')));
+    QVERIFY2(
+        !b.risp.testi.join(QLatin1Char('|')).contains(QStringLiteral("Confermi")), qPrintable(b.risp.testi.join('|')));
     QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(b.risp.testi.join(QLatin1Char('|'))));
     QCOMPARE(b.form->Worker()->UltimoEsitoTracciato(), StRiBa::EsitoTracciato::Stampato);
     QVERIFY(QDir(b.cartella).isEmpty()); // no bank file
@@ -488,9 +513,10 @@ void TstFrmStaRiBa::erroreDatabaseNellaRicerca_data()
     QTest::addColumn<QString>("guasto");
     QTest::addColumn<QString>("passo");
     QTest::addColumn<bool>("campoInErrore");
-    QTest::newRow("scadenze") << "DROP TABLE Scadenze" << "Errore durante la ricerca della distinta" << true;
-    QTest::newRow("parametri riba") << "DROP TABLE TabRiba" << "Errore durante la composizione del nome del file"
-                                    << false;
+    QTest::newRow("scadenze") << "DROP TABLE Scadenze"
+                              << "Errore durante la ricerca della distinta" << true;
+    QTest::newRow("parametri riba") << "DROP TABLE TabRiba"
+                                    << "Errore durante la composizione del nome del file" << false;
 }
 
 void TstFrmStaRiBa::erroreDatabaseNellaRicerca()
@@ -504,7 +530,7 @@ void TstFrmStaRiBa::erroreDatabaseNellaRicerca()
     b.digita(20, QStringLiteral("7"));
     QTRY_COMPARE(b.risp.testi.size(), 1);
     QVERIFY2(b.risp.testi.at(0).startsWith(QStringLiteral("( Preparazione file RiBa) ") + passo),
-             qPrintable(b.risp.testi.at(0)));
+        qPrintable(b.risp.testi.at(0)));
     QVERIFY(b.risp.testi.at(0).contains(QStringLiteral("Errore(")));
     QVERIFY(b.form->isVisible());
     QCOMPARE(b.form->Txt(20)->palette().color(QPalette::Base) == QColor(255, 0, 0), campoInErrore);
@@ -531,7 +557,7 @@ void TstFrmStaRiBa::caricamentoFallito()
     QCOMPARE(b.form->oiLoadOk, -1);
     QCOMPARE(b.caricamento.size(), 1);
     QVERIFY2(b.caricamento.at(0).startsWith(QStringLiteral(" Preparazione file RiBa\r\nErrore(")),
-             qPrintable(b.caricamento.at(0)));
+        qPrintable(b.caricamento.at(0)));
     QVERIFY(b.caricamento.at(0).contains(QStringLiteral("menu non raggiungibile")));
 }
 
@@ -556,7 +582,8 @@ void TstFrmStaRiBa::cambiaNomeFile()
     b.risp.risposte << QStringLiteral("Si");
     QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
     QVERIFY2(QFileInfo::exists(altra + QStringLiteral("/banca.seq")), qPrintable(b.risp.testi.join(QLatin1Char('|'))));
-    QCOMPARE(LeggiIni(FileIni { b.avvio.Stato().osFileIni, {} }, QStringLiteral("Base"), QStringLiteral("DirRiBa")), altra);
+    QCOMPARE(
+        LeggiIni(FileIni { b.avvio.Stato().osFileIni, {} }, QStringLiteral("Base"), QStringLiteral("DirRiBa")), altra);
 }
 
 void TstFrmStaRiBa::chiusuraRifiutataDuranteLaStampa()
@@ -565,7 +592,8 @@ void TstFrmStaRiBa::chiusuraRifiutataDuranteLaStampa()
     b.form->CreaWorker().obStaAtt = true; // AvviaStampa lets window events through while it prints
     b.risp.risposte << QStringLiteral("&Ok");
     QVERIFY(!b.form->close());
-    QTRY_COMPARE(b.risp.testi, QStringList { QStringLiteral("Stampa ancora attiva, non è possibbile uscire dal programma") });
+    QTRY_COMPARE(
+        b.risp.testi, QStringList { QStringLiteral("Stampa ancora attiva, non è possibbile uscire dal programma") });
     QVERIFY(b.form->isVisible());
     QVERIFY(b.form->Occupata());
     b.form->Worker()->obStaAtt = false;
