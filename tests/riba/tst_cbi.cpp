@@ -111,6 +111,8 @@ private slots:
         QTest::newRow("cartella mancante")
             << QStringList({ "export", "--batch", "1", "--out", "/nonesiste/x/RIBA.SEQ" }) << 2
             << "Errore durante l'apertura del file di scarico";
+        QTest::newRow("database mancante")
+            << QStringList({ "--db", "/nonesiste/azienda.db", "export", "--batch", "1" }) << 2 << "Errore(3024)";
         QTest::newRow("check illeggibile")
             << QStringList({ "check", "/nonesiste/RIBA.SEQ" }) << 2 << "impossibile leggere";
     }
