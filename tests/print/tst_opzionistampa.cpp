@@ -101,6 +101,7 @@ private slots:
     void noCopie();
     void testataGrafica();
     void segnapostiPdf();
+    void testataFissa();
 };
 
 void TestOpzioniStampa::chiavi_data()
@@ -504,6 +505,35 @@ void TestOpzioniStampa::segnapostiPdf()
     QCOMPARE(
         UtilStampe::SostituisciSegnaposti(a.ctx, opz, QStringLiteral("§Terminale§-§DataRov§-§Ora§-§DataLong§"), quando),
         QStringLiteral("T1-20240305-0907-05 marzo 2024"));
+}
+
+void TestOpzioniStampa::testataFissa()
+{
+    Ambiente a("");
+    a.menu.valori.insert(QStringLiteral("versione"), QStringLiteral("7.1"));
+    a.menu.valori.insert(QStringLiteral("ditta.ragsoc"), QStringLiteral("Rossi S.p.A."));
+    OpzSta opz;
+    auto job = lavoro(a, opz, QStringLiteral("EFFRB"));
+    opz.StaVid = OpzSta::Fissa;
+    opz.FisColonne = 80;
+    bool annulla;
+    job->ApriStampa(1, annulla);
+    FontStampa f;
+    UtilStampe::StiliTesta(a.ctx, *job, f);
+    UtilStampe::StiliCorpo(a.ctx, *job, f);
+    job->IniziaDocumento();
+    UtilStampe::StampaTesta(a.ctx, *job, QStringLiteral("Distinta"), 12);
+    // Character columns: three lines, the last one blank.
+    QCOMPARE(job->Righe().size(), size_t(3));
+    const QString r1 = job->Righe()[0].campi[0].testo;
+    const QString r2 = job->Righe()[1].campi[0].testo;
+    QCOMPARE(r1, QStringLiteral("Corvane 7.1") + QStringLiteral("Ditta: Rossi S.p.A.").rightJustified(80 - 12));
+    QCOMPARE(r2.size(), 80);
+    QVERIFY(r2.startsWith(QStringLiteral("05/03/2024")));
+    QVERIFY(r2.endsWith(QStringLiteral("Pag. 012")));
+    QCOMPARE(r2.mid(10, 80 - 2 * 11).trimmed(), QStringLiteral("Distinta"));
+    QCOMPARE(r2.indexOf(QStringLiteral("Distinta")), 10 + (58 - 8) / 2);
+    QVERIFY(job->Righe()[2].campi[0].testo.isEmpty());
 }
 
 QTEST_MAIN(TestOpzioniStampa)

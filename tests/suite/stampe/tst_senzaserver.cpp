@@ -1,7 +1,12 @@
 // Without a print server the printer destination still produces the job, as a PDF, and says so.
+#include "CollegaIni.h"
+#include "ContestoStampa.h"
+#include "IniFile.h"
 #include "Messaggi.h"
 #include "OpzSta.h"
+#include "OpzioniStampa.h"
 #include "Stampa.h"
+#include "Stampanti.h"
 #include "TempDir.h"
 #include "UscitaStampante.h"
 
@@ -72,6 +77,21 @@ private slots:
         QVERIFY(msg.testi[0].contains(s.FilePdf()));
         QVERIFY(s.FilePdf().startsWith(m_dir.path(QStringLiteral("lavoro-T1-"))));
         QVERIFY(QFileInfo(s.FilePdf()).size() > 0);
+    }
+
+    void caricamentoLoDice()
+    {
+        QVERIFY2(Stampanti::DiagnosiServer().startsWith(QStringLiteral("Nessun server di stampa CUPS raggiungibile")),
+            qPrintable(Stampanti::DiagnosiServer()));
+        MessaggiRegistrati msg;
+        ContestoStampa ctx;
+        CollegaIni(ctx, FileIni { m_dir.scrivi(QStringLiteral("t.ini"), "[EFFRB]\nStaVid=0\n"), {} });
+        ctx.messaggi = &msg;
+        OpzSta opz;
+        OpzioniStampa::IniOpzSta(ctx, opz, QStringLiteral("RB"), QStringLiteral("EFFRB"));
+        QCOMPARE(msg.testi.size(), 1);
+        QVERIFY(msg.testi[0].startsWith(QStringLiteral("Stampante di default non disponibile\r\n")));
+        QVERIFY(msg.testi[0].contains(QStringLiteral("Nessun server di stampa CUPS raggiungibile")));
     }
 
 private:
