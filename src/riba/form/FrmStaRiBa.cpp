@@ -354,7 +354,8 @@ void FrmStaRiBa::ImpostaNomeFile()
         if (st.ogDatabase)
             nomeRiba = LeggiNomeRiba(*st.ogDatabase, st.osConnessione);
         const QString nome = NomeFile(m_idAzienda, nomeRiba, Txt(20)->text(), m_tipoFile, m_estensione);
-        LabFileName->setText(PercorsoFile(m_dirFile, nome));
+        // A folder given relative to the working folder is shown whole, as the file will be.
+        LabFileName->setText(QFileInfo(PercorsoFile(m_dirFile, nome)).absoluteFilePath());
         m_dirScelta = m_dirFile;
     } catch (...) {
         ErroreImprevisto(QStringLiteral(") Errore durante la composizione del nome del file  "));

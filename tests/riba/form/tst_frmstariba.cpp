@@ -288,6 +288,11 @@ void TstFrmStaRiBa::directoryDaDriveDb()
     QCOMPARE(b.form->Estensione(), QStringLiteral("txt"));
     b.digita(20, QStringLiteral("7"));
     QCOMPARE(b.form->LabFileName->text(), t.path() + QStringLiteral("/dati/01R0007.txt"));
+
+    // A folder relative to the working folder: the name is shown whole.
+    Banco r(QString(), QStringLiteral("[Base]\r\nDirRiBa=banca-rel/\r\n"));
+    r.digita(20, QStringLiteral("7"));
+    QCOMPARE(r.form->LabFileName->text(), QDir::current().absoluteFilePath(QStringLiteral("banca-rel/01R0007.SEQ")));
 }
 
 void TstFrmStaRiBa::ricercaDistinta_data()
