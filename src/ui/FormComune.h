@@ -11,7 +11,8 @@ class QLineEdit;
 class QWidget;
 
 // What the common form set-up needs, filled by the caller from the company defaults
-// (DatiDitta), the personal values and the menu link. Colours are the suite's 32-bit colour
+// (DatiDitta), the personal values and the menu link: ImpostazioniComuni (ImpostazioniDitta.h)
+// does it. Colours are the suite's 32-bit colour
 // numbers: high bit set = system colour n, otherwise a blue-green-red triple.
 struct ImpostazioniForm {
     QString descrizioneAzienda; // appended to the caption: caption + " - " + description
@@ -39,8 +40,8 @@ QColor ColoreTelvar(qint64 numero);
 //   connect(fc, &FormComune::CampoLasciato, this, &Form::txt_LostFocus);
 //   fc->SegnaErrore(txt, true);   // error colour; fc->InErrore(txt) tells it back
 //
-// The event filter runs on the whole form, so controls created after ImpostaCampi must be
-// added with AggiungiCampo.
+// ImpostaForm watches the controls the form has at that moment: a text field created later
+// must be added with AggiungiCampo.
 class FormComune : public QObject {
     Q_OBJECT
 public:
