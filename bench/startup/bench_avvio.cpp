@@ -1,6 +1,7 @@
 // Time from launching a program to its window being shown: telvar-effetti (through the menu link,
 // up to its function form) and a minimal Qt program with an empty window, measured the same way
 // (process start to the "mostrata" line on its standard output).
+#include "Database.h"
 #include "ServerMenu.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
@@ -53,7 +55,20 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int giri = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
     const QString id = QStringLiteral("bench%1").arg(QCoreApplication::applicationPid());
+    // A company database and the terminal's ini for the program to open, as the menu gives them.
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("azienda.db"));
+    {
+        Database d;
+        d.EseguiScript(d.CreaDatabase(db), Database::Schema(QStringLiteral("company.sqlite.sql")));
+    }
+    QFile ini(dir.filePath(QStringLiteral("telvar.ini")));
+    if (!ini.open(QIODevice::WriteOnly) || ini.write("[Parametri Generali]\nOrdIniDBase=telvar.ini\n") < 0)
+        return 1;
+    ini.close();
     ServerMenu server;
+    server.percorsoIni = ini.fileName();
+    server.Valori().Imposta(QStringLiteral("NomeDBAzie"), db);
     server.Avvia(id);
 
     std::vector<double> telvar, vuota;

@@ -1,4 +1,7 @@
 #pragma once
+#include "ConnessioneDb.h"
+#include "DatiDitta.h"
+#include "FormFunzione.h"
 #include "Gen.h"
 
 #include <QPointer>
@@ -6,8 +9,6 @@
 #include <memory>
 
 class MenuLink;
-class Database;
-#include "FormFunzione.h"
 
 // What start-up learns once and every later part reads. Filled by Avvio::InizializzaProgramma
 // and handed by reference to whoever needs it; tests build their own.
@@ -25,6 +26,9 @@ struct StatoAvvio {
     std::shared_ptr<Database> ogDatabase;
     QString osConnessione;           // connection text of the company database
     QString osSepDec;                // decimal separator
+    // The connection state (databases, files) and the company defaults, once opened.
+    std::shared_ptr<StatoConnessione> connessione;
+    std::shared_ptr<DatiDitta> ditta;
 
     QString osDirImmagini;
     // Screen factors of "Risoluzione Video".

@@ -1,6 +1,8 @@
 // The real programs: telvar-effetti launched against the menu's side of the link (in this process
 // or the telvar-menu program), driven with the menu's commands.
+#include "Database.h"
 #include "ServerMenu.h"
+#include "TempDir.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -11,6 +13,26 @@ QString IdMenu(const char* nome)
 {
     return QStringLiteral("t%1-%2").arg(QCoreApplication::applicationPid()).arg(QLatin1String(nome));
 }
+
+// A company database and the terminal's ini the menu points the program to.
+struct Azienda {
+    TempDir dir;
+    QString db, ini;
+    Azienda()
+    {
+        db = dir.path(QStringLiteral("azienda.db"));
+        Database d;
+        const QString c = d.CreaDatabase(db);
+        d.EseguiScript(c, Database::Schema(QStringLiteral("company.sqlite.sql")));
+        ini = dir.scrivi(QStringLiteral("telvar.ini"), "[Parametri Generali]\nOrdIniDBase=telvar.ini\n");
+    }
+    void Prepara(ServerMenu& server) const
+    {
+        server.percorsoIni = ini;
+        server.Valori().Imposta(QStringLiteral("NomeDBAzie"), db);
+        server.Valori().Imposta(QStringLiteral("DescAzie"), QStringLiteral("Ditta di prova"));
+    }
+};
 
 // The form is up once it answers "preppassaa" with its pass-to entry (commands may also arrive
 // while the program is still starting, and are then served in the middle of the start-up).
@@ -74,7 +96,9 @@ void TestLancioProcessi::lancioComandiEFine()
 {
     QFETCH(QString, form);
     const QString id = IdMenu(QTest::currentDataTag());
+    Azienda azienda;
     ServerMenu server;
+    azienda.Prepara(server);
     server.datiLancio.osParam = QStringLiteral("/F:") + form;
     server.Avvia(id);
     QSignalSpy collegato(&server, &ServerMenu::Collegato);
@@ -104,7 +128,9 @@ void TestLancioProcessi::lancioComandiEFine()
 void TestLancioProcessi::fineConMascheraModale()
 {
     const QString id = IdMenu("modale");
+    Azienda azienda;
     ServerMenu server;
+    azienda.Prepara(server);
     server.Avvia(id);
     QSignalSpy collegato(&server, &ServerMenu::Collegato);
     Satellite s({QStringLiteral("/M:") + id, QStringLiteral("/P:46"), QStringLiteral("/F:FrmStaDeffet")});
@@ -137,7 +163,9 @@ void TestLancioProcessi::senzaMenu()
 void TestLancioProcessi::menuScomparso()
 {
     const QString id = IdMenu("scomparso");
+    Azienda azienda;
     auto server = std::make_unique<ServerMenu>();
+    azienda.Prepara(*server);
     server->Avvia(id);
     QSignalSpy collegato(server.get(), &ServerMenu::Collegato);
     Satellite s({QStringLiteral("--non-interattivo"), QStringLiteral("/M:") + id, QStringLiteral("/P:46"),
@@ -154,7 +182,9 @@ void TestLancioProcessi::menuScomparso()
 void TestLancioProcessi::formInesistente()
 {
     const QString id = IdMenu("inesistente");
+    Azienda azienda;
     ServerMenu server;
+    azienda.Prepara(server);
     server.Avvia(id);
     Satellite s({QStringLiteral("--non-interattivo"), QStringLiteral("/M:") + id, QStringLiteral("/P:46"),
                  QStringLiteral("/F:FrmStaRiBaX")});
@@ -169,9 +199,13 @@ void TestLancioProcessi::formInesistente()
 void TestLancioProcessi::conIlProgrammaMenu()
 {
     const QString id = IdMenu("menu");
+    Azienda azienda;
+    const QString valori = azienda.dir.scrivi(QStringLiteral("valori.ini"),
+                                              QStringLiteral("[Valori]\nNomeDBAzie=%1\n").arg(azienda.db).toUtf8());
     QProcess menu;
     menu.start(QStringLiteral(TELVAR_MENU),
-               {QStringLiteral("--headless"), QStringLiteral("--id"), id, QStringLiteral("--param"), QStringLiteral("/J:Rid"),
+               {QStringLiteral("--headless"), QStringLiteral("--id"), id, QStringLiteral("--values"), valori,
+                QStringLiteral("--ini"), azienda.ini, QStringLiteral("--param"), QStringLiteral("/J:Rid"),
                 QStringLiteral("--lancia"), QStringLiteral("FrmStaRiBa"), QStringLiteral("--key-sec"), QStringLiteral("k 1"),
                 QStringLiteral("--opzione-satellite"), QStringLiteral("--non-interattivo")});
     QVERIFY(menu.waitForStarted(5000));
