@@ -1,10 +1,9 @@
 #include "AmbienteDistinta.h"
 
 #include "ContestoStampa.h"
-#include "Database.h"
+#include "DatiDitta.h"
 #include "Gen.h"
 #include "MenuLink.h"
-#include "Query.h"
 
 QString AmbienteDistinta::Personal(const QString& gruppo, const QString& chiave, const QString& predefinito) const
 {
@@ -13,27 +12,13 @@ QString AmbienteDistinta::Personal(const QString& gruppo, const QString& chiave,
 
 QString AmbienteDistinta::Valore(const QString& nome) const { return menu ? menu->LeggiValore(nome) : QString(); }
 
-void AmbienteDistinta::LeggiDefaultDitta()
+void AmbienteDistinta::ImpostaDaDitta(const DatiDitta& ditta)
 {
-    auto valore = [this](const char* nome, const char* predefinito) {
-        const QString v = Valore(QString::fromLatin1(nome));
-        return Gen::Vuoto(v) ? QString::fromLatin1(predefinito) : v.trimmed();
-    };
-    codiceLira = valore("Ditta.CodLira", "L.");
-    const QString euro = valore("Ditta.CodEuro", "Euro");
-    cambioLiraEuro = Gen::ConvertiReale(valore("Ditta.CambioLiraEuro", "1936,27"));
-    operatoreCambio = valore("Ditta.OperCambio", "/");
-    decimaliEuro = 2;
-    if (!db)
-        return;
-    Query q;
-    const QString k = q.ApriQuery(*db, connessione, QStringLiteral("Monete"),
-        QStringLiteral("Select * from Monete") + QStringLiteral(" where moneta = ")
-            + Gen::ValoreSql(euro, TipoValore::Testo, db->Dialetto(connessione)),
-        false, 4);
-    if (!q.NessunaRiga(k))
-        decimaliEuro = Gen::ConvertiIntero(q.Campo(k, QStringLiteral("NumDec")));
-    q.ChiudiQuery(k);
+    decimaliEuro = ditta.oiDecEuro;
+    codiceLira = ditta.osCodLira;
+    cambioLiraEuro = Gen::ConvertiReale(ditta.osCambioLiraEuro);
+    operatoreCambio = ditta.osOperCambio;
+    lireInEuro = [ditta](double lire) { return ditta.LireInEuro(lire, false, true); };
 }
 
 double AmbienteDistinta::LireInEuro(double lire) const

@@ -8,6 +8,7 @@ class Messaggi;
 class MenuLink;
 class Stampa;
 struct ContestoStampa;
+struct DatiDitta;
 
 // What the bills list needs around it: the company database, the message channels, the
 // menu link (named and personal values) and the company's money defaults. Filled by the
@@ -27,14 +28,13 @@ struct AmbienteDistinta {
     QString codiceLira = QStringLiteral("L.");
     QString separatoreDecimale = QStringLiteral(",");
     // Lire into Euro, rounded to the Euro decimals (the company defaults' conversion);
-    // no function = the rate and operator below.
+    // no function = the rate and operator below (the defaults of an empty company).
     std::function<double(double)> lireInEuro;
     double cambioLiraEuro = 1936.27;
     QString operatoreCambio = QStringLiteral("/");
 
-    // The money defaults from the menu's company values ("Ditta.CodLira", "Ditta.CodEuro",
-    // "Ditta.CambioLiraEuro", "Ditta.OperCambio") and the Euro decimals of table Monete.
-    void LeggiDefaultDitta();
+    // The money defaults of the company (Euro decimals, lira code, the conversion).
+    void ImpostaDaDitta(const DatiDitta& ditta);
 
     QString Personal(const QString& gruppo, const QString& chiave, const QString& predefinito = {}) const;
     QString Valore(const QString& nome) const;

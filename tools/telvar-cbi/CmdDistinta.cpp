@@ -1,6 +1,7 @@
 // telvar-cbi distinta: the bills list ("Distinta Effetti") printed to a PDF file, with the
 // filters and options of the bills list form.
 #include "ContestoCbi.h"
+#include "DatiDitta.h"
 #include "ErroreTelvar.h"
 #include "Gen.h"
 #include "IniFile.h"
@@ -92,7 +93,7 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
         a.menu = &c.menu;
         a.leggiPersonal
             = [&c](const QString& g, const QString& k, const QString& d) { return LeggiPersonal(c.menu, g, k, d); };
-        a.LeggiDefaultDitta();
+        a.ImpostaDaDitta(ImpostaDefaultDitta(c.menu, c.db, c.conn, c.ini, Gen::SeparatoreDecimale()));
 
         OpzSta opzSta;
         StDistinta st(a);

@@ -5,6 +5,7 @@
 #include "CollegaIni.h"
 #include "ContestoStampa.h"
 #include "Database.h"
+#include "DatiDitta.h"
 #include "DlgAiuto.h"
 #include "ErroreTelvar.h"
 #include "FormComune.h"
@@ -486,7 +487,9 @@ void FrmStaDeffet::ComStampa_Click()
             a.leggiPersonal = [this](const QString& g, const QString& k, const QString& d) {
                 return avvio().LeggiPersonal(g, k, d);
             };
-            a.LeggiDefaultDitta();
+            if (st.ogMenu && st.ogDatabase)
+                a.ImpostaDaDitta(ImpostaDefaultDitta(*st.ogMenu, *st.ogDatabase, st.osConnessione,
+                    FileIni { st.osFileIni, st.osFileIniComune }, st.osSepDec));
             m_worker = std::make_unique<StDistinta>(a);
         }
         if (!m_opzSta) {
