@@ -112,6 +112,8 @@ void StDistinta::AvviaStampa()
             if (m_filePdf.isEmpty())
                 OpzioniStampa::ImpostaCopie(ctx, copie, *ogStampa);
             m_codIndSped = m_amb.Personal(QStringLiteral("Riba"), QStringLiteral("IndirRiba"));
+            if (!m_amb.db)
+                throw ErroreTelvar(3420, QStringLiteral("Database dell'azienda non aperto"), QStringLiteral("StDistinta"));
             LeggiDatiRiBa();
             chiave = q.ApriQuery(*m_amb.db, m_amb.connessione, QStringLiteral("Distinta"), ComponiSelect(), false, 2);
             if (!q.NessunaRiga(chiave)) {
