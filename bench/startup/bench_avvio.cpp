@@ -7,9 +7,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
@@ -45,8 +45,8 @@ void Stampa(const char* nome, std::vector<double> v)
         return;
     }
     const double mediana = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    std::printf("%-32s mediana %7.1f ms   min %7.1f   max %7.1f   (%zu avvii)\n", nome, mediana, v.front(), v.back(),
-                v.size());
+    std::printf(
+        "%-32s mediana %7.1f ms   min %7.1f   max %7.1f   (%zu avvii)\n", nome, mediana, v.front(), v.back(), v.size());
 }
 } // namespace
 
@@ -75,8 +75,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < giri; ++i) {
         QProcess p;
         const double ms = Misura(p, QStringLiteral(TELVAR_EFFETTI),
-                                 {QStringLiteral("--misura-avvio"), QStringLiteral("--non-interattivo"), QStringLiteral("/M:") + id, QStringLiteral("/P:46"),
-                                  QStringLiteral("/F:FrmStaRiBa")});
+            { QStringLiteral("--misura-avvio"), QStringLiteral("--non-interattivo"), QStringLiteral("/M:") + id,
+                QStringLiteral("/P:46"), QStringLiteral("/F:FrmStaRiBa") });
         if (ms >= 0)
             telvar.push_back(ms);
         else

@@ -7,7 +7,10 @@
 
 class Finestra : public QWidget {
 public:
-    explicit Finestra(const QElapsedTimer& t) : m_t(t) {}
+    explicit Finestra(const QElapsedTimer& t)
+        : m_t(t)
+    {
+    }
 
 protected:
     void showEvent(QShowEvent*) override

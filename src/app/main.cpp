@@ -15,10 +15,7 @@
 
 namespace {
 // The program's entry: start-up, then life on window events and menu commands.
-int Main(Avvio& avvio, const QString& rigaComando)
-{
-    return avvio.InizializzaProgramma(46, QString(), rigaComando);
-}
+int Main(Avvio& avvio, const QString& rigaComando) { return avvio.InizializzaProgramma(46, QString(), rigaComando); }
 } // namespace
 
 int main(int argc, char** argv)
@@ -36,7 +33,8 @@ int main(int argc, char** argv)
     const QString rigaComando = argomenti.join(QLatin1Char(' '));
 
     Avvio* corrente = nullptr;
-    auto messaggi = CreaMessaggiAvvio([&corrente] { return corrente ? corrente->Stato().ogMenu : nullptr; }, interattivo);
+    auto messaggi
+        = CreaMessaggiAvvio([&corrente] { return corrente ? corrente->Stato().ogMenu : nullptr; }, interattivo);
     Avvio avvio(*messaggi);
     corrente = &avvio;
     avvio.RegistraForm(QStringLiteral("FrmStaRiBa"), [](Avvio& a) { return new FrmStaRiBa(a); });
@@ -44,7 +42,8 @@ int main(int argc, char** argv)
     CollegaConfigurazione(avvio);
 
     int esito = 0;
-    QObject::connect(&avvio, &Avvio::Terminato, &app, [&esito] { QCoreApplication::exit(esito); }, Qt::QueuedConnection);
+    QObject::connect(
+        &avvio, &Avvio::Terminato, &app, [&esito] { QCoreApplication::exit(esito); }, Qt::QueuedConnection);
     if (misura)
         QObject::connect(&avvio, &Avvio::FormMostrata, &app, [&tempo](const QString& nome) {
             std::printf("mostrata %s %lld\n", qPrintable(nome), static_cast<long long>(tempo.elapsed()));

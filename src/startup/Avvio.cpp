@@ -4,6 +4,7 @@
 #include "FormFunzione.h"
 #include "FrmPrincipale.h"
 #include "Gen.h"
+#include "IniFile.h"
 #include "MenuLink.h"
 #include "Messaggi.h"
 #include "ScMenuComandiClie.h"
@@ -15,7 +16,11 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 }
 
-Avvio::Avvio(Messaggi& messaggi, QObject* parent) : QObject(parent), m_msg(messaggi) {}
+Avvio::Avvio(Messaggi& messaggi, QObject* parent)
+    : QObject(parent)
+    , m_msg(messaggi)
+{
+}
 
 Avvio::~Avvio()
 {
@@ -24,15 +29,9 @@ Avvio::~Avvio()
     delete m_principale;
 }
 
-FrmPrincipale* Avvio::Principale() const
-{
-    return m_principale;
-}
+FrmPrincipale* Avvio::Principale() const { return m_principale; }
 
-FrmConn* Avvio::Connessione() const
-{
-    return m_conn;
-}
+FrmConn* Avvio::Connessione() const { return m_conn; }
 
 void Avvio::RegistraForm(const QString& nome, FabbricaForm fabbrica)
 {
@@ -84,7 +83,7 @@ int Avvio::InizializzaProgramma(int numero, const QString& nome, const QString& 
         m_stato.ogMenu->Connetti(m_stato.osIdMenu, m_stato.osKeyPrg, m_stato.osKeySec);
     } catch (...) {
         m_msg.msgCom(QStringLiteral("Il menu principale non è in esecuzione") + CrLf
-                     + QStringLiteral("Questo programma non può essere eseguito autonomamente"));
+            + QStringLiteral("Questo programma non può essere eseguito autonomamente"));
         ChiusuraAvvio();
         return -1;
     }
@@ -95,7 +94,7 @@ int Avvio::InizializzaProgramma(int numero, const QString& nome, const QString& 
         m_stato.osFileAiuto = Gen::EstraiParametro(dati.osParam, QLatin1Char('H')).trimmed();
     } catch (...) {
         m_msg.msgCom(QStringLiteral("Problemi col collegamento col menù") + CrLf
-                     + QStringLiteral("Forse questo programma non è stato lanciato correttamente"));
+            + QStringLiteral("Forse questo programma non è stato lanciato correttamente"));
         ChiusuraAvvio();
         return -1;
     }
@@ -108,14 +107,15 @@ int Avvio::InizializzaProgramma(int numero, const QString& nome, const QString& 
         const long n = Gen::NumeroErrore(e.Numero());
         if (n == Gen::NumeroErrore(5))
             m_msg.MsgBox(QStringLiteral("Il menu principale non è in esecuzione") + CrLf
-                             + QStringLiteral("Questo programma non può essere eseguito autonomamente"),
-                         StileMsg::Critico);
+                    + QStringLiteral("Questo programma non può essere eseguito autonomamente"),
+                StileMsg::Critico);
         else if (n == Gen::NumeroErrore(7))
-            m_msg.MsgBox(QStringLiteral("Memoria esaurita") + CrLf + QStringLiteral("Chiudere qualche programma e riprovare"),
-                         StileMsg::Critico);
+            m_msg.MsgBox(
+                QStringLiteral("Memoria esaurita") + CrLf + QStringLiteral("Chiudere qualche programma e riprovare"),
+                StileMsg::Critico);
         else
             m_msg.MsgBox(QStringLiteral("Errore (%1): %2").arg(n).arg(e.Descrizione()) + CrLf
-                         + QStringLiteral("Probabilmente il menù non è stato avviato correttamente"));
+                + QStringLiteral("Probabilmente il menù non è stato avviato correttamente"));
         ChiusuraAvvio();
         return -1;
     }
@@ -141,17 +141,15 @@ int Avvio::PassiStadioC()
     // 13, 15
     const QString nomeForm = Gen::EstraiParametro(m_stato.osRigaComando, QLatin1Char('F')).trimmed();
     const DatiLancio dati = menu.LeggiDatiLancio();
-    return LanciaForm(nomeForm, true, m_stato.osKeySec, dati.osChiLancia, dati.osKeySecLancia, dati.osParamLancia)
-               ? 0
-               : -1;
+    return LanciaForm(nomeForm, true, m_stato.osKeySec, dati.osChiLancia, dati.osKeySecLancia, dati.osParamLancia) ? 0
+                                                                                                                   : -1;
 }
 
 QString Avvio::LeggiPersonal(const QString& gruppo, const QString& chiave, const QString& predefinito)
 {
     if (!m_stato.ogMenu)
         return predefinito;
-    const QString v = m_stato.ogMenu->LeggiValore(QStringLiteral("Personal.") + gruppo + QStringLiteral(".§") + chiave, {});
-    return v == QStringLiteral("§ç~$!^") ? predefinito : v;
+    return ::LeggiPersonal(*m_stato.ogMenu, gruppo, chiave, predefinito);
 }
 
 void Avvio::MostraVersione(bool carica, bool jet)
@@ -163,10 +161,10 @@ void Avvio::MostraVersione(bool carica, bool jet)
     if (!m_conn)
         return;
     MenuLink* menu = m_stato.ogMenu;
-    m_conn->labVersione->setText(QStringLiteral("Versione ")
-                                 + (menu ? menu->LeggiValore(QStringLiteral("Versione"), {}) : QString()));
-    m_conn->LabDataVer->setText(QStringLiteral("del ")
-                                + (menu ? menu->LeggiValore(QStringLiteral("DataVersione"), {}) : QString()));
+    m_conn->labVersione->setText(
+        QStringLiteral("Versione ") + (menu ? menu->LeggiValore(QStringLiteral("Versione"), {}) : QString()));
+    m_conn->LabDataVer->setText(
+        QStringLiteral("del ") + (menu ? menu->LeggiValore(QStringLiteral("DataVersione"), {}) : QString()));
     m_conn->imgLogo->setVisible(true);
     m_conn->imgAccess->setVisible(jet);
 }

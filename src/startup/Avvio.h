@@ -44,10 +44,10 @@ public:
     int InizializzaProgramma(int numero, const QString& nome, const QString& rigaComando);
 
     bool LanciaForm(const QString& nomeForm, bool statoLancio, const QString& keySec, const QString& keyLancia,
-                    const QString& keySecLancia, const QString& paramLancia);
+        const QString& keySecLancia, const QString& paramLancia);
     bool AttivaForm(QPointer<FormFunzione>& istanza, const QString& nomeForm, bool statoLancio, const QString& keySec,
-                    const QString& keyLancia, const QString& keySecLancia, const QString& paramLancia, bool mostra,
-                    const QString& caption = {});
+        const QString& keyLancia, const QString& keySecLancia, const QString& paramLancia, bool mostra,
+        const QString& caption = {});
     int IndiceForm(const QString& nomeForm, const QString& caption = {}) const;
     bool FormCaricata(const QString& nomeForm) const;
 
@@ -88,5 +88,5 @@ private:
     QPointer<FrmPrincipale> m_principale;
     QPointer<FrmConn> m_conn;
     QPointer<ScMenuComandiClie> m_ricevitore;
-    QHash<QString, FabbricaForm> m_fabbriche;   // lower-case name -> factory
+    QHash<QString, FabbricaForm> m_fabbriche; // lower-case name -> factory
 };

@@ -1,7 +1,7 @@
 #include "AvvioConfigurazione.h"
 
-#include "AvvioDatabase.h"
 #include "Avvio.h"
+#include "AvvioDatabase.h"
 #include "IniFile.h"
 #include "MenuLink.h"
 #include "messaggi/MessaggiQt.h"
@@ -12,7 +12,10 @@ namespace {
 // The connection window as the connection code drives it.
 class FinestraConnessioneAvvio : public FinestraConnessione {
 public:
-    explicit FinestraConnessioneAvvio(Avvio& avvio) : m_avvio(avvio) {}
+    explicit FinestraConnessioneAvvio(Avvio& avvio)
+        : m_avvio(avvio)
+    {
+    }
     void Mostra(const QString& didascalia) override
     {
         if (!m_avvio.Connessione())
@@ -57,7 +60,7 @@ void ApriDatabaseELeggiDitta(Avvio& a, int& esito)
 void LeggiImpostazioni(Avvio& a)
 {
     StatoAvvio& s = a.Stato();
-    const FileIni file{s.osFileIni, s.osFileIniComune};
+    const FileIni file { s.osFileIni, s.osFileIniComune };
     const auto reale = [&file](const QString& chiave, const QString& predefinito) {
         return Gen::ConvertiReale(LeggiIni(file, QStringLiteral("Risoluzione Video"), chiave, predefinito));
     };
@@ -77,8 +80,8 @@ void LeggiImpostazioni(Avvio& a)
     // 12, 14
     s.osHlpSpost = LeggiPersonal(*s.ogMenu, QStringLiteral("Help"), QStringLiteral("HlpSpost"), {});
     s.osBeepCome = LeggiIni(file, QStringLiteral("Parametri Generali"), QStringLiteral("BeepCome"));
-    s.osDataMinima = LeggiPersonal(*s.ogMenu, QStringLiteral("Tutti"), QStringLiteral("DataMinima"),
-                                   QStringLiteral("01/01/1900"));
+    s.osDataMinima
+        = LeggiPersonal(*s.ogMenu, QStringLiteral("Tutti"), QStringLiteral("DataMinima"), QStringLiteral("01/01/1900"));
     if (auto* qt = dynamic_cast<MessaggiQt*>(&a.Msg()))
         qt->ImpostaBeepCome(s.osBeepCome);
 }

@@ -10,7 +10,7 @@
 #include <QApplication>
 
 bool Avvio::LanciaForm(const QString& nome, bool statoLancio, const QString& keySec, const QString& keyLancia,
-                       const QString& keySecLancia, const QString& paramLancia)
+    const QString& keySecLancia, const QString& paramLancia)
 {
     try {
         const QString nomeForm = nome.trimmed();
@@ -21,15 +21,14 @@ bool Avvio::LanciaForm(const QString& nome, bool statoLancio, const QString& key
         }
         if (nomeForm.compare(QLatin1String("FrmStaDeffet"), Qt::CaseInsensitive) == 0)
             return AttivaForm(*istanza, QStringLiteral("FrmStaDeffet"), statoLancio, keySec, keyLancia, keySecLancia,
-                              paramLancia, true);
+                paramLancia, true);
         const QString variante = m_stato.ogMenu
-                                     ? Gen::EstraiParametro(m_stato.ogMenu->LeggiDatiLancio().osParam, QLatin1Char('J')).trimmed()
-                                     : QString();
-        const QString caption = variante.compare(QLatin1String("Rid"), Qt::CaseInsensitive) == 0
-                                    ? QStringLiteral("Varnok")
-                                    : QString();
+            ? Gen::EstraiParametro(m_stato.ogMenu->LeggiDatiLancio().osParam, QLatin1Char('J')).trimmed()
+            : QString();
+        const QString caption
+            = variante.compare(QLatin1String("Rid"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Varnok") : QString();
         return AttivaForm(*istanza, QStringLiteral("FrmStaRiBa"), statoLancio, keySec, keyLancia, keySecLancia,
-                          paramLancia, true, caption);
+            paramLancia, true, caption);
     } catch (...) {
         m_msg.MsgErroreMenu(std::nullopt, std::nullopt, QStringLiteral("(LanciaForm) "));
         return false;
@@ -59,7 +58,7 @@ bool Avvio::FormCaricata(const QString& nomeForm) const
 
 namespace {
 void ImpostaChiavi(FormFunzione* f, const QString& keySec, const QString& keyLancia, const QString& keySecLancia,
-                   const QString& paramLancia, const QString& param)
+    const QString& paramLancia, const QString& param)
 {
     f->osKeySec = keySec;
     f->osKeyLancia = keyLancia;
@@ -69,9 +68,9 @@ void ImpostaChiavi(FormFunzione* f, const QString& keySec, const QString& keyLan
 }
 } // namespace
 
-bool Avvio::AttivaForm(QPointer<FormFunzione>& istanza, const QString& nomeForm, bool statoLancio, const QString& keySec,
-                       const QString& keyLancia, const QString& keySecLancia, const QString& paramLancia, bool mostra,
-                       const QString& caption)
+bool Avvio::AttivaForm(QPointer<FormFunzione>& istanza, const QString& nomeForm, bool statoLancio,
+    const QString& keySec, const QString& keyLancia, const QString& keySecLancia, const QString& paramLancia,
+    bool mostra, const QString& caption)
 {
     const int indice = IndiceForm(nomeForm, caption);
     if (indice > 0) {
@@ -81,7 +80,7 @@ bool Avvio::AttivaForm(QPointer<FormFunzione>& istanza, const QString& nomeForm,
             form->setVisible(true);
         QWidget* attiva = QApplication::activeWindow();
         const bool davanti = attiva && NomeForm(attiva).compare(nomeForm, Qt::CaseInsensitive) == 0
-                             && (caption.isEmpty() || attiva->windowTitle().contains(caption, Qt::CaseInsensitive));
+            && (caption.isEmpty() || attiva->windowTitle().contains(caption, Qt::CaseInsensitive));
         QWidget* bersaglio = davanti ? attiva : form;
         bersaglio->raise();
         bersaglio->activateWindow();
@@ -101,7 +100,7 @@ bool Avvio::AttivaForm(QPointer<FormFunzione>& istanza, const QString& nomeForm,
 
     // Not loaded.
     QCoreApplication::processEvents();
-    const DatiLancio dati = m_stato.ogMenu ? m_stato.ogMenu->LeggiDatiLancio() : DatiLancio{};
+    const DatiLancio dati = m_stato.ogMenu ? m_stato.ogMenu->LeggiDatiLancio() : DatiLancio {};
     bool numerico = false;
     const int override = m_stato.osMaxForm.trimmed().toInt(&numerico);
     const int statoFinestra = numerico ? override : Gen::ConvertiIntero(dati.osTipoForm);

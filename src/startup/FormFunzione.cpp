@@ -5,7 +5,9 @@
 
 #include <QCloseEvent>
 
-FormFunzione::FormFunzione(Avvio& avvio, const QString& nome, QWidget* parent) : QWidget(parent), m_avvio(avvio)
+FormFunzione::FormFunzione(Avvio& avvio, const QString& nome, QWidget* parent)
+    : QWidget(parent)
+    , m_avvio(avvio)
 {
     setObjectName(nome);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -33,10 +35,7 @@ void FormFunzione::PassaA()
         m->AggiungiPassaA(QStringLiteral("Stampa Distinta"), objectName(), osKeySec);
 }
 
-void FormFunzione::MenuFrm()
-{
-    m_avvio.TornaAlMenu();
-}
+void FormFunzione::MenuFrm() { m_avvio.TornaAlMenu(); }
 
 void FormFunzione::closeEvent(QCloseEvent* e)
 {

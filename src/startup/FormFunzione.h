@@ -13,12 +13,12 @@ class FormFunzione : public QWidget {
 public:
     FormFunzione(Avvio& avvio, const QString& nome, QWidget* parent = nullptr);
 
-    QString osKeySec;       // secondary key the form runs under
-    QString osKeyLancia;    // launching program's key (empty: launched from the menu)
+    QString osKeySec; // secondary key the form runs under
+    QString osKeyLancia; // launching program's key (empty: launched from the menu)
     QString osKeySecLancia;
     QString osParamLancia;
-    QString osParam;        // launch parameter text
-    int oiLoadOk = -1;      // -1 while loading or after a failed load, 1 when loaded
+    QString osParam; // launch parameter text
+    int oiLoadOk = -1; // -1 while loading or after a failed load, 1 when loaded
 
     // Loads the form: runs Form_Load and, when it succeeded, unloads the connection window.
     // The form is then in the collection of loaded forms (also after a failed load, until
@@ -27,7 +27,7 @@ public:
     bool Caricata() const { return m_caricata; }
 
     // Another program re-activated the form with new keys.
-    virtual void AttivatoDaAltri() {}
+    virtual void AttivatoDaAltri() { }
     // Offers the form in the menu's pass-to list.
     virtual void PassaA();
     // Back to the menu.
@@ -44,7 +44,7 @@ protected:
     virtual void Form_Load() { oiLoadOk = 1; }
     // false refuses the unload.
     virtual bool Form_QueryUnload() { return true; }
-    virtual void Form_Unload() {}
+    virtual void Form_Unload() { }
 
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;

@@ -7,7 +7,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-FrmPrincipale::FrmPrincipale(Avvio& avvio) : m_avvio(avvio)
+FrmPrincipale::FrmPrincipale(Avvio& avvio)
+    : m_avvio(avvio)
 {
     setObjectName(QStringLiteral("frmPrincipale"));
     setWindowTitle(Titolo());
@@ -70,7 +71,7 @@ FrmConn::FrmConn()
     imgLogo->setVisible(false);
     imgAccess->setVisible(false);
     auto* l = new QVBoxLayout(this);
-    for (QLabel* w : {imgLogo, labVersione, LabDataVer, imgAccess, txtNomeDb})
+    for (QLabel* w : { imgLogo, labVersione, LabDataVer, imgAccess, txtNomeDb })
         l->addWidget(w);
     resize(360, 180);
 }

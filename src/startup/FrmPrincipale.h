@@ -13,10 +13,10 @@ class FrmPrincipale : public QWidget {
 public:
     explicit FrmPrincipale(Avvio& avvio);
 
-    int oiChiudi = 0;          // 0 close at once, else only when no form is busy
-    int oiTmpAttesa = 3000;    // retry interval of the close timer (ms)
+    int oiChiudi = 0; // 0 close at once, else only when no form is busy
+    int oiTmpAttesa = 3000; // retry interval of the close timer (ms)
     bool obRiprova = true;
-    int oiFlagVarie = 0;       // 1: osNomeForm must get the focus
+    int oiFlagVarie = 0; // 1: osNomeForm must get the focus
     QString osNomeForm;
 
     QTimer timChiudi;

@@ -9,9 +9,12 @@ namespace {
 // Standard error, with "MsgBox" errors still sent to the menu while the link is up.
 class MessaggiNonInterattivi : public MessaggiConsole {
 public:
-    explicit MessaggiNonInterattivi(std::function<MenuLink*()> menu) : m_menu(std::move(menu)) {}
+    explicit MessaggiNonInterattivi(std::function<MenuLink*()> menu)
+        : m_menu(std::move(menu))
+    {
+    }
     void MsgErroreMenu(const std::optional<QString>& pvError, std::optional<long> pverr, const QString& psMsgAggPri,
-                       const QString& psMsgAggDop) override
+        const QString& psMsgAggDop) override
     {
         const QString testo = Gen::TestoErroreCorrente(pvError, pverr, psMsgAggPri, psMsgAggDop, true);
         try {

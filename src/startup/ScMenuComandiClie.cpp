@@ -9,7 +9,8 @@
 
 #include <QApplication>
 
-ScMenuComandiClie::ScMenuComandiClie(Avvio& avvio) : m_avvio(avvio)
+ScMenuComandiClie::ScMenuComandiClie(Avvio& avvio)
+    : m_avvio(avvio)
 {
     MenuLink* link = avvio.creaMenuLink ? avvio.creaMenuLink(this) : new MenuLinkSocket(this);
     setOgMenuClient(link);
@@ -17,10 +18,7 @@ ScMenuComandiClie::ScMenuComandiClie(Avvio& avvio) : m_avvio(avvio)
         connect(socket, &MenuLinkSocket::MenuPerso, this, [this] { m_avvio.MenuPerso(); });
 }
 
-ScMenuComandiClie::~ScMenuComandiClie()
-{
-    setOgMenuClient(nullptr);
-}
+ScMenuComandiClie::~ScMenuComandiClie() { setOgMenuClient(nullptr); }
 
 void ScMenuComandiClie::setOgMenuClient(MenuLink* pgMenuClient)
 {
@@ -34,8 +32,8 @@ void ScMenuComandiClie::setOgMenuClient(MenuLink* pgMenuClient)
             });
 }
 
-QVariant ScMenuComandiClie::mgMenuClient_EseguiComando(const QString& psIdMenu, const QString& psKeySec,
-                                                      const QString& psCom, const QVariant& pvParam)
+QVariant ScMenuComandiClie::mgMenuClient_EseguiComando(
+    const QString& psIdMenu, const QString& psKeySec, const QString& psCom, const QVariant& pvParam)
 {
     UltCom = psCom;
     if (pvParam.typeId() == QMetaType::QVariantList || pvParam.typeId() == QMetaType::QStringList)
@@ -49,7 +47,7 @@ QVariant ScMenuComandiClie::mgMenuClient_EseguiComando(const QString& psIdMenu, 
 namespace {
 QString Riepilogo(const QString& titolo, const QVariant& param)
 {
-    QStringList righe{titolo};
+    QStringList righe { titolo };
     const QVariantList elementi = param.toList();
     if (elementi.isEmpty() && !param.toString().isEmpty())
         righe.append(param.toString());
@@ -59,8 +57,8 @@ QString Riepilogo(const QString& titolo, const QVariant& param)
 }
 } // namespace
 
-QVariant EseguiComandoMenu(Avvio& avvio, const QString& psIdMenu, const QString& psKeySec, const QString& psCom,
-                           const QVariant& pvParam)
+QVariant EseguiComandoMenu(
+    Avvio& avvio, const QString& psIdMenu, const QString& psKeySec, const QString& psCom, const QVariant& pvParam)
 {
     Q_UNUSED(psIdMenu);
     StatoAvvio& stato = avvio.Stato();
@@ -93,7 +91,7 @@ QVariant EseguiComandoMenu(Avvio& avvio, const QString& psIdMenu, const QString&
             stato.ogMenu->AttivaChiave(psKeySec);
             const DatiLancio dati = stato.ogMenu->LeggiDatiLancio();
             avvio.LanciaForm(Gen::EstraiParametro(dati.osParam, QLatin1Char('F')).trimmed(), true, psKeySec,
-                             dati.osChiLancia, dati.osKeySecLancia, dati.osParamLancia);
+                dati.osChiLancia, dati.osKeySecLancia, dati.osParamLancia);
         }
     } else if (comando == QLatin1String("preppassaa")) {
         for (QWidget* w : avvio.Forms().Elenco()) {
@@ -107,8 +105,8 @@ QVariant EseguiComandoMenu(Avvio& avvio, const QString& psIdMenu, const QString&
     } else if (comando == QLatin1String("passaa")) {
         if (stato.ogMenu) {
             const DatiLancio dati = stato.ogMenu->LeggiDatiLancio();
-            avvio.LanciaForm(pvParam.toString(), false, psKeySec, dati.osChiLancia, dati.osKeySecLancia,
-                             dati.osParamLancia);
+            avvio.LanciaForm(
+                pvParam.toString(), false, psKeySec, dati.osChiLancia, dati.osKeySecLancia, dati.osParamLancia);
         }
     } else if (comando == QLatin1String("keyprgprim")) {
         risposta = stato.osLanciaKeyPrim;

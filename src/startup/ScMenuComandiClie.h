@@ -20,17 +20,17 @@ public:
 
     // Kept for the component's other users.
     QString UltCom;
-    QString UltParam;      // first element when the parameter is an array
+    QString UltParam; // first element when the parameter is an array
     QVariant UltParamVar;
 
-    QVariant mgMenuClient_EseguiComando(const QString& psIdMenu, const QString& psKeySec, const QString& psCom,
-                                        const QVariant& pvParam);
+    QVariant mgMenuClient_EseguiComando(
+        const QString& psIdMenu, const QString& psKeySec, const QString& psCom, const QVariant& pvParam);
 
 private:
     Avvio& m_avvio;
-    MenuLink* m_menu = nullptr;   // mgMenuClient
+    MenuLink* m_menu = nullptr; // mgMenuClient
 };
 
 // The dispatcher of the menu's commands; returns the answer for the menu (empty when unknown).
-QVariant EseguiComandoMenu(Avvio& avvio, const QString& psIdMenu, const QString& psKeySec, const QString& psCom,
-                           const QVariant& pvParam);
+QVariant EseguiComandoMenu(
+    Avvio& avvio, const QString& psIdMenu, const QString& psKeySec, const QString& psCom, const QVariant& pvParam);

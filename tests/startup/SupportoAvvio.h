@@ -12,7 +12,7 @@
 
 class MenuProva : public MenuLink {
 public:
-    QStringList chiamate;   // "Op arg1|arg2"
+    QStringList chiamate; // "Op arg1|arg2"
     DatiLancio dati;
     QHash<QString, QString> valori;
     bool rifiutaConnetti = false;
@@ -70,30 +70,30 @@ class MessaggiProva : public Messaggi {
 public:
     QStringList testi;
     int msgCom(const QString& l, const QString& = {}, const std::optional<QString>& = {},
-               const std::optional<QString>& = {}, const std::optional<QString>& = {}, int = 80, bool = false,
-               int = 600, std::optional<double> = {}, int = 1, std::optional<double> = {}, bool = false) override
+        const std::optional<QString>& = {}, const std::optional<QString>& = {}, int = 80, bool = false, int = 600,
+        std::optional<double> = {}, int = 1, std::optional<double> = {}, bool = false) override
     {
         testi << l;
         return 1;
     }
     int MsgErrfrm(const std::optional<QString>& e = {}, std::optional<long> = {}, const QString& = {},
-                  const QString& = {}, const std::optional<QString>& = {}) override
+        const QString& = {}, const std::optional<QString>& = {}) override
     {
         testi << e.value_or(ErroreTelvar::Corrente().Descrizione());
         return 1;
     }
     int MsgErrore(const std::optional<QString>& e = {}, std::optional<long> = {}, const QString& = {},
-                  const QString& = {}) override
+        const QString& = {}) override
     {
         testi << e.value_or(ErroreTelvar::Corrente().Descrizione());
         return 1;
     }
     void MsgErroreMenu(const std::optional<QString>& e = {}, std::optional<long> = {}, const QString& = {},
-                       const QString& = {}) override
+        const QString& = {}) override
     {
         testi << e.value_or(ErroreTelvar::Corrente().Descrizione());
     }
-    void Segnale() override {}
+    void Segnale() override { }
     int MsgBox(const QString& t, int = 0, const QString& = {}) override
     {
         testi << t;
@@ -105,7 +105,8 @@ public:
 class FormProva : public FormFunzione {
 public:
     FormProva(Avvio& a, const QString& nome, const QString& caption, bool fallisce = false)
-        : FormFunzione(a, nome), m_fallisce(fallisce)
+        : FormFunzione(a, nome)
+        , m_fallisce(fallisce)
     {
         setWindowTitle(caption);
     }

@@ -78,12 +78,21 @@ void TestAvvio::rigaComando_data()
     QTest::addColumn<QString>("riga");
     QTest::addColumn<QString>("connetti");
     QTest::addColumn<QString>("keySec");
-    QTest::newRow("P senza blank") << "/M:m1 /P:46 /F:FrmStaRiBa" << "Connetti m1|46|" << "";
+    QTest::newRow("P senza blank") << "/M:m1 /P:46 /F:FrmStaRiBa"
+                                   << "Connetti m1|46|"
+                                   << "";
     QTest::newRow("secondaria con blank") << "/M:m1 /P:46 sec con  blank /F:FrmStaRiBa /I:/tmp/x.ini"
-                                          << "Connetti m1|46|sec con  blank" << "sec con  blank";
-    QTest::newRow("senza M") << "/P:46 X /F:FrmStaRiBa" << "Connetti |46|X" << "X";
-    QTest::newRow("senza P") << "/M:m1 /F:FrmStaRiBa" << "Connetti m1||" << "";
-    QTest::newRow("ordine diverso") << "/F:FrmStaRiBa /P:7 a /M:menu-2" << "Connetti menu-2|7|a" << "a";
+                                          << "Connetti m1|46|sec con  blank"
+                                          << "sec con  blank";
+    QTest::newRow("senza M") << "/P:46 X /F:FrmStaRiBa"
+                             << "Connetti |46|X"
+                             << "X";
+    QTest::newRow("senza P") << "/M:m1 /F:FrmStaRiBa"
+                             << "Connetti m1||"
+                             << "";
+    QTest::newRow("ordine diverso") << "/F:FrmStaRiBa /P:7 a /M:menu-2"
+                                    << "Connetti menu-2|7|a"
+                                    << "a";
 }
 
 void TestAvvio::rigaComando()
@@ -108,11 +117,16 @@ void TestAvvio::nomeForm_data()
 {
     QTest::addColumn<QString>("f");
     QTest::addColumn<QString>("aperta");
-    QTest::newRow("minuscolo") << "frmstariba" << "FrmStaRiBa";
-    QTest::newRow("maiuscolo") << "FRMSTADEFFET" << "FrmStaDeffet";
-    QTest::newRow("vuoto") << "" << "";
-    QTest::newRow("solo inizio uguale") << "FrmStaRiBaX" << "";
-    QTest::newRow("altro") << "FrmPrincipale" << "";
+    QTest::newRow("minuscolo") << "frmstariba"
+                               << "FrmStaRiBa";
+    QTest::newRow("maiuscolo") << "FRMSTADEFFET"
+                               << "FrmStaDeffet";
+    QTest::newRow("vuoto") << ""
+                           << "";
+    QTest::newRow("solo inizio uguale") << "FrmStaRiBaX"
+                                        << "";
+    QTest::newRow("altro") << "FrmPrincipale"
+                           << "";
 }
 
 void TestAvvio::nomeForm()
@@ -127,7 +141,7 @@ void TestAvvio::nomeForm()
         return;
     }
     QCOMPARE(esito, -1);
-    QCOMPARE(b.msg.testi, QStringList{Inesistente});
+    QCOMPARE(b.msg.testi, QStringList { Inesistente });
     // The program closes by itself through the close timer.
     QVERIFY(b.terminato->wait(2000));
     QVERIFY(b.menu.Chiamato(QStringLiteral("Disconnetti")));
@@ -138,7 +152,7 @@ void TestAvvio::stadioASenzaMenu()
     Banco b;
     b.menu.rifiutaConnetti = true;
     QCOMPARE(b.Avvia(QStringLiteral("/M:m1 /P:46 /F:FrmStaRiBa")), -1);
-    QCOMPARE(b.msg.testi, QStringList{NonInEsecuzione});
+    QCOMPARE(b.msg.testi, QStringList { NonInEsecuzione });
     QVERIFY(b.avvio->Principale()->timChiudi.isActive());
     QCOMPARE(b.avvio->Principale()->oiChiudi, 0);
     QVERIFY(!b.Form(QStringLiteral("FrmStaRiBa")));
@@ -161,7 +175,7 @@ void TestAvvio::riattivazione()
     // Brought forward by another program: new keys and AttivatoDaAltri.
     b.menu.dati.osParam = QStringLiteral("/H:aiuto.chm");
     QVERIFY(b.avvio->LanciaForm(QStringLiteral("frmstariba"), true, QStringLiteral("C"), QStringLiteral("12"),
-                                QStringLiteral("S12"), QStringLiteral("P12")));
+        QStringLiteral("S12"), QStringLiteral("P12")));
     QCOMPARE(f->osKeySec, QStringLiteral("C"));
     QCOMPARE(f->osKeyLancia, QStringLiteral("12"));
     QCOMPARE(f->osKeySecLancia, QStringLiteral("S12"));
@@ -204,9 +218,11 @@ void TestAvvio::comandi_data()
     QTest::newRow("keyprgsec") << "KEYPRGSEC" << QVariant() << QVariant(QStringLiteral("SEC"));
     QTest::newRow("sconosciuto") << "chiudi" << QVariant(QStringLiteral("x")) << QVariant(QString());
     QTest::newRow("ritornoa vuoto") << "ritornoa" << QVariant(QString()) << QVariant(QString());
-    QTest::newRow("ritornoa non caricata") << "ritornoa" << QVariant(QStringLiteral("FrmStaDeffet")) << QVariant(QString());
+    QTest::newRow("ritornoa non caricata")
+        << "ritornoa" << QVariant(QStringLiteral("FrmStaDeffet")) << QVariant(QString());
     QTest::newRow("preppassaa") << "preppassaa" << QVariant() << QVariant(QString());
-    QTest::newRow("FEInvio") << "FEInvio" << QVariant(QVariantList{QStringLiteral("Inviate: 3"), QStringLiteral("Scartate: 1")})
+    QTest::newRow("FEInvio") << "FEInvio"
+                             << QVariant(QVariantList { QStringLiteral("Inviate: 3"), QStringLiteral("Scartate: 1") })
                              << QVariant(QString());
 }
 
@@ -261,7 +277,7 @@ void TestAvvio::attivaEPassaA()
     QVERIFY(b.msg.testi.isEmpty());
 
     b.Comando(QStringLiteral("passaa"), QStringLiteral("FrmNessuna"), QStringLiteral("K4"));
-    QCOMPARE(b.msg.testi, QStringList{Inesistente});
+    QCOMPARE(b.msg.testi, QStringList { Inesistente });
 }
 
 void TestAvvio::fine()
@@ -302,8 +318,10 @@ void TestAvvio::scaricoForm_data()
 {
     QTest::addColumn<QString>("keyLancia");
     QTest::addColumn<QString>("attesa");
-    QTest::newRow("dal menu") << "" << "MostraMenu Tutti";
-    QTest::newRow("da un altro programma") << "12" << "LanciaProgramma 12|S12|/X:1";
+    QTest::newRow("dal menu") << ""
+                              << "MostraMenu Tutti";
+    QTest::newRow("da un altro programma") << "12"
+                                           << "LanciaProgramma 12|S12|/X:1";
 }
 
 void TestAvvio::scaricoForm()
@@ -329,7 +347,7 @@ void TestAvvio::menuNonDisponibile()
     QCOMPARE(b.Avvia(QStringLiteral("/M:m1 /P:46 /F:FrmStaDeffet")), 0);
     b.menu.rifiutaMostraMenu = true;
     QVERIFY(b.Form(QStringLiteral("FrmStaDeffet"))->close());
-    QCOMPARE(b.msg.testi, QStringList{QStringLiteral("Il menu non è più disponibile")});
+    QCOMPARE(b.msg.testi, QStringList { QStringLiteral("Il menu non è più disponibile") });
     QVERIFY(b.terminato->wait(2000));
 }
 

@@ -102,8 +102,8 @@ void TestLancioProcessi::lancioComandiEFine()
     server.datiLancio.osParam = QStringLiteral("/F:") + form;
     server.Avvia(id);
     QSignalSpy collegato(&server, &ServerMenu::Collegato);
-    Satellite s({QStringLiteral("--non-interattivo"), QStringLiteral("/M:") + id, QStringLiteral("/P:46 sec uno"),
-                 QStringLiteral("/F:") + form});
+    Satellite s({ QStringLiteral("--non-interattivo"), QStringLiteral("/M:") + id, QStringLiteral("/P:46 sec uno"),
+        QStringLiteral("/F:") + form });
     QVERIFY(collegato.wait(15000));
     QCOMPARE(collegato.first().value(1).toString(), QStringLiteral("sec uno"));
     QVERIFY(AttendiForm(server, form));
@@ -115,7 +115,7 @@ void TestLancioProcessi::lancioComandiEFine()
     QCOMPARE(server.InviaComandoEAttendi(QStringLiteral("attiva"), {}, QStringLiteral("K2")), QVariant(QString()));
     QVERIFY(server.Registro().contains(QStringLiteral("AttivaChiave K2")));
     server.InviaComandoEAttendi(QStringLiteral("preppassaa"));
-    QCOMPARE(server.passaA, QStringList{QStringLiteral("Stampa Distinta|%1|K2").arg(form)});
+    QCOMPARE(server.passaA, QStringList { QStringLiteral("Stampa Distinta|%1|K2").arg(form) });
 
     QCOMPARE(server.InviaComandoEAttendi(QStringLiteral("Fine")), QVariant(QString()));
     QVERIFY(s.finito->count() == 1 || s.finito->wait(10000));
@@ -133,13 +133,13 @@ void TestLancioProcessi::fineConMascheraModale()
     azienda.Prepara(server);
     server.Avvia(id);
     QSignalSpy collegato(&server, &ServerMenu::Collegato);
-    Satellite s({QStringLiteral("/M:") + id, QStringLiteral("/P:46"), QStringLiteral("/F:FrmStaDeffet")});
+    Satellite s({ QStringLiteral("/M:") + id, QStringLiteral("/P:46"), QStringLiteral("/F:FrmStaDeffet") });
     QVERIFY(collegato.wait(15000));
     QVERIFY(AttendiForm(server, QStringLiteral("FrmStaDeffet")));
     // "FEInvio" opens the message window (modal) and waits for the operator.
     bool risposto = false;
-    server.InviaComando(QStringLiteral("FEInvio"), QVariantList{QStringLiteral("Inviate: 2")}, {}, {},
-                        [&risposto](bool, const QVariant&) { risposto = true; });
+    server.InviaComando(QStringLiteral("FEInvio"), QVariantList { QStringLiteral("Inviate: 2") }, {}, {},
+        [&risposto](bool, const QVariant&) { risposto = true; });
     QCOMPARE(server.InviaComandoEAttendi(QStringLiteral("fine")), QVariant(QStringLiteral("Maschera Modal")));
     QVERIFY(!risposto);
     QCOMPARE(server.InviaComandoEAttendi(QStringLiteral("esiste")), QVariant(true));
@@ -149,15 +149,15 @@ void TestLancioProcessi::fineConMascheraModale()
 
 void TestLancioProcessi::senzaMenu()
 {
-    Satellite s({QStringLiteral("--non-interattivo"), QStringLiteral("/M:") + IdMenu("assente"), QStringLiteral("/P:46"),
-                 QStringLiteral("/F:FrmStaRiBa")});
+    Satellite s({ QStringLiteral("--non-interattivo"), QStringLiteral("/M:") + IdMenu("assente"),
+        QStringLiteral("/P:46"), QStringLiteral("/F:FrmStaRiBa") });
     QVERIFY(s.finito->wait(15000));
     QCOMPARE(s.processo.exitStatus(), QProcess::NormalExit);
     QCOMPARE(s.processo.exitCode(), 1);
     const QString errore = QString::fromUtf8(s.processo.readAllStandardError());
     QVERIFY2(errore.contains(QStringLiteral("Il menu principale non è in esecuzione\n"
                                             "Questo programma non può essere eseguito autonomamente")),
-             qPrintable(errore));
+        qPrintable(errore));
 }
 
 void TestLancioProcessi::menuScomparso()
@@ -168,8 +168,8 @@ void TestLancioProcessi::menuScomparso()
     azienda.Prepara(*server);
     server->Avvia(id);
     QSignalSpy collegato(server.get(), &ServerMenu::Collegato);
-    Satellite s({QStringLiteral("--non-interattivo"), QStringLiteral("/M:") + id, QStringLiteral("/P:46"),
-                 QStringLiteral("/F:FrmStaDeffet")});
+    Satellite s({ QStringLiteral("--non-interattivo"), QStringLiteral("/M:") + id, QStringLiteral("/P:46"),
+        QStringLiteral("/F:FrmStaDeffet") });
     QVERIFY(collegato.wait(15000));
     QVERIFY(AttendiForm(*server, QStringLiteral("FrmStaDeffet")));
     // The menu goes away: the program closes by itself instead of staying orphaned.
@@ -186,8 +186,8 @@ void TestLancioProcessi::formInesistente()
     ServerMenu server;
     azienda.Prepara(server);
     server.Avvia(id);
-    Satellite s({QStringLiteral("--non-interattivo"), QStringLiteral("/M:") + id, QStringLiteral("/P:46"),
-                 QStringLiteral("/F:FrmStaRiBaX")});
+    Satellite s({ QStringLiteral("--non-interattivo"), QStringLiteral("/M:") + id, QStringLiteral("/P:46"),
+        QStringLiteral("/F:FrmStaRiBaX") });
     QVERIFY(s.finito->wait(15000));
     QCOMPARE(s.processo.exitStatus(), QProcess::NormalExit);
     QCOMPARE(s.processo.exitCode(), 1);
@@ -200,29 +200,30 @@ void TestLancioProcessi::conIlProgrammaMenu()
 {
     const QString id = IdMenu("menu");
     Azienda azienda;
-    const QString valori = azienda.dir.scrivi(QStringLiteral("valori.ini"),
-                                              QStringLiteral("[Valori]\nNomeDBAzie=%1\n").arg(azienda.db).toUtf8());
+    const QString valori = azienda.dir.scrivi(
+        QStringLiteral("valori.ini"), QStringLiteral("[Valori]\nNomeDBAzie=%1\n").arg(azienda.db).toUtf8());
     QProcess menu;
     menu.start(QStringLiteral(TELVAR_MENU),
-               {QStringLiteral("--headless"), QStringLiteral("--id"), id, QStringLiteral("--values"), valori,
-                QStringLiteral("--ini"), azienda.ini, QStringLiteral("--param"), QStringLiteral("/J:Rid"),
-                QStringLiteral("--lancia"), QStringLiteral("FrmStaRiBa"), QStringLiteral("--key-sec"), QStringLiteral("k 1"),
-                QStringLiteral("--opzione-satellite"), QStringLiteral("--non-interattivo")});
+        { QStringLiteral("--headless"), QStringLiteral("--id"), id, QStringLiteral("--values"), valori,
+            QStringLiteral("--ini"), azienda.ini, QStringLiteral("--param"), QStringLiteral("/J:Rid"),
+            QStringLiteral("--lancia"), QStringLiteral("FrmStaRiBa"), QStringLiteral("--key-sec"),
+            QStringLiteral("k 1"), QStringLiteral("--opzione-satellite"), QStringLiteral("--non-interattivo") });
     QVERIFY(menu.waitForStarted(5000));
     const auto invia = [&id](const QStringList& argomenti, QString* uscita) {
         QProcess p;
-        p.start(QStringLiteral(TELVAR_MENU), QStringList{QStringLiteral("send"), QStringLiteral("--id"), id} + argomenti);
+        p.start(QStringLiteral(TELVAR_MENU),
+            QStringList { QStringLiteral("send"), QStringLiteral("--id"), id } + argomenti);
         p.waitForFinished(30000);
         *uscita = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
         return p.exitCode();
     };
     QString uscita;
     // Until the program has linked, the menu says there is nobody to talk to.
-    QTRY_VERIFY_WITH_TIMEOUT(invia({QStringLiteral("esiste")}, &uscita) == 0, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(invia({ QStringLiteral("esiste") }, &uscita) == 0, 15000);
     QCOMPARE(uscita, QStringLiteral("true"));
-    QCOMPARE(invia({QStringLiteral("paramprgclie")}, &uscita), 0);
+    QCOMPARE(invia({ QStringLiteral("paramprgclie") }, &uscita), 0);
     QCOMPARE(uscita, QStringLiteral("$Default$"));
-    QCOMPARE(invia({QStringLiteral("fine")}, &uscita), 0);
+    QCOMPARE(invia({ QStringLiteral("fine") }, &uscita), 0);
     QCOMPARE(uscita, QString());
     QVERIFY(menu.waitForFinished(15000));
     QCOMPARE(menu.exitCode(), 0);
@@ -230,7 +231,7 @@ void TestLancioProcessi::conIlProgrammaMenu()
     QVERIFY2(registro.contains(QStringLiteral("Connetti %1 46 k 1").arg(id)), qPrintable(registro));
     QVERIFY2(registro.contains(QStringLiteral("Disconnetti 46")), qPrintable(registro));
     // Nobody left: a command fails with a clear message.
-    QCOMPARE(invia({QStringLiteral("esiste")}, &uscita), 1);
+    QCOMPARE(invia({ QStringLiteral("esiste") }, &uscita), 1);
 }
 
 QTEST_MAIN(TestLancioProcessi)

@@ -12,7 +12,7 @@ QString UsoMenu()
         "  --ini FILE             risposta di PercorsoIni\n"
         "  --data-lavoro GG/MM/AAAA  risposta di DataLavoro (oggi se assente)\n"
         "  --terminale NOME       risposta di Terminale\n"
-        "  --param TESTO          DatiLancio.osParam (es. \"/H:aiuto.chm /J:Rid /F:FrmStaRiBa\")\n"
+        "  --param TESTO          DatiLancio.osParam (es. \"/H:aiuto.chm /J:Rid\"; /F: la form di --lancia)\n"
         "  --chi-lancia K --key-sec-lancia S --param-lancia P --tipo-form N   altri DatiLancio\n"
         "  --headless             niente finestre: messaggi e registro su standard output\n"
         "  --programma FILE       il programma da lanciare (predefinito telvar-effetti)\n"

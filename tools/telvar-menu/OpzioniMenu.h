@@ -5,23 +5,23 @@
 
 // What the stand-in menu is told on its command line.
 struct OpzioniMenu {
-    bool invia = false;          // "send": forward one command to a linked program
+    bool invia = false; // "send": forward one command to a linked program
     QString idMenu = QStringLiteral("telvar");
-    QString valori;              // values file
-    QString percorsoIni;         // PercorsoIni
+    QString valori; // values file
+    QString percorsoIni; // PercorsoIni
     QDate dataLavoro = QDate::currentDate();
     QString terminale;
     QString param, chiLancia, keySecLancia, paramLancia, tipoForm; // DatiLancio
     bool headless = false;
-    QString programma;           // telvar-effetti to launch
-    QString lancia;              // form to launch (F)
+    QString programma; // telvar-effetti to launch
+    QString lancia; // form to launch (F)
     QString chiave = QStringLiteral("46"), keySec, iniTerminale; // P and I of the launch
     QStringList opzioniSatellite;
     // send
     QString comando;
     QStringList parametri;
 
-    QString errore;              // set when the command line is wrong
+    QString errore; // set when the command line is wrong
 };
 
 OpzioniMenu LeggiOpzioni(const QStringList& argomenti);

@@ -55,7 +55,8 @@ int Invia(const OpzioniMenu& o)
         else if (o.parametri.size() > 1)
             param = QVariant(o.parametri);
         const QString chiave = o.chiave == QLatin1String("46") ? QString() : o.chiave;
-        const QVariant r = canale.Chiama(QStringLiteral("InoltraComando"), {o.comando, param, o.keySec, chiave}, 30000);
+        const QVariant r
+            = canale.Chiama(QStringLiteral("InoltraComando"), { o.comando, param, o.keySec, chiave }, 30000);
         Scrivi(stdout, TestoRisposta(r));
         return 0;
     } catch (const ErroreTelvar& e) {
@@ -69,7 +70,8 @@ QString TrovaProgramma(const OpzioniMenu& o)
     if (!o.programma.isEmpty())
         return o.programma;
     const QString qui = QCoreApplication::applicationDirPath();
-    for (const QString& c : {qui + QStringLiteral("/telvar-effetti"), qui + QStringLiteral("/../../src/app/telvar-effetti")})
+    for (const QString& c :
+        { qui + QStringLiteral("/telvar-effetti"), qui + QStringLiteral("/../../src/app/telvar-effetti") })
         if (QFileInfo(c).isExecutable())
             return QDir::cleanPath(c);
     return QStandardPaths::findExecutable(QStringLiteral("telvar-effetti"));
@@ -114,7 +116,11 @@ int main(int argc, char** argv)
         server.percorsoIni = o.percorsoIni;
         server.dataLavoro = o.dataLavoro;
         server.terminale = o.terminale.isEmpty() ? QHostInfo::localHostName() : o.terminale;
-        server.datiLancio = {o.param, o.chiLancia, o.keySecLancia, o.paramLancia, o.tipoForm};
+        // The launch data name the launched form too ("attiva" reads it back).
+        QString param = o.param;
+        if (!o.lancia.isEmpty() && Gen::EstraiParametro(param, QLatin1Char('F')).isEmpty())
+            param = (param + QLatin1Char(' ') + Gen::ComponiParametro(QLatin1Char('F'), o.lancia)).trimmed();
+        server.datiLancio = { param, o.chiLancia, o.keySecLancia, o.paramLancia, o.tipoForm };
         server.Avvia(o.idMenu);
     } catch (const ErroreTelvar& e) {
         Scrivi(stderr, QStringLiteral("telvar-menu: ") + e.Descrizione());
@@ -138,12 +144,13 @@ int main(int argc, char** argv)
     });
     QObject::connect(&server, &ServerMenu::Messaggio, &server, [&](const QString& testo) {
         if (finestra) {
-            auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Menu Telvar"), testo,
-                                        QMessageBox::Ok, finestra);
+            auto* box = new QMessageBox(
+                QMessageBox::Information, QStringLiteral("Menu Telvar"), testo, QMessageBox::Ok, finestra);
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->open();
         } else {
-            Scrivi(stdout, QStringLiteral("MsgBox: ") + QString(testo).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+            Scrivi(stdout,
+                QStringLiteral("MsgBox: ") + QString(testo).replace(QLatin1String("\r\n"), QLatin1String("\n")));
         }
     });
     registra(QStringLiteral("In ascolto sul canale \"%1\"").arg(o.idMenu));
@@ -157,7 +164,8 @@ int main(int argc, char** argv)
         }
         QStringList a = o.opzioniSatellite;
         a << Gen::ComponiParametro(QLatin1Char('M'), o.idMenu)
-          << Gen::ComponiParametro(QLatin1Char('P'), o.keySec.isEmpty() ? o.chiave : o.chiave + QLatin1Char(' ') + o.keySec)
+          << Gen::ComponiParametro(
+                 QLatin1Char('P'), o.keySec.isEmpty() ? o.chiave : o.chiave + QLatin1Char(' ') + o.keySec)
           << Gen::ComponiParametro(QLatin1Char('F'), o.lancia);
         if (!o.iniTerminale.isEmpty())
             a << Gen::ComponiParametro(QLatin1Char('I'), o.iniTerminale);

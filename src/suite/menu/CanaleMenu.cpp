@@ -16,7 +16,9 @@
 
 Q_LOGGING_CATEGORY(lcMenuLink, "telvar.menu")
 
-CanaleMenu::CanaleMenu(QLocalSocket* socket, QObject* parent) : QObject(parent), m_socket(socket)
+CanaleMenu::CanaleMenu(QLocalSocket* socket, QObject* parent)
+    : QObject(parent)
+    , m_socket(socket)
 {
     socket->setParent(this);
     QString dettaglio;
@@ -32,10 +34,7 @@ CanaleMenu::CanaleMenu(QLocalSocket* socket, QObject* parent) : QObject(parent),
         QMetaObject::invokeMethod(this, &CanaleMenu::LeggiDati, Qt::QueuedConnection);
 }
 
-CanaleMenu::~CanaleMenu()
-{
-    Chiudi();
-}
+CanaleMenu::~CanaleMenu() { Chiudi(); }
 
 bool CanaleMenu::Connesso() const
 {
@@ -58,7 +57,7 @@ void CanaleMenu::Scrivi(const QJsonObject& o)
     const QByteArray dati = QJsonDocument(o).toJson(QJsonDocument::Compact);
     if (dati.size() > DimensioneMassima)
         throw ErroreTelvar(7, QStringLiteral("Messaggio per il menu troppo grande (%1 byte)").arg(dati.size()),
-                           QStringLiteral("MenuLink"));
+            QStringLiteral("MenuLink"));
     char lunghezza[4];
     qToBigEndian<quint32>(quint32(dati.size()), lunghezza);
     m_socket->write(lunghezza, 4);
@@ -66,10 +65,7 @@ void CanaleMenu::Scrivi(const QJsonObject& o)
     m_socket->flush();
 }
 
-void CanaleMenu::Rifiuta(const QString& motivo)
-{
-    qCWarning(lcMenuLink).noquote() << "Messaggio rifiutato:" << motivo;
-}
+void CanaleMenu::Rifiuta(const QString& motivo) { qCWarning(lcMenuLink).noquote() << "Messaggio rifiutato:" << motivo; }
 
 void CanaleMenu::LeggiDati()
 {
@@ -116,7 +112,9 @@ void CanaleMenu::ElaboraFrame(const QByteArray& frame)
             const Risposta r = it.value();
             m_inAttesa.erase(it);
             const bool ok = o.value(QStringLiteral("ok")).toBool();
-            r(ok, ok ? ValoreVariant(o.value(QStringLiteral("res"))) : QVariant(o.value(QStringLiteral("desc")).toString()));
+            r(ok,
+                ok ? ValoreVariant(o.value(QStringLiteral("res")))
+                   : QVariant(o.value(QStringLiteral("desc")).toString()));
         } else if (id < m_prossimoId) {
             m_risposte.insert(id, o);
         } else {
@@ -127,9 +125,9 @@ void CanaleMenu::ElaboraFrame(const QByteArray& frame)
     if (tipo != QLatin1String("req") || !o.value(QStringLiteral("op")).isString()
         || !(o.value(QStringLiteral("args")).isArray() || o.value(QStringLiteral("args")).isUndefined())) {
         Rifiuta(QStringLiteral("richiesta senza tipo, operazione o argomenti validi"));
-        QJsonObject r{{QStringLiteral("t"), QStringLiteral("rep")}, {QStringLiteral("id"), double(id)},
-                      {QStringLiteral("ok"), false}, {QStringLiteral("num"), 5},
-                      {QStringLiteral("desc"), QStringLiteral("Messaggio non valido")}};
+        QJsonObject r { { QStringLiteral("t"), QStringLiteral("rep") }, { QStringLiteral("id"), double(id) },
+            { QStringLiteral("ok"), false }, { QStringLiteral("num"), 5 },
+            { QStringLiteral("desc"), QStringLiteral("Messaggio non valido") } };
         try {
             Scrivi(r);
         } catch (const ErroreTelvar&) {
@@ -157,7 +155,8 @@ void CanaleMenu::ServiProssima()
     QVariantList args;
     for (const QJsonValue& a : richiesta.value(QStringLiteral("args")).toArray())
         args.append(ValoreVariant(a));
-    QJsonObject r{{QStringLiteral("t"), QStringLiteral("rep")}, {QStringLiteral("id"), richiesta.value(QStringLiteral("id"))}};
+    QJsonObject r { { QStringLiteral("t"), QStringLiteral("rep") },
+        { QStringLiteral("id"), richiesta.value(QStringLiteral("id")) } };
     QPointer<CanaleMenu> io(this);
     m_idCorrente = qint64(richiesta.value(QStringLiteral("id")).toDouble());
     m_rinviata = false;
@@ -194,17 +193,17 @@ void CanaleMenu::Rispondi(qint64 id, const QVariant& risultato)
 {
     if (!Connesso())
         return;
-    Scrivi({{QStringLiteral("t"), QStringLiteral("rep")}, {QStringLiteral("id"), double(id)},
-            {QStringLiteral("ok"), true}, {QStringLiteral("res"), ValoreJson(risultato)}});
+    Scrivi({ { QStringLiteral("t"), QStringLiteral("rep") }, { QStringLiteral("id"), double(id) },
+        { QStringLiteral("ok"), true }, { QStringLiteral("res"), ValoreJson(risultato) } });
 }
 
 void CanaleMenu::RispondiErrore(qint64 id, long numero, const QString& descrizione)
 {
     if (!Connesso())
         return;
-    Scrivi({{QStringLiteral("t"), QStringLiteral("rep")}, {QStringLiteral("id"), double(id)},
-            {QStringLiteral("ok"), false}, {QStringLiteral("num"), double(numero)},
-            {QStringLiteral("desc"), descrizione}});
+    Scrivi({ { QStringLiteral("t"), QStringLiteral("rep") }, { QStringLiteral("id"), double(id) },
+        { QStringLiteral("ok"), false }, { QStringLiteral("num"), double(numero) },
+        { QStringLiteral("desc"), descrizione } });
 }
 
 QVariant CanaleMenu::Chiama(const QString& op, const QVariantList& args, int attesaMs)
@@ -213,8 +212,8 @@ QVariant CanaleMenu::Chiama(const QString& op, const QVariantList& args, int att
     QJsonArray a;
     for (const QVariant& v : args)
         a.append(ValoreJson(v));
-    Scrivi({{QStringLiteral("t"), QStringLiteral("req")}, {QStringLiteral("id"), double(id)},
-            {QStringLiteral("op"), op}, {QStringLiteral("args"), a}});
+    Scrivi({ { QStringLiteral("t"), QStringLiteral("req") }, { QStringLiteral("id"), double(id) },
+        { QStringLiteral("op"), op }, { QStringLiteral("args"), a } });
     QElapsedTimer tempo;
     tempo.start();
     LeggiDati();
@@ -223,15 +222,15 @@ QVariant CanaleMenu::Chiama(const QString& op, const QVariantList& args, int att
             throw ErroreTelvar(5, QStringLiteral("Il menu principale non risponde più"), QStringLiteral("MenuLink"));
         const qint64 resto = attesaMs - tempo.elapsed();
         if (resto <= 0)
-            throw ErroreTelvar(5, QStringLiteral("Il menu principale non ha risposto a %1").arg(op),
-                               QStringLiteral("MenuLink"));
+            throw ErroreTelvar(
+                5, QStringLiteral("Il menu principale non ha risposto a %1").arg(op), QStringLiteral("MenuLink"));
         m_socket->waitForReadyRead(int(resto));
         LeggiDati();
     }
     const QJsonObject r = m_risposte.take(id);
     if (!r.value(QStringLiteral("ok")).toBool())
         throw ErroreTelvar(long(r.value(QStringLiteral("num")).toDouble()), r.value(QStringLiteral("desc")).toString(),
-                           QStringLiteral("MenuLink"));
+            QStringLiteral("MenuLink"));
     return ValoreVariant(r.value(QStringLiteral("res")));
 }
 
@@ -243,8 +242,8 @@ void CanaleMenu::ChiamaAsincrona(const QString& op, const QVariantList& args, Ri
         a.append(ValoreJson(v));
     m_inAttesa.insert(id, std::move(risposta));
     try {
-        Scrivi({{QStringLiteral("t"), QStringLiteral("req")}, {QStringLiteral("id"), double(id)},
-                {QStringLiteral("op"), op}, {QStringLiteral("args"), a}});
+        Scrivi({ { QStringLiteral("t"), QStringLiteral("req") }, { QStringLiteral("id"), double(id) },
+            { QStringLiteral("op"), op }, { QStringLiteral("args"), a } });
     } catch (...) {
         m_inAttesa.remove(id);
         throw;
@@ -309,27 +308,28 @@ QString PercorsoCanaleMenu(const QString& idMenu)
 {
     static const QRegularExpression nomeValido(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_.-]{0,63}$"));
     if (!nomeValido.match(idMenu).hasMatch())
-        throw ErroreTelvar(5, QStringLiteral("Identificativo del menu non valido: \"%1\"").arg(idMenu),
-                           QStringLiteral("MenuLink"));
+        throw ErroreTelvar(
+            5, QStringLiteral("Identificativo del menu non valido: \"%1\"").arg(idMenu), QStringLiteral("MenuLink"));
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString cartella = runtime.isEmpty() ? QStringLiteral("/tmp/telvar-%1").arg(::getuid())
-                                               : runtime + QStringLiteral("/telvar");
+    const QString cartella
+        = runtime.isEmpty() ? QStringLiteral("/tmp/telvar-%1").arg(::getuid()) : runtime + QStringLiteral("/telvar");
     const QByteArray c = cartella.toLocal8Bit();
     if (::mkdir(c.constData(), 0700) != 0 && errno != EEXIST)
-        throw ErroreTelvar(75, QStringLiteral("Cartella del collegamento non creata: %1").arg(cartella),
-                           QStringLiteral("MenuLink"));
-    struct stat st {};
-    if (::lstat(c.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()
-        || (st.st_mode & 077) != 0)
-        throw ErroreTelvar(75, QStringLiteral("La cartella del collegamento %1 non è privata (serve una cartella "
-                                              "dell'utente con permessi 0700)").arg(cartella),
-                           QStringLiteral("MenuLink"));
+        throw ErroreTelvar(
+            75, QStringLiteral("Cartella del collegamento non creata: %1").arg(cartella), QStringLiteral("MenuLink"));
+    struct stat st { };
+    if (::lstat(c.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0)
+        throw ErroreTelvar(75,
+            QStringLiteral("La cartella del collegamento %1 non è privata (serve una cartella "
+                           "dell'utente con permessi 0700)")
+                .arg(cartella),
+            QStringLiteral("MenuLink"));
     return cartella + QStringLiteral("/menu-") + idMenu;
 }
 
 bool PeerStessoUtente(QLocalSocket* socket, QString* dettaglio)
 {
-    struct ucred cred {};
+    struct ucred cred { };
     socklen_t len = sizeof(cred);
     const int fd = int(socket->socketDescriptor());
     if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) {

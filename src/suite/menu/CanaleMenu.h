@@ -1,9 +1,9 @@
 #pragma once
 #include <QByteArray>
-#include <QLocalSocket>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
@@ -69,9 +69,9 @@ private:
     QByteArray m_buffer;
     Gestore m_gestore;
     qint64 m_prossimoId = 1;
-    QList<QJsonObject> m_richieste;             // requests waiting to be served
-    QHash<qint64, QJsonObject> m_risposte;      // replies waiting for a synchronous caller
-    QHash<qint64, Risposta> m_inAttesa;         // asynchronous callers
+    QList<QJsonObject> m_richieste; // requests waiting to be served
+    QHash<qint64, QJsonObject> m_risposte; // replies waiting for a synchronous caller
+    QHash<qint64, Risposta> m_inAttesa; // asynchronous callers
     bool m_servizioPianificato = false;
     bool m_rifiutato = false;
     qint64 m_idCorrente = 0;

@@ -5,17 +5,14 @@
 
 #include <QLocalSocket>
 
-MenuLinkSocket::MenuLinkSocket(QObject* parent) : QObject(parent) {}
-
-MenuLinkSocket::~MenuLinkSocket()
+MenuLinkSocket::MenuLinkSocket(QObject* parent)
+    : QObject(parent)
 {
-    delete m_canale;
 }
 
-bool MenuLinkSocket::Collegato() const
-{
-    return m_canale && m_canale->Connesso();
-}
+MenuLinkSocket::~MenuLinkSocket() { delete m_canale; }
+
+bool MenuLinkSocket::Collegato() const { return m_canale && m_canale->Connesso(); }
 
 QVariant MenuLinkSocket::Chiama(const QString& op, const QVariantList& args)
 {
@@ -33,12 +30,13 @@ void MenuLinkSocket::Connetti(const QString& idMenu, const QString& chiave, cons
     if (!socket->waitForConnected(5000)) {
         const QString motivo = socket->errorString();
         delete socket;
-        throw ErroreTelvar(5, QStringLiteral("Il menu principale non è in esecuzione (%1)").arg(motivo),
-                           QStringLiteral("MenuLink"));
+        throw ErroreTelvar(
+            5, QStringLiteral("Il menu principale non è in esecuzione (%1)").arg(motivo), QStringLiteral("MenuLink"));
     }
     m_canale = new CanaleMenu(socket, this);
     if (!m_canale->Connesso())
-        throw ErroreTelvar(5, QStringLiteral("Il menu principale non è dello stesso utente"), QStringLiteral("MenuLink"));
+        throw ErroreTelvar(
+            5, QStringLiteral("Il menu principale non è dello stesso utente"), QStringLiteral("MenuLink"));
     m_idMenu = idMenu;
     m_canale->ImpostaGestore([this](const QString& op, const QVariantList& a) -> QVariant {
         if (op.compare(QLatin1String("EseguiComando"), Qt::CaseInsensitive) != 0)
@@ -48,7 +46,7 @@ void MenuLinkSocket::Connetti(const QString& idMenu, const QString& chiave, cons
         return m_gestore(a.value(0).toString(), a.value(1).toString(), a.value(2).toString(), a.value(3));
     });
     connect(m_canale, &CanaleMenu::Disconnesso, this, &MenuLinkSocket::MenuPerso);
-    m_canale->Chiama(QStringLiteral("Connetti"), {idMenu, chiave, chiaveSec});
+    m_canale->Chiama(QStringLiteral("Connetti"), { idMenu, chiave, chiaveSec });
 }
 
 void MenuLinkSocket::Disconnetti()
@@ -59,24 +57,21 @@ void MenuLinkSocket::Disconnetti()
         m_canale->Chiama(QStringLiteral("Disconnetti"), {});
 }
 
-void MenuLinkSocket::MostraMenu(const QString& destinatario)
-{
-    Chiama(QStringLiteral("MostraMenu"), {destinatario});
-}
+void MenuLinkSocket::MostraMenu(const QString& destinatario) { Chiama(QStringLiteral("MostraMenu"), { destinatario }); }
 
 void MenuLinkSocket::LanciaProgramma(const QString& chiave, const QString& chiaveSec, const QString& param)
 {
-    Chiama(QStringLiteral("LanciaProgramma"), {chiave, chiaveSec, param});
+    Chiama(QStringLiteral("LanciaProgramma"), { chiave, chiaveSec, param });
 }
 
 QVariant MenuLinkSocket::InviaComando(const QString& comando, const QString& destinatario, const QVariant& param)
 {
-    return Chiama(QStringLiteral("InviaComando"), {comando, destinatario, param});
+    return Chiama(QStringLiteral("InviaComando"), { comando, destinatario, param });
 }
 
 void MenuLinkSocket::AggiungiPassaA(const QString& descrizione, const QString& nomeForm, const QString& chiaveSec)
 {
-    Chiama(QStringLiteral("AggiungiPassaA"), {descrizione, nomeForm, chiaveSec});
+    Chiama(QStringLiteral("AggiungiPassaA"), { descrizione, nomeForm, chiaveSec });
 }
 
 QDate MenuLinkSocket::DataLavoro()
@@ -87,10 +82,7 @@ QDate MenuLinkSocket::DataLavoro()
     return d;
 }
 
-QString MenuLinkSocket::PercorsoIni()
-{
-    return Chiama(QStringLiteral("PercorsoIni")).toString();
-}
+QString MenuLinkSocket::PercorsoIni() { return Chiama(QStringLiteral("PercorsoIni")).toString(); }
 
 DatiLancio MenuLinkSocket::LeggiDatiLancio()
 {
@@ -104,27 +96,21 @@ DatiLancio MenuLinkSocket::LeggiDatiLancio()
     return d;
 }
 
-QString MenuLinkSocket::Terminale()
-{
-    return Chiama(QStringLiteral("Terminale")).toString();
-}
+QString MenuLinkSocket::Terminale() { return Chiama(QStringLiteral("Terminale")).toString(); }
 
-void MenuLinkSocket::AttivaChiave(const QString& chiaveSec)
-{
-    Chiama(QStringLiteral("AttivaChiave"), {chiaveSec});
-}
+void MenuLinkSocket::AttivaChiave(const QString& chiaveSec) { Chiama(QStringLiteral("AttivaChiave"), { chiaveSec }); }
 
 void MenuLinkSocket::RilasciaChiave(const QString& chiaveSec)
 {
-    Chiama(QStringLiteral("RilasciaChiave"), {chiaveSec});
+    Chiama(QStringLiteral("RilasciaChiave"), { chiaveSec });
 }
 
 QString MenuLinkSocket::LeggiValore(const QString& nome, const QString& predefinito)
 {
-    return Chiama(QStringLiteral("LeggiValore"), {nome, predefinito}).toString();
+    return Chiama(QStringLiteral("LeggiValore"), { nome, predefinito }).toString();
 }
 
 void MenuLinkSocket::ScriviValore(const QString& nome, const QString& valore)
 {
-    Chiama(QStringLiteral("ScriviValore"), {nome, valore});
+    Chiama(QStringLiteral("ScriviValore"), { nome, valore });
 }

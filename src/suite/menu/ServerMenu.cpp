@@ -9,7 +9,10 @@
 #include <QLocalSocket>
 #include <QTimer>
 
-ServerMenu::ServerMenu(QObject* parent) : QObject(parent) {}
+ServerMenu::ServerMenu(QObject* parent)
+    : QObject(parent)
+{
+}
 
 ServerMenu::~ServerMenu()
 {
@@ -25,14 +28,14 @@ void ServerMenu::Avvia(const QString& idMenu)
         prova.connectToServer(percorso);
         if (prova.waitForConnected(500))
             throw ErroreTelvar(5, QStringLiteral("Un menu con identificativo \"%1\" è già in esecuzione").arg(idMenu),
-                               QStringLiteral("MenuLink"));
+                QStringLiteral("MenuLink"));
     }
     QLocalServer::removeServer(percorso);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(percorso))
         throw ErroreTelvar(5, QStringLiteral("Canale del menu non aperto: %1").arg(m_server->errorString()),
-                           QStringLiteral("MenuLink"));
+            QStringLiteral("MenuLink"));
     m_idMenu = idMenu;
     connect(m_server, &QLocalServer::newConnection, this, &ServerMenu::NuovoCollegamento);
 }
@@ -45,7 +48,7 @@ void ServerMenu::NuovoCollegamento()
             canale->deleteLater();
             continue;
         }
-        m_satelliti.append({canale, {}, {}, false});
+        m_satelliti.append({ canale, {}, {}, false });
         canale->ImpostaGestore(
             [this, canale](const QString& op, const QVariantList& args) { return Servi(canale, op, args); });
         connect(canale, &CanaleMenu::Disconnesso, this, [this, canale] {
@@ -124,8 +127,8 @@ QVariant ServerMenu::Servi(CanaleMenu* canale, const QString& op, const QVariant
         return true;
     }
     if (o == QLatin1String("datilancio"))
-        return QVariantList{datiLancio.osParam, datiLancio.osChiLancia, datiLancio.osKeySecLancia,
-                            datiLancio.osParamLancia, datiLancio.osTipoForm};
+        return QVariantList { datiLancio.osParam, datiLancio.osChiLancia, datiLancio.osKeySecLancia,
+            datiLancio.osParamLancia, datiLancio.osTipoForm };
     if (o == QLatin1String("percorsoini"))
         return percorsoIni;
     if (o == QLatin1String("datalavoro"))
@@ -182,7 +185,7 @@ QVariant ServerMenu::Servi(CanaleMenu* canale, const QString& op, const QVariant
 }
 
 void ServerMenu::InviaComando(const QString& comando, const QVariant& param, const QString& keySec,
-                              const QString& chiave, std::function<void(bool, const QVariant&)> fatto)
+    const QString& chiave, std::function<void(bool, const QVariant&)> fatto)
 {
     CanaleMenu* destinatario = nullptr;
     for (auto it = m_satelliti.crbegin(); it != m_satelliti.crend(); ++it) {
@@ -193,8 +196,9 @@ void ServerMenu::InviaComando(const QString& comando, const QVariant& param, con
         }
     }
     if (!destinatario) {
-        fatto(false, QStringLiteral("Nessun programma collegato al menu%1")
-                         .arg(chiave.isEmpty() ? QString() : QStringLiteral(" con chiave ") + chiave));
+        fatto(false,
+            QStringLiteral("Nessun programma collegato al menu%1")
+                .arg(chiave.isEmpty() ? QString() : QStringLiteral(" con chiave ") + chiave));
         return;
     }
     // A program that ends while answering still answers first; if it goes, say so.
@@ -210,22 +214,22 @@ void ServerMenu::InviaComando(const QString& comando, const QVariant& param, con
         }
     });
     try {
-        destinatario->ChiamaAsincrona(QStringLiteral("EseguiComando"), {m_idMenu, keySec, comando, param},
-                                      [risposto, esito, conn](bool ok, const QVariant& r) {
-                                          QObject::disconnect(*conn);
-                                          if (*risposto)
-                                              return;
-                                          *risposto = true;
-                                          (*esito)(ok, r);
-                                      });
+        destinatario->ChiamaAsincrona(QStringLiteral("EseguiComando"), { m_idMenu, keySec, comando, param },
+            [risposto, esito, conn](bool ok, const QVariant& r) {
+                QObject::disconnect(*conn);
+                if (*risposto)
+                    return;
+                *risposto = true;
+                (*esito)(ok, r);
+            });
     } catch (const ErroreTelvar& e) {
         QObject::disconnect(*conn);
         (*esito)(false, e.Descrizione());
     }
 }
 
-QVariant ServerMenu::InviaComandoEAttendi(const QString& comando, const QVariant& param, const QString& keySec,
-                                          const QString& chiave, int attesaMs)
+QVariant ServerMenu::InviaComandoEAttendi(
+    const QString& comando, const QVariant& param, const QString& keySec, const QString& chiave, int attesaMs)
 {
     struct Stato {
         bool finito = false, riuscito = false;

@@ -38,20 +38,20 @@ public:
     // Sends a command to a linked program (the last one linked when chiave is empty); the
     // callback gets the answer, or ok=false and the reason.
     void InviaComando(const QString& comando, const QVariant& param, const QString& keySec, const QString& chiave,
-                      std::function<void(bool ok, const QVariant& risposta)> fatto);
+        std::function<void(bool ok, const QVariant& risposta)> fatto);
     // The same, waiting in a local event loop (for tests and tools).
     QVariant InviaComandoEAttendi(const QString& comando, const QVariant& param = {}, const QString& keySec = {},
-                                  const QString& chiave = {}, int attesaMs = 20000);
+        const QString& chiave = {}, int attesaMs = 20000);
 
     // Everything the menu was asked to do, one line per request ("LanciaProgramma K S P").
     const QStringList& Registro() const { return m_registro; }
-    QStringList passaA;   // "description|form|secondary key" of the pass-to list
+    QStringList passaA; // "description|form|secondary key" of the pass-to list
 
 signals:
     void Collegato(const QString& chiave, const QString& chiaveSec);
     void Scollegato(const QString& chiave);
-    void Messaggio(const QString& testo);   // "MsgBox" from a program
-    void MenuRichiesto();                   // MostraMenu
+    void Messaggio(const QString& testo); // "MsgBox" from a program
+    void MenuRichiesto(); // MostraMenu
     void Registrato(const QString& riga);
 
 private:

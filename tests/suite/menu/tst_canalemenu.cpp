@@ -68,7 +68,8 @@ struct MenuInThread {
     template <typename F> void Esegui(F f) { QMetaObject::invokeMethod(server, f, Qt::BlockingQueuedConnection); }
     ~MenuInThread()
     {
-        QMetaObject::invokeMethod(server, [this] { delete server; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            server, [this] { delete server; }, Qt::BlockingQueuedConnection);
         thread.quit();
         thread.wait();
     }
@@ -90,14 +91,14 @@ void TestCanaleMenu::valoriEDatiLancio()
 {
     TempDir dir;
     const QString file = dir.scrivi(QStringLiteral("valori.ini"),
-                                    "; valori di prova\n[Valori]\nNomeDBAzie=/dati/demo.db\n"
-                                    "Personal.Help.\xC2\xA7HlpSpost=3\nTastiCtrl.65=D testo\n\n[Altro]\nk=v\n");
+        "; valori di prova\n[Valori]\nNomeDBAzie=/dati/demo.db\n"
+        "Personal.Help.\xC2\xA7HlpSpost=3\nTastiCtrl.65=D testo\n\n[Altro]\nk=v\n");
     MenuInThread menu;
     const QString id = IdMenu("valori");
     menu.Esegui([&] {
         menu.server->Valori().Carica(file);
-        menu.server->datiLancio = {QStringLiteral("/H:aiuto.chm /J:Rid"), QStringLiteral("12"), QStringLiteral("S"),
-                                   QStringLiteral("/X:1"), QStringLiteral("2")};
+        menu.server->datiLancio = { QStringLiteral("/H:aiuto.chm /J:Rid"), QStringLiteral("12"), QStringLiteral("S"),
+            QStringLiteral("/X:1"), QStringLiteral("2") };
         menu.server->percorsoIni = QStringLiteral("/etc/telvar/telvar.ini");
         menu.server->terminale = QStringLiteral("CASSA2");
         menu.server->dataLavoro = QDate(2026, 3, 31);
@@ -111,10 +112,12 @@ void TestCanaleMenu::valoriEDatiLancio()
     QCOMPARE(link.LeggiValore(QStringLiteral("Personal.Help.§HlpSpost"), {}), QStringLiteral("3"));
     QCOMPARE(link.LeggiValore(QStringLiteral("Manca"), QStringLiteral("def")), QStringLiteral("def"));
     QCOMPARE(link.LeggiValore(QStringLiteral("GetParamDbMenu§~select 1§~a"), QStringLiteral("nulla")),
-             QStringLiteral("nulla"));
+        QStringLiteral("nulla"));
     QCOMPARE(link.LeggiValore(QStringLiteral("MenuProcId"), {}), QString::number(QCoreApplication::applicationPid()));
-    QCOMPARE(link.InviaComando(QStringLiteral("TastiCtrl"), QStringLiteral("Tutti"), 65), QVariant(QStringLiteral("D testo")));
-    QCOMPARE(link.InviaComando(QStringLiteral("TastiCtrl"), QStringLiteral("Tutti"), -66), QVariant(QStringLiteral("0")));
+    QCOMPARE(link.InviaComando(QStringLiteral("TastiCtrl"), QStringLiteral("Tutti"), 65),
+        QVariant(QStringLiteral("D testo")));
+    QCOMPARE(
+        link.InviaComando(QStringLiteral("TastiCtrl"), QStringLiteral("Tutti"), -66), QVariant(QStringLiteral("0")));
     QCOMPARE(link.PercorsoIni(), QStringLiteral("/etc/telvar/telvar.ini"));
     QCOMPARE(link.Terminale(), QStringLiteral("CASSA2"));
     QCOMPARE(link.DataLavoro(), QDate(2026, 3, 31));
@@ -167,18 +170,18 @@ void TestCanaleMenu::comandiDalMenu()
     };
     auto esito = std::make_shared<Esito>();
     menu.Esegui([&] {
-        menu.server->InviaComando(QStringLiteral("attiva"), QVariantList{QStringLiteral("a"), QStringLiteral("b")},
-                                  QStringLiteral("K9"), {}, [esito](bool ok, const QVariant& r) {
-                                      esito->ok = ok;
-                                      esito->risposta = r;
-                                      esito->fatto = 1;
-                                  });
+        menu.server->InviaComando(QStringLiteral("attiva"), QVariantList { QStringLiteral("a"), QStringLiteral("b") },
+            QStringLiteral("K9"), {}, [esito](bool ok, const QVariant& r) {
+                esito->ok = ok;
+                esito->risposta = r;
+                esito->fatto = 1;
+            });
     });
     QTRY_COMPARE_WITH_TIMEOUT(int(esito->fatto), 1, 5000);
     QVERIFY(esito->ok);
     QCOMPARE(esito->risposta, QVariant(QStringLiteral("attiva/K9")));
     QCOMPARE(threadGestore, threadFinestre);
-    QCOMPARE(parametroRicevuto, QVariant(QVariantList{QStringLiteral("a"), QStringLiteral("b")}));
+    QCOMPARE(parametroRicevuto, QVariant(QVariantList { QStringLiteral("a"), QStringLiteral("b") }));
 }
 
 void TestCanaleMenu::messaggioMalformatoAlMenu_data()
@@ -252,7 +255,8 @@ void TestCanaleMenu::messaggioMalformatoAlSatellite()
     });
     QSignalSpy disconnesso(&canale, &CanaleMenu::Disconnesso);
 
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Messaggio rifiutato: non è un oggetto JSON")));
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("^Messaggio rifiutato: non è un oggetto JSON")));
     lato->write(Frame("\x01\x02 non json"));
     lato->write(Frame(R"({"t":"req","id":1,"op":"EseguiComando","args":["m","k","esiste",null]})"));
     lato->flush();
@@ -276,19 +280,19 @@ void TestCanaleMenu::canalePrivato()
     qputenv("XDG_RUNTIME_DIR", dir.path().toLocal8Bit());
     const auto ripristina = qScopeGuard([&prima] { qputenv("XDG_RUNTIME_DIR", prima); });
 
-    for (const QString& id : {QStringLiteral("../altro"), QString(), QStringLiteral("a b"), QStringLiteral(".x"),
-                              QString(65, QLatin1Char('m'))})
+    for (const QString& id : { QStringLiteral("../altro"), QString(), QStringLiteral("a b"), QStringLiteral(".x"),
+             QString(65, QLatin1Char('m')) })
         QVERIFY_THROWS_EXCEPTION(ErroreTelvar, PercorsoCanaleMenu(id));
 
     const QString percorso = PercorsoCanaleMenu(QStringLiteral("menu_1.a-b"));
     QCOMPARE(percorso, dir.path(QStringLiteral("telvar/menu-menu_1.a-b")));
-    struct stat st {};
+    struct stat st { };
     QCOMPARE(::stat(QFile::encodeName(dir.path(QStringLiteral("telvar"))).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 0777), 0700);
 
     // A folder others can enter is not used.
     QVERIFY(QFile::setPermissions(dir.path(QStringLiteral("telvar")),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
     QVERIFY_THROWS_EXCEPTION(ErroreTelvar, PercorsoCanaleMenu(QStringLiteral("m1")));
     ServerMenu server;
     QVERIFY_THROWS_EXCEPTION(ErroreTelvar, server.Avvia(QStringLiteral("m1")));
