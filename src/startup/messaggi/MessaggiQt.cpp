@@ -23,6 +23,12 @@ int MessaggiQt::msgCom(const QString& psLabel, const QString& psCom1, const std:
     if (frmMsgCom::Aperto())
         return 0;
     frmMsgCom finestra([this] { Segnale(); });
+    if (m_prepara) {
+        try {
+            m_prepara(&finestra);
+        } catch (...) {
+        }
+    }
     return finestra.msgCom(psLabel, psCom1, pvCom2, pvCom3, pvTitolo, piLargForm, pbSuona, piLatiForm, pvFontSize,
                            piComDefault, pvWidthCom, pbSempreTxt);
 }

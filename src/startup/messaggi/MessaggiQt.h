@@ -3,6 +3,8 @@
 
 #include <functional>
 
+class QWidget;
+
 class MenuLink;
 
 // The message channels with windows: msgCom and MsgErrfrm in the message window frmMsgCom,
@@ -15,6 +17,9 @@ public:
 
     // The beep setting "BeepCome", read at start-up.
     void ImpostaBeepCome(const QString& beepCome) { m_beepCome = beepCome; }
+    // Run on every new message window before it is laid out: the screen factor of the message
+    // window and the help key are set up there.
+    void ImpostaPreparaFinestra(std::function<void(QWidget*)> prepara) { m_prepara = std::move(prepara); }
     // Unloads the connection window; called by MsgErroreMenu, errors ignored.
     void ImpostaScaricaConnessione(std::function<void()> scarica) { m_scaricaConnessione = std::move(scarica); }
 
@@ -38,5 +43,6 @@ public:
 private:
     std::function<MenuLink*()> m_menu;
     std::function<void()> m_scaricaConnessione;
+    std::function<void(QWidget*)> m_prepara;
     QString m_beepCome;
 };

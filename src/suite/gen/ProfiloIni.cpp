@@ -13,6 +13,14 @@ bool Uguali(const QString& a, const QString& b)
 {
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
+
+// A line break inside a name or value would write extra lines (new keys or sections): blanks instead.
+QString UnaRiga(QString s)
+{
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
 } // namespace
 
 ProfiloIni::ProfiloIni(const QString& percorso)
@@ -135,10 +143,11 @@ void ProfiloIni::AssicuraACapoFinale()
         m_righe.last().grezza += m_fineRiga;
 }
 
-void ProfiloIni::Imposta(const QString& sezione, const QString& chiave, const QString& valore)
+void ProfiloIni::Imposta(const QString& sezione, const QString& chiave, const QString& valoreDato)
 {
-    const QString s = sezione.trimmed();
-    const QString k = chiave.trimmed();
+    const QString s = UnaRiga(sezione).trimmed();
+    const QString k = UnaRiga(chiave).trimmed();
+    const QString valore = UnaRiga(valoreDato);
     const int sez = TrovaSezione(s);
     const int riga = TrovaChiave(sez, k);
     if (riga >= 0) {

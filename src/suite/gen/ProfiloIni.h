@@ -22,7 +22,7 @@ public:
     std::optional<QString> Valore(const QString& sezione, const QString& chiave) const;
     bool EsisteSezione(const QString& sezione) const;
 
-    // Changes in memory; Salva writes them.
+    // Changes in memory; Salva writes them. Line breaks in names and values are written as blanks.
     void Imposta(const QString& sezione, const QString& chiave, const QString& valore);
     void CancellaChiave(const QString& sezione, const QString& chiave);
     void CancellaSezione(const QString& sezione);

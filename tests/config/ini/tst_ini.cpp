@@ -139,6 +139,11 @@ private slots:
         ini.Imposta(QStringLiteral("Base"), QStringLiteral("DriveDB"), QString());
         QVERIFY(ini.Salva());
         QCOMPARE(Leggi(p), QByteArray("[Base]\r\nDirImmagini=/srv/img\r\nDriveDB=\r\n"));
+        // A value cannot add lines (keys or sections) to the file.
+        ini.Imposta(QStringLiteral("Base"), QStringLiteral("DriveDB"), QStringLiteral("x\r\n[Menu]\r\nNomeDB=altro.db"));
+        QVERIFY(ini.Salva());
+        QCOMPARE(Leggi(p), QByteArray("[Base]\r\nDirImmagini=/srv/img\r\nDriveDB=x  [Menu]  NomeDB=altro.db\r\n"));
+        QVERIFY(!ProfiloIni(p).EsisteSezione(QStringLiteral("Menu")));
         // A file with LF line ends keeps them.
         const QString lf = dir.scrivi(QStringLiteral("lf.ini"), "[A]\nx=1\n");
         ProfiloIni l(lf);
