@@ -231,7 +231,7 @@ void FrmStaRiBa::Form_Load()
 
         StatoAvvio& st = avvio().Stato();
         MenuLink* menu = st.ogMenu;
-        ImpostazioniForm imp = ImpostazioniComuni(nullptr, menu,
+        ImpostazioniForm imp = ImpostazioniComuni(st.ditta.get(), menu,
             [this](const QString& g, const QString& k, const QString& d) { return avvio().LeggiPersonal(g, k, d); });
         if (menu)
             m_idAzienda = menu->LeggiValore(QStringLiteral("idazienda"));
@@ -288,6 +288,8 @@ ContestoStampa& FrmStaRiBa::Contesto()
 
 QDate FrmStaRiBa::DataLavoro() const
 {
+    if (const DatiDitta* d = avvio().Stato().ditta.get(); d && d->otDataLavoro.isValid())
+        return d->otDataLavoro;
     if (MenuLink* menu = avvio().Stato().ogMenu) {
         const QDate d = menu->DataLavoro();
         if (d.isValid())
@@ -459,6 +461,10 @@ StRiBa& FrmStaRiBa::CreaWorker()
             const QString lira = menu->LeggiValore(QStringLiteral("Ditta.CodLira"));
             if (!Gen::Vuoto(lira))
                 amb.codLira = lira;
+        }
+        if (const DatiDitta* d = st.ditta.get()) {
+            amb.codLira = d->osCodLira;
+            amb.decimaliEuro = d->oiDecEuro;
         }
         m_worker = std::make_unique<StRiBa>(amb);
     }

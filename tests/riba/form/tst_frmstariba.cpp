@@ -1,14 +1,15 @@
 #include "Avvio.h"
 #include "Database.h"
+#include "DatiDitta.h"
 #include "ErroreTelvar.h"
 #include "FixtureRiBa.h"
 #include "FrmStaRiBa.h"
 #include "IniFile.h"
 #include "MenuLink.h"
-#include "messaggi/MessaggiQt.h"
 #include "Screenshot.h"
 #include "StRiBa.h"
 #include "StampaAttiva.h"
+#include "messaggi/MessaggiQt.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -96,7 +97,11 @@ private:
             if (risposta.isEmpty()) {
                 dlg->reject();
             } else {
-                dlg->selectFile(risposta);
+                // Typed in the name box, as an operator would (selectFile changes folder later).
+                if (auto* nome = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    nome->setText(risposta);
+                else
+                    dlg->selectFile(risposta);
                 QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
             }
             return;
@@ -148,7 +153,8 @@ struct Banco {
 
     QStringList caricamento; // messages shown while loading
 
-    explicit Banco(const QString& parametri = {}, const QString& ini = {}, bool menuGuasto = false)
+    explicit Banco(const QString& parametri = {}, const QString& ini = {}, bool menuGuasto = false,
+        std::shared_ptr<DatiDitta> ditta = {})
     {
         QString m;
         if (!p.apri(QStringLiteral("sqlite"), m))
@@ -172,6 +178,7 @@ struct Banco {
         st.ogDatabase = db;
         st.osConnessione = conn;
         st.osFileIni = fileIni;
+        st.ditta = std::move(ditta);
         menu.guasto = menuGuasto;
         form = new FrmStaRiBa(avvio);
         form->osParam = parametri;
@@ -211,6 +218,7 @@ class TstFrmStaRiBa : public QObject {
 private slots:
     void caricamentoNeiDueModi_data();
     void caricamentoNeiDueModi();
+    void impostazioniDallaDitta();
     void directoryDaDriveDb();
     void ricercaDistinta_data();
     void ricercaDistinta();
@@ -276,6 +284,19 @@ void TstFrmStaRiBa::caricamentoNeiDueModi()
         if (w->isVisible() && (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)))
             QVERIFY2(w->width() >= w->minimumSizeHint().width(),
                 qPrintable(w->objectName() + QLatin1Char(' ') + w->property("text").toString()));
+}
+
+void TstFrmStaRiBa::impostazioniDallaDitta()
+{
+    // The company defaults of the start-up win over the menu values read directly.
+    auto ditta = std::make_shared<DatiDitta>();
+    ditta->otDataLavoro = QDate(2026, 4, 20);
+    ditta->osDescAzie = QStringLiteral("Officine Demo");
+    ditta->olColNoFocus = 0x00E0E0E0;
+    Banco b(QString(), QString(), false, ditta);
+    QCOMPARE(b.form->windowTitle(), QStringLiteral(" Preparazione file RiBa - Officine Demo"));
+    QCOMPARE(b.form->Txt(10)->text(), QStringLiteral("20/04/2026"));
+    QCOMPARE(b.form->Txt(20)->palette().color(QPalette::Base), QColor(0xE0, 0xE0, 0xE0));
 }
 
 void TstFrmStaRiBa::directoryDaDriveDb()
