@@ -28,11 +28,11 @@ bool FileIni::ComuneConta() const
     return QString::compare(QDir::cleanPath(c), QDir::cleanPath(terminale), Qt::CaseInsensitive) != 0;
 }
 
-QString LeggiIni(const FileIni& file, const QString& sezione, const QString& chiave, const QString& predefinito,
-                 QString& variabile)
+QString LeggiIni(
+    const FileIni& file, const QString& sezione, const QString& chiave, const QString& predefinito, QString& variabile)
 {
     const int n = Gen::LeggiProfiloDoppio(sezione, chiave, predefinito, variabile, file.terminale,
-                                          file.ComuneConta() ? file.PercorsoComune() : QString());
+        file.ComuneConta() ? file.PercorsoComune() : QString());
     return QString::number(n);
 }
 
@@ -58,12 +58,13 @@ bool Presente(const QString& percorso, const QString& sezione, const QString& ch
 } // namespace
 
 bool AggiornaIni(const FileIni& file, Messaggi* messaggi, const QString& sezione, const QString& chiave,
-                 const QString& valore, bool mostraErrori, bool creaSeManca, int livello, bool cancellaSezione,
-                 bool cancellaChiave, const QString& fileScelto)
+    const QString& valore, bool mostraErrori, bool creaSeManca, int livello, bool cancellaSezione, bool cancellaChiave,
+    const QString& fileScelto)
 {
     const QString crlf = QStringLiteral("\r\n");
-    const QString testo = QStringLiteral("Aggiornamento del valore : ") + valore + crlf + QStringLiteral("nella sezione : ")
-        + sezione + crlf + QStringLiteral("parametro : ") + chiave + crlf + QStringLiteral("NON RIUSCITO.") + crlf;
+    const QString testo = QStringLiteral("Aggiornamento del valore : ") + valore + crlf
+        + QStringLiteral("nella sezione : ") + sezione + crlf + QStringLiteral("parametro : ") + chiave + crlf
+        + QStringLiteral("NON RIUSCITO.") + crlf;
     auto fallito = [&](const QString& quando) {
         if (mostraErrori && messaggi)
             messaggi->MsgBox(testo + quando, StileMsg::Ok);

@@ -9,7 +9,7 @@ class MenuLink;
 //   FileIni{stato.osFileIni, stato.osFileIniComune}
 struct FileIni {
     QString terminale; // full path of the terminal's file
-    QString comune;    // the common file as read from the terminal's file; may be empty
+    QString comune; // the common file as read from the terminal's file; may be empty
 
     // The common file as a path: backslashes become "/", a relative name is taken from the
     // terminal's file's folder. Empty when there is no common file.
@@ -22,8 +22,8 @@ struct FileIni {
 // Reads a key from the terminal's file, then from the common file. The value found (or the default)
 // goes into variabile; returns the length of the value found as decimal text, "0" when the key is in
 // neither file, even when a default was given.
-QString LeggiIni(const FileIni& file, const QString& sezione, const QString& chiave, const QString& predefinito,
-                 QString& variabile);
+QString LeggiIni(
+    const FileIni& file, const QString& sezione, const QString& chiave, const QString& predefinito, QString& variabile);
 // Convenience: the value (or the default) only.
 QString LeggiIni(const FileIni& file, const QString& sezione, const QString& chiave, const QString& predefinito = {});
 
@@ -34,8 +34,8 @@ QString LeggiIni(const FileIni& file, const QString& sezione, const QString& chi
 // succeeds. With mostraErrori the failure text is shown in a plain message box (messaggi may be
 // null otherwise). A missing file is created; the file is replaced through a temporary file.
 bool AggiornaIni(const FileIni& file, Messaggi* messaggi, const QString& sezione, const QString& chiave,
-                 const QString& valore, bool mostraErrori = false, bool creaSeManca = true, int livello = 0,
-                 bool cancellaSezione = false, bool cancellaChiave = false, const QString& fileScelto = {});
+    const QString& valore, bool mostraErrori = false, bool creaSeManca = true, int livello = 0,
+    bool cancellaSezione = false, bool cancellaChiave = false, const QString& fileScelto = {});
 
 // A per-user parameter of the menu program: value "Personal." + gruppo + ".§" + chiave; the answer
 // "§ç~$!^" means not set and gives the default. Errors of the menu link propagate (ErroreTelvar).

@@ -7,21 +7,21 @@
 
 #include <QDir>
 
-QString CercaFileTerminale(const QString& parametroI, const QString& nomeFile, const PercorsiSistema& percorsi,
-                           Messaggi& messaggi)
+QString CercaFileTerminale(
+    const QString& parametroI, const QString& nomeFile, const PercorsiSistema& percorsi, Messaggi& messaggi)
 {
     const QString candidato = parametroI.trimmed();
     if (!candidato.isEmpty() && Gen::EsisteFile(candidato))
         return candidato;
 
     QString principale;
-    Gen::LeggiProfilo(QStringLiteral("Setup"), QStringLiteral("IniPrincipale"), QString(), principale,
-                      percorsi.fileInstallazione);
+    Gen::LeggiProfilo(
+        QStringLiteral("Setup"), QStringLiteral("IniPrincipale"), QString(), principale, percorsi.fileInstallazione);
     principale = principale.trimmed();
     if (!principale.isEmpty() && Gen::EsisteFile(principale))
         return principale;
 
-    const QStringList prove{
+    const QStringList prove {
         QDir(Gen::CartellaSistema(percorsi)).filePath(nomeFile),
         QDir(percorsi.cartellaProgramma).filePath(QStringLiteral("main/") + nomeFile),
         QDir(percorsi.cartellaCorrente).filePath(nomeFile),
@@ -62,9 +62,10 @@ int ScegliFileComune(FileIni& file, Messaggi& messaggi, const QString& nomeDb, c
             if (scelto <= 0) {
                 comune = ini.Valore(parGen, QStringLiteral("OrdIniDBase"));
                 if (!comune) {
-                    messaggi.MsgBox(QStringLiteral("File di inizializzazione non trovato\no con informazioni non corrette.\n"
-                                                   "Correggere e rieseguire il programma."),
-                                    StileMsg::Critico);
+                    messaggi.MsgBox(
+                        QStringLiteral("File di inizializzazione non trovato\no con informazioni non corrette.\n"
+                                       "Correggere e rieseguire il programma."),
+                        StileMsg::Critico);
                     return -1;
                 }
             }
@@ -74,10 +75,10 @@ int ScegliFileComune(FileIni& file, Messaggi& messaggi, const QString& nomeDb, c
             if (vis.compare(QLatin1String("TUTTO"), Qt::CaseInsensitive) != 0
                 && vis.compare(QLatin1String("DB1"), Qt::CaseInsensitive) != 0)
                 return 0;
-            const int r = messaggi.MsgBox(QStringLiteral("Parametri letti:") + crlf + QStringLiteral("File dei parametri: ")
-                                              + file.comune + crlf + QStringLiteral("Database: ") + nomeDb + crlf
-                                              + QStringLiteral("Tipo Connessione: ") + connect + crlf,
-                                          StileMsg::SiNoAnnulla | StileMsg::Domanda);
+            const int r = messaggi.MsgBox(QStringLiteral("Parametri letti:") + crlf
+                    + QStringLiteral("File dei parametri: ") + file.comune + crlf + QStringLiteral("Database: ")
+                    + nomeDb + crlf + QStringLiteral("Tipo Connessione: ") + connect + crlf,
+                StileMsg::SiNoAnnulla | StileMsg::Domanda);
             if (r == StileMsg::RispSi)
                 return 0;
             if (r != StileMsg::RispNo)

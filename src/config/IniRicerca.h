@@ -16,8 +16,8 @@ struct PercorsiSistema;
 //  3. the first existing of: system folder/nomeFile, program folder/main/nomeFile,
 //     current folder/nomeFile, program folder/nomeFile.
 // nomeFile is "telvar.ini". Returns the path; empty after the message "File ini non trovato".
-QString CercaFileTerminale(const QString& parametroI, const QString& nomeFile, const PercorsiSistema& percorsi,
-                           Messaggi& messaggi);
+QString CercaFileTerminale(
+    const QString& parametroI, const QString& nomeFile, const PercorsiSistema& percorsi, Messaggi& messaggi);
 
 // Chooses the common file (file.terminale must be set) and stores it in file.comune:
 // with "NumIni" n >= 1 of "Parametri Generali" the operator picks a number in the input box

@@ -16,9 +16,9 @@ MessaggiQt::MessaggiQt(std::function<MenuLink*()> menu)
 }
 
 int MessaggiQt::msgCom(const QString& psLabel, const QString& psCom1, const std::optional<QString>& pvCom2,
-                       const std::optional<QString>& pvCom3, const std::optional<QString>& pvTitolo, int piLargForm,
-                       bool pbSuona, int piLatiForm, std::optional<double> pvFontSize, int piComDefault,
-                       std::optional<double> pvWidthCom, bool pbSempreTxt)
+    const std::optional<QString>& pvCom3, const std::optional<QString>& pvTitolo, int piLargForm, bool pbSuona,
+    int piLatiForm, std::optional<double> pvFontSize, int piComDefault, std::optional<double> pvWidthCom,
+    bool pbSempreTxt)
 {
     if (frmMsgCom::Aperto())
         return 0;
@@ -30,24 +30,24 @@ int MessaggiQt::msgCom(const QString& psLabel, const QString& psCom1, const std:
         }
     }
     return finestra.msgCom(psLabel, psCom1, pvCom2, pvCom3, pvTitolo, piLargForm, pbSuona, piLatiForm, pvFontSize,
-                           piComDefault, pvWidthCom, pbSempreTxt);
+        piComDefault, pvWidthCom, pbSempreTxt);
 }
 
-int MessaggiQt::MsgErrfrm(const std::optional<QString>& pvError, std::optional<long> pverr,
-                          const QString& psMsgAggPri, const QString& psMsgAggDop, const std::optional<QString>& pvTitolo)
+int MessaggiQt::MsgErrfrm(const std::optional<QString>& pvError, std::optional<long> pverr, const QString& psMsgAggPri,
+    const QString& psMsgAggDop, const std::optional<QString>& pvTitolo)
 {
     return msgCom(Gen::TestoErroreCorrente(pvError, pverr, psMsgAggPri, psMsgAggDop, false), QStringLiteral("&Ok"), {},
-                  {}, pvTitolo, 80, false, 600, {}, 1, {}, false);
+        {}, pvTitolo, 80, false, 600, {}, 1, {}, false);
 }
 
 int MessaggiQt::MsgErrore(const std::optional<QString>& pvError, std::optional<long> pverr, const QString& psMsgAggPri,
-                          const QString& psMsgAggDop)
+    const QString& psMsgAggDop)
 {
     return MsgBox(Gen::TestoErroreCorrente(pvError, pverr, psMsgAggPri, psMsgAggDop, false), StileMsg::Esclamativo);
 }
 
 void MessaggiQt::MsgErroreMenu(const std::optional<QString>& pvError, std::optional<long> pverr,
-                               const QString& psMsgAggPri, const QString& psMsgAggDop)
+    const QString& psMsgAggPri, const QString& psMsgAggDop)
 {
     const QString testo = Gen::TestoErroreCorrente(pvError, pverr, psMsgAggPri, psMsgAggDop, true);
     bool inviato = false;
@@ -68,10 +68,7 @@ void MessaggiQt::MsgErroreMenu(const std::optional<QString>& pvError, std::optio
     }
 }
 
-void MessaggiQt::Segnale()
-{
-    ::Segnale(m_beepCome);
-}
+void MessaggiQt::Segnale() { ::Segnale(m_beepCome); }
 
 int MessaggiQt::MsgBox(const QString& testo, int stile, const QString& titolo)
 {
@@ -96,7 +93,7 @@ int MessaggiQt::MsgBox(const QString& testo, int stile, const QString& titolo)
     }
     QList<std::pair<QPushButton*, int>> bottoni;
     auto aggiungi = [&](QMessageBox::StandardButton b, int risposta) {
-        bottoni.append({box.addButton(b), risposta});
+        bottoni.append({ box.addButton(b), risposta });
     };
     switch (stile & 7) {
     case StileMsg::OkAnnulla:
@@ -122,8 +119,8 @@ int MessaggiQt::MsgBox(const QString& testo, int stile, const QString& titolo)
             return r;
     // Closed without a button: Cancel when there is one, else the only sensible answer.
     return (stile & 7) == StileMsg::SiNo ? StileMsg::RispNo
-        : (stile & 7) == StileMsg::Ok     ? StileMsg::RispOk
-                                          : StileMsg::RispAnnulla;
+        : (stile & 7) == StileMsg::Ok    ? StileMsg::RispOk
+                                         : StileMsg::RispAnnulla;
 }
 
 std::optional<QString> MessaggiQt::InputBox(const QString& prompt, const QString& titolo, const QString& predefinito)

@@ -38,7 +38,7 @@ bool Suona(const QString& file)
     const QString aplay = QStandardPaths::findExecutable(QStringLiteral("aplay"));
     if (aplay.isEmpty() || !Gen::EsisteFile(file))
         return false;
-    return QProcess::startDetached(aplay, {QStringLiteral("-q"), QStringLiteral("--"), file});
+    return QProcess::startDetached(aplay, { QStringLiteral("-q"), QStringLiteral("--"), file });
 }
 } // namespace
 
@@ -47,8 +47,9 @@ void Segnale(const QString& beepCome)
     const ComandoSuono c = InterpretaBeepCome(beepCome);
     bool suonato = false;
     if (c.tipo == ComandoSuono::Tipo::Tono) {
-        const QString file = QDir(QDir::tempPath())
-                                 .filePath(QStringLiteral("telvar-tono-%1.wav").arg(QCoreApplication::applicationPid()));
+        const QString file
+            = QDir(QDir::tempPath())
+                  .filePath(QStringLiteral("telvar-tono-%1.wav").arg(QCoreApplication::applicationPid()));
         QSaveFile f(file);
         if (f.open(QIODevice::WriteOnly)) {
             f.write(Gen::SintetizzaTono(c.frequenza, c.durataMs));

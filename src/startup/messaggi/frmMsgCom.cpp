@@ -11,14 +11,15 @@
 
 namespace {
 bool g_aperto = false;
-constexpr int margine = 12;     // pixels around the text and the buttons
-constexpr int spazio = 8;       // pixels between the buttons
+constexpr int margine = 12; // pixels around the text and the buttons
+constexpr int spazio = 8; // pixels between the buttons
 constexpr int larghezzaBottone = 1215; // twips, the designed button width
-constexpr int altezzaBottone = 375;    // twips
+constexpr int altezzaBottone = 375; // twips
 } // namespace
 
 frmMsgCom::frmMsgCom(std::function<void()> segnale, QWidget* parent)
-    : QDialog(parent), m_segnale(std::move(segnale))
+    : QDialog(parent)
+    , m_segnale(std::move(segnale))
 {
     setObjectName(QStringLiteral("frmMsgCom"));
     setWindowTitle(QStringLiteral("Richiesta Comando"));
@@ -40,20 +41,14 @@ frmMsgCom::frmMsgCom(std::function<void()> segnale, QWidget* parent)
 
 frmMsgCom::~frmMsgCom() = default;
 
-bool frmMsgCom::Aperto()
-{
-    return g_aperto;
-}
+bool frmMsgCom::Aperto() { return g_aperto; }
 
-int frmMsgCom::Twip(double twip) const
-{
-    return qRound(twip * logicalDpiX() / 1440.0);
-}
+int frmMsgCom::Twip(double twip) const { return qRound(twip * logicalDpiX() / 1440.0); }
 
 int frmMsgCom::msgCom(const QString& psLabel, const QString& psCom1, const std::optional<QString>& pvCom2,
-                      const std::optional<QString>& pvCom3, const std::optional<QString>& pvTitolo, int piLargForm,
-                      bool pbSuona, int piLatiForm, std::optional<double> pvFontSize, int piComDefault,
-                      std::optional<double> pvWidthCom, bool pbSempreTxt)
+    const std::optional<QString>& pvCom3, const std::optional<QString>& pvTitolo, int piLargForm, bool pbSuona,
+    int piLatiForm, std::optional<double> pvFontSize, int piComDefault, std::optional<double> pvWidthCom,
+    bool pbSempreTxt)
 {
     if (g_aperto)
         return 0;
@@ -64,7 +59,7 @@ int frmMsgCom::msgCom(const QString& psLabel, const QString& psCom1, const std::
 
     setWindowTitle(pvTitolo.value_or(QApplication::applicationDisplayName()));
     ComEsegui[0]->setText(psCom1);
-    for (const auto& c : {pvCom2, pvCom3}) {
+    for (const auto& c : { pvCom2, pvCom3 }) {
         if (!c)
             break;
         auto* b = new QPushButton(*c, this);
@@ -92,8 +87,8 @@ int frmMsgCom::msgCom(const QString& psLabel, const QString& psCom1, const std::
         m_segnale();
 
     // The pointer is normal while the question waits (the caller may have set the hourglass).
-    const bool cursoreCambiato = QApplication::overrideCursor()
-        && QApplication::overrideCursor()->shape() != Qt::ArrowCursor;
+    const bool cursoreCambiato
+        = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() != Qt::ArrowCursor;
     if (cursoreCambiato)
         QApplication::setOverrideCursor(Qt::ArrowCursor);
 
@@ -108,8 +103,8 @@ int frmMsgCom::msgCom(const QString& psLabel, const QString& psCom1, const std::
     return txtComRit;
 }
 
-void frmMsgCom::Disponi(const QString& testo, int piLargForm, int piLatiForm, std::optional<double> pvWidthCom,
-                        bool pbSempreTxt)
+void frmMsgCom::Disponi(
+    const QString& testo, int piLargForm, int piLatiForm, std::optional<double> pvWidthCom, bool pbSempreTxt)
 {
     const QScreen* schermo = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect area = schermo->availableGeometry();
@@ -120,8 +115,9 @@ void frmMsgCom::Disponi(const QString& testo, int piLargForm, int piLatiForm, st
     int larghezzaRiga = Twip(400);
     const int hBottone = std::max(Twip(altezzaBottone), ComEsegui[0]->sizeHint().height());
     for (int i = 0; i < ComEsegui.size(); ++i) {
-        int w = i == 0 && pvWidthCom && *pvWidthCom > 0 ? Twip(*pvWidthCom)
-                                                         : std::max(Twip(larghezzaBottone), ComEsegui[i]->sizeHint().width());
+        int w = i == 0 && pvWidthCom && *pvWidthCom > 0
+            ? Twip(*pvWidthCom)
+            : std::max(Twip(larghezzaBottone), ComEsegui[i]->sizeHint().width());
         ComEsegui[i]->resize(w, hBottone);
         larghezzaRiga += w + (i ? spazio : 0);
     }
@@ -137,7 +133,8 @@ void frmMsgCom::Disponi(const QString& testo, int piLargForm, int piLatiForm, st
     if (larghezzaTesto > interna) {
         larghezzaTesto = interna;
         LabMessaggio->setWordWrap(true);
-        altezzaTesto = fm.boundingRect(QRect(0, 0, interna, 1000000), Qt::TextWordWrap | Qt::TextExpandTabs, testo).height();
+        altezzaTesto
+            = fm.boundingRect(QRect(0, 0, interna, 1000000), Qt::TextWordWrap | Qt::TextExpandTabs, testo).height();
     }
     if (altezzaTesto > altezzaTestoMax)
         usaCasella = true;

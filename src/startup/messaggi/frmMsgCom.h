@@ -22,10 +22,10 @@ public:
     // window is already open. Widths and the margin are in twips (1440 per inch), the window width
     // in percent of the screen width, the font size in points.
     int msgCom(const QString& psLabel, const QString& psCom1 = QStringLiteral("&Ok"),
-               const std::optional<QString>& pvCom2 = {}, const std::optional<QString>& pvCom3 = {},
-               const std::optional<QString>& pvTitolo = {}, int piLargForm = 80, bool pbSuona = false,
-               int piLatiForm = 600, std::optional<double> pvFontSize = {}, int piComDefault = 1,
-               std::optional<double> pvWidthCom = {}, bool pbSempreTxt = false);
+        const std::optional<QString>& pvCom2 = {}, const std::optional<QString>& pvCom3 = {},
+        const std::optional<QString>& pvTitolo = {}, int piLargForm = 80, bool pbSuona = false, int piLatiForm = 600,
+        std::optional<double> pvFontSize = {}, int piComDefault = 1, std::optional<double> pvWidthCom = {},
+        bool pbSempreTxt = false);
 
     static bool Aperto();
 
@@ -41,8 +41,8 @@ protected:
 
 private:
     void ComEsegui_Click(int indice);
-    void Disponi(const QString& testo, int piLargForm, int piLatiForm, std::optional<double> pvWidthCom,
-                 bool pbSempreTxt);
+    void Disponi(
+        const QString& testo, int piLargForm, int piLatiForm, std::optional<double> pvWidthCom, bool pbSempreTxt);
     int Twip(double twip) const;
 
     std::function<void()> m_segnale;

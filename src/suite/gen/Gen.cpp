@@ -26,12 +26,12 @@ namespace Gen {
 // ---- Parameter texts ----------------------------------------------------------------
 
 namespace {
-const QRegularExpression& InizioParametro()
-{
-    // "/X:" at the start of the text or after a blank.
-    static const QRegularExpression re(QStringLiteral("(?:^|\\s)/([A-Za-z]):"));
-    return re;
-}
+    const QRegularExpression& InizioParametro()
+    {
+        // "/X:" at the start of the text or after a blank.
+        static const QRegularExpression re(QStringLiteral("(?:^|\\s)/([A-Za-z]):"));
+        return re;
+    }
 } // namespace
 
 QString EstraiParametro(const QString& testo, QChar lettera)
@@ -58,66 +58,63 @@ QString ComponiParametro(QChar lettera, const QString& valore)
 // ---- Tests and conversions --------------------------------------------------------------
 
 namespace {
-bool TipoNumerico(int tipo)
-{
-    return tipo == TipoValore::Intero || tipo == TipoValore::Lungo || tipo == TipoValore::Singolo
-        || tipo == TipoValore::Doppio || tipo == TipoValore::Valuta;
-}
-
-bool TestoVuoto(const QVariant& v)
-{
-    return v.toString().trimmed().isEmpty();
-}
-
-bool ENumero(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
+    bool TipoNumerico(int tipo)
+    {
+        return tipo == TipoValore::Intero || tipo == TipoValore::Lungo || tipo == TipoValore::Singolo
+            || tipo == TipoValore::Doppio || tipo == TipoValore::Valuta;
     }
-}
 
-// Text to a C-locale number text, or empty when it is not a number.
-QString NormalizzaNumero(QString s)
-{
-    s = s.trimmed();
-    s.remove(QLatin1Char(' '));
-    if (s.isEmpty())
-        return {};
-    const qsizetype virgole = s.count(QLatin1Char(','));
-    const qsizetype punti = s.count(QLatin1Char('.'));
-    if (virgole && punti) {
-        const bool decimaleVirgola = s.lastIndexOf(QLatin1Char(',')) > s.lastIndexOf(QLatin1Char('.'));
-        const QChar decimale = decimaleVirgola ? QLatin1Char(',') : QLatin1Char('.');
-        const QChar migliaia = decimaleVirgola ? QLatin1Char('.') : QLatin1Char(',');
-        if (s.count(decimale) > 1)
+    bool TestoVuoto(const QVariant& v) { return v.toString().trimmed().isEmpty(); }
+
+    bool ENumero(const QVariant& v)
+    {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // Text to a C-locale number text, or empty when it is not a number.
+    QString NormalizzaNumero(QString s)
+    {
+        s = s.trimmed();
+        s.remove(QLatin1Char(' '));
+        if (s.isEmpty())
             return {};
-        s.remove(migliaia);
-        s.replace(decimale, QLatin1Char('.'));
-    } else if (virgole) {
-        if (virgole == 1)
-            s.replace(QLatin1Char(','), QLatin1Char('.'));
-        else
-            s.remove(QLatin1Char(','));
-    } else if (punti > 1) {
-        s.remove(QLatin1Char('.'));
+        const qsizetype virgole = s.count(QLatin1Char(','));
+        const qsizetype punti = s.count(QLatin1Char('.'));
+        if (virgole && punti) {
+            const bool decimaleVirgola = s.lastIndexOf(QLatin1Char(',')) > s.lastIndexOf(QLatin1Char('.'));
+            const QChar decimale = decimaleVirgola ? QLatin1Char(',') : QLatin1Char('.');
+            const QChar migliaia = decimaleVirgola ? QLatin1Char('.') : QLatin1Char(',');
+            if (s.count(decimale) > 1)
+                return {};
+            s.remove(migliaia);
+            s.replace(decimale, QLatin1Char('.'));
+        } else if (virgole) {
+            if (virgole == 1)
+                s.replace(QLatin1Char(','), QLatin1Char('.'));
+            else
+                s.remove(QLatin1Char(','));
+        } else if (punti > 1) {
+            s.remove(QLatin1Char('.'));
+        }
+        static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+        if (!re.match(s).hasMatch())
+            return {};
+        return s;
     }
-    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    if (!re.match(s).hasMatch())
-        return {};
-    return s;
-}
 } // namespace
 
 bool Vuoto(const QVariant& valore, int tipo)
@@ -190,10 +187,7 @@ int ConvertiIntero(const QVariant& valore)
     return static_cast<int>(n);
 }
 
-QDate DataNulla()
-{
-    return QDate(100, 1, 1);
-}
+QDate DataNulla() { return QDate(100, 1, 1); }
 
 QDate ConvertiData(const QVariant& valore)
 {
@@ -239,10 +233,7 @@ QString ComponiPercorso(const QString& nome, const QString& drive, const QString
     return base.endsWith(QLatin1Char('/')) ? base + n : base + QLatin1Char('/') + n;
 }
 
-QString CartellaSistema(const PercorsiSistema& percorsi)
-{
-    return percorsi.cartellaSistema;
-}
+QString CartellaSistema(const PercorsiSistema& percorsi) { return percorsi.cartellaSistema; }
 
 // ---- Errors ---------------------------------------------------------------------------------
 
@@ -261,7 +252,7 @@ QString TestoErrore(const QString& prefisso, long numero, const QString& descriz
 }
 
 QString TestoErroreCorrente(const std::optional<QString>& descrizione, std::optional<long> numero,
-                            const QString& prefisso, const QString& suffisso, bool perMenu)
+    const QString& prefisso, const QString& suffisso, bool perMenu)
 {
     const ErroreTelvar e = ErroreTelvar::Corrente();
     const long n = numero ? *numero : NumeroErrore(e.Numero());
@@ -334,9 +325,6 @@ double FattoreDaRapporti(float rapportoLarghezza, float rapportoAltezza)
     return f > 0 ? static_cast<double>(f) : 1.0;
 }
 
-QString PrefissoLavoro()
-{
-    return QStringLiteral("tlv") + QString::number(QCoreApplication::applicationPid());
-}
+QString PrefissoLavoro() { return QStringLiteral("tlv") + QString::number(QCoreApplication::applicationPid()); }
 
 } // namespace Gen

@@ -17,9 +17,9 @@
 // (Predefiniti) and passed to whoever needs it; tests build their own.
 struct PercorsiSistema {
     QString fileInstallazione; // the original C:\TelvarInst.ini; default /etc/telvar/TelvarInst.ini
-    QString cartellaSistema;   // searched for the terminal's file; default /etc/telvar
+    QString cartellaSistema; // searched for the terminal's file; default /etc/telvar
     QString cartellaProgramma; // the program's own directory (of the executable)
-    QString cartellaCorrente;  // the current directory at start-up
+    QString cartellaCorrente; // the current directory at start-up
 
     // The defaults above; the program's directory from the running application when there is one.
     static PercorsiSistema Predefiniti();
@@ -65,12 +65,12 @@ QString ComponiPercorso(const QString& nome, const QString& drive, const QString
 // ---- Profile (initialisation) files -----------------------------------------------------
 // Reads one key into buffer; returns the length of the value found, 0 when the key is missing
 // or empty (buffer then holds the default). Section and key compared ignoring case.
-int LeggiProfilo(const QString& sezione, const QString& chiave, const QString& predefinito, QString& buffer,
-                 const QString& file);
+int LeggiProfilo(
+    const QString& sezione, const QString& chiave, const QString& predefinito, QString& buffer, const QString& file);
 // As above over two files: the main (terminal's) file first, then the database (common) file.
 // An empty value counts as missing. Returns 0 when the key is in neither file (buffer = default).
-int LeggiProfiloDoppio(const QString& sezione, const QString& chiave, const QString& predefinito,
-                       QString& buffer, const QString& filePrincipale, const QString& fileDatabase);
+int LeggiProfiloDoppio(const QString& sezione, const QString& chiave, const QString& predefinito, QString& buffer,
+    const QString& filePrincipale, const QString& fileDatabase);
 QString CartellaSistema(const PercorsiSistema& percorsi);
 
 // ---- Database helpers -----------------------------------------------------------------------
@@ -90,7 +90,7 @@ QString TestoErrore(const QString& prefisso, long numero, const QString& descriz
 // otherwise its text (the menu variant); else the text followed by " - " and the source when
 // the source is not empty.
 QString TestoErroreCorrente(const std::optional<QString>& descrizione, std::optional<long> numero,
-                            const QString& prefisso, const QString& suffisso, bool perMenu);
+    const QString& prefisso, const QString& suffisso, bool perMenu);
 
 // ---- Numbers, rounding, money -----------------------------------------------------------------
 // The decimal separator of the system locale ("," in Italy, "." in the C locale).
@@ -109,8 +109,8 @@ QString UnitaInTesto(qint64 unita, int decimali, const QString& separatore, bool
 // The amount rounded to the decimals (as ImportoInUnita), with the given decimal separator
 // (empty = SeparatoreDecimale()). Pattern of the whole part: "0" no grouping, "#,###" grouped thousands.
 // Negative amounts begin with "-".
-QString FormattaNumero(double importo, int decimali, const QString& modelloIntero = QStringLiteral("0"),
-                       const QString& separatore = {});
+QString FormattaNumero(
+    double importo, int decimali, const QString& modelloIntero = QStringLiteral("0"), const QString& separatore = {});
 
 // ---- Dates and texts --------------------------------------------------------------------------
 // Patterns as the suite writes them: d dd m mm mmm mmmm (Italian month names) yy yyyy, h hh,

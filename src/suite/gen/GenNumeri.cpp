@@ -12,84 +12,84 @@ namespace Gen {
 
 namespace {
 
-enum class Modo { Vicino, Eccesso, Difetto };
+    enum class Modo { Vicino, Eccesso, Difetto };
 
-Modo LeggiModo(const QString& modo)
-{
-    const QString m = modo.trimmed().toUpper();
-    if (m == QLatin1String("E"))
-        return Modo::Eccesso;
-    if (m == QLatin1String("D"))
-        return Modo::Difetto;
-    return Modo::Vicino;
-}
+    Modo LeggiModo(const QString& modo)
+    {
+        const QString m = modo.trimmed().toUpper();
+        if (m == QLatin1String("E"))
+            return Modo::Eccesso;
+        if (m == QLatin1String("D"))
+            return Modo::Difetto;
+        return Modo::Vicino;
+    }
 
-// Rounds |valore| * 10^decimali to a whole number working on the decimal digits of the shortest
-// text that reads back as the same double, so the decision at the half is the one a person
-// makes on the written amount, not on its binary approximation. Returns false on overflow.
-bool ArrotondaDecimale(double valore, int decimali, Modo modo, qint64& risultato)
-{
-    risultato = 0;
-    if (!std::isfinite(valore))
-        return false;
-    if (valore == 0)
+    // Rounds |valore| * 10^decimali to a whole number working on the decimal digits of the shortest
+    // text that reads back as the same double, so the decision at the half is the one a person
+    // makes on the written amount, not on its binary approximation. Returns false on overflow.
+    bool ArrotondaDecimale(double valore, int decimali, Modo modo, qint64& risultato)
+    {
+        risultato = 0;
+        if (!std::isfinite(valore))
+            return false;
+        if (valore == 0)
+            return true;
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(valore), std::chars_format::scientific);
+        const std::string s(buf, r.ptr);
+        const auto e = s.find('e');
+        std::string cifre;
+        for (size_t i = 0; i < e; ++i)
+            if (s[i] != '.')
+                cifre += s[i];
+        const int esponente = std::stoi(s.substr(e + 1));
+        // value = 0.d1d2d3... * 10^(esponente + 1); digits kept = those before the unit of the result.
+        const int intere = esponente + 1 + decimali; // digits of cifre that form the whole result
+        unsigned long long q = 0;
+        bool restoNonZero = false;
+        int primaScartata = 0;
+        if (intere > 19)
+            return false;
+        for (int i = 0; i < std::max<int>(intere, 0); ++i) {
+            const int c = i < static_cast<int>(cifre.size()) ? cifre[i] - '0' : 0;
+            q = q * 10 + c;
+        }
+        for (int i = std::max(intere, 0); i < static_cast<int>(cifre.size()); ++i) {
+            const int c = cifre[i] - '0';
+            if (i == intere)
+                primaScartata = c;
+            if (c)
+                restoNonZero = true;
+        }
+        if (intere < 0)
+            primaScartata = 0; // the first dropped digit is a leading zero
+        bool su = false;
+        switch (modo) {
+        case Modo::Vicino:
+            su = primaScartata >= 5;
+            break;
+        case Modo::Eccesso:
+            su = restoNonZero;
+            break;
+        case Modo::Difetto:
+            su = false;
+            break;
+        }
+        if (su)
+            ++q;
+        if (q > static_cast<unsigned long long>(std::numeric_limits<qint64>::max()))
+            return false;
+        risultato = valore < 0 ? -static_cast<qint64>(q) : static_cast<qint64>(q);
         return true;
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(valore), std::chars_format::scientific);
-    const std::string s(buf, r.ptr);
-    const auto e = s.find('e');
-    std::string cifre;
-    for (size_t i = 0; i < e; ++i)
-        if (s[i] != '.')
-            cifre += s[i];
-    const int esponente = std::stoi(s.substr(e + 1));
-    // value = 0.d1d2d3... * 10^(esponente + 1); digits kept = those before the unit of the result.
-    const int intere = esponente + 1 + decimali; // digits of cifre that form the whole result
-    unsigned long long q = 0;
-    bool restoNonZero = false;
-    int primaScartata = 0;
-    if (intere > 19)
-        return false;
-    for (int i = 0; i < std::max<int>(intere, 0); ++i) {
-        const int c = i < static_cast<int>(cifre.size()) ? cifre[i] - '0' : 0;
-        q = q * 10 + c;
     }
-    for (int i = std::max(intere, 0); i < static_cast<int>(cifre.size()); ++i) {
-        const int c = cifre[i] - '0';
-        if (i == intere)
-            primaScartata = c;
-        if (c)
-            restoNonZero = true;
-    }
-    if (intere < 0)
-        primaScartata = 0; // the first dropped digit is a leading zero
-    bool su = false;
-    switch (modo) {
-    case Modo::Vicino:
-        su = primaScartata >= 5;
-        break;
-    case Modo::Eccesso:
-        su = restoNonZero;
-        break;
-    case Modo::Difetto:
-        su = false;
-        break;
-    }
-    if (su)
-        ++q;
-    if (q > static_cast<unsigned long long>(std::numeric_limits<qint64>::max()))
-        return false;
-    risultato = valore < 0 ? -static_cast<qint64>(q) : static_cast<qint64>(q);
-    return true;
-}
 
-double Potenza10(int n)
-{
-    double p = 1;
-    for (int i = 0; i < std::abs(n); ++i)
-        p *= 10;
-    return n < 0 ? 1 / p : p;
-}
+    double Potenza10(int n)
+    {
+        double p = 1;
+        for (int i = 0; i < std::abs(n); ++i)
+            p *= 10;
+        return n < 0 ? 1 / p : p;
+    }
 
 } // namespace
 
@@ -122,7 +122,8 @@ qint64 ImportoInUnita(double importo, int decimali)
 QString UnitaInTesto(qint64 unita, int decimali, const QString& separatore, bool migliaia)
 {
     const bool negativo = unita < 0;
-    QString cifre = QString::number(negativo ? -static_cast<unsigned long long>(unita) : static_cast<unsigned long long>(unita));
+    QString cifre
+        = QString::number(negativo ? -static_cast<unsigned long long>(unita) : static_cast<unsigned long long>(unita));
     if (decimali > 0 && cifre.size() <= decimali)
         cifre = QString(decimali + 1 - cifre.size(), QLatin1Char('0')) + cifre;
     QString intera = decimali > 0 ? cifre.left(cifre.size() - decimali) : cifre;
@@ -139,10 +140,7 @@ QString UnitaInTesto(qint64 unita, int decimali, const QString& separatore, bool
     return r;
 }
 
-QString SeparatoreDecimale()
-{
-    return QLocale::system().decimalPoint();
-}
+QString SeparatoreDecimale() { return QLocale::system().decimalPoint(); }
 
 QString FormattaNumero(double importo, int decimali, const QString& modelloIntero, const QString& separatore)
 {
@@ -157,9 +155,10 @@ QString FormattaData(const QDateTime& valore, const QString& modello)
 {
     if (!valore.isValid() || !valore.date().isValid())
         return {};
-    static const char* const mesi[] = {"gennaio", "febbraio", "marzo",     "aprile",  "maggio",   "giugno",
-                                       "luglio",  "agosto",   "settembre", "ottobre", "novembre", "dicembre"};
-    static const char* const giorni[] = {"lunedì", "martedì", "mercoledì", "giovedì", "venerdì", "sabato", "domenica"};
+    static const char* const mesi[] = { "gennaio", "febbraio", "marzo", "aprile", "maggio", "giugno", "luglio",
+        "agosto", "settembre", "ottobre", "novembre", "dicembre" };
+    static const char* const giorni[]
+        = { "lunedì", "martedì", "mercoledì", "giovedì", "venerdì", "sabato", "domenica" };
     const QDate d = valore.date();
     const QTime t = valore.time();
     auto due = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
@@ -245,13 +244,13 @@ QByteArray SintetizzaTono(double frequenza, double durataMs)
     wav.append("RIFF", 4);
     u32(36 + n);
     wav.append("WAVEfmt ", 8);
-    u32(16);                // fmt chunk size
-    u16(1);                 // PCM
-    u16(1);                 // mono
+    u32(16); // fmt chunk size
+    u16(1); // PCM
+    u16(1); // mono
     u32(campioniAlSecondo); // sample rate
     u32(campioniAlSecondo); // bytes per second
-    u16(1);                 // block align
-    u16(8);                 // bits per sample
+    u16(1); // block align
+    u16(8); // bits per sample
     wav.append("data", 4);
     u32(n);
     for (quint32 i = 0; i < n; ++i) {

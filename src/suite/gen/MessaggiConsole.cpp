@@ -6,14 +6,13 @@
 #include <QCoreApplication>
 
 namespace {
-QString SenzaAcceleratore(QString s)
-{
-    return s.remove(QLatin1Char('&')).trimmed();
-}
+QString SenzaAcceleratore(QString s) { return s.remove(QLatin1Char('&')).trimmed(); }
 } // namespace
 
 MessaggiConsole::MessaggiConsole(MenuLink* menu, QStringList risposte, FILE* uscita)
-    : m_menu(menu), m_risposte(std::move(risposte)), m_uscita(uscita)
+    : m_menu(menu)
+    , m_risposte(std::move(risposte))
+    , m_uscita(uscita)
 {
     m_titolo = QCoreApplication::applicationName();
 }
@@ -43,10 +42,10 @@ void MessaggiConsole::Scrivi(const QString& titolo, const QString& testo, const 
 }
 
 int MessaggiConsole::msgCom(const QString& psLabel, const QString& psCom1, const std::optional<QString>& pvCom2,
-                            const std::optional<QString>& pvCom3, const std::optional<QString>& pvTitolo, int, bool,
-                            int, std::optional<double>, int piComDefault, std::optional<double>, bool)
+    const std::optional<QString>& pvCom3, const std::optional<QString>& pvTitolo, int, bool, int, std::optional<double>,
+    int piComDefault, std::optional<double>, bool)
 {
-    QStringList bottoni{psCom1};
+    QStringList bottoni { psCom1 };
     if (pvCom2)
         bottoni << *pvCom2;
     if (pvCom3)
@@ -62,27 +61,27 @@ int MessaggiConsole::msgCom(const QString& psLabel, const QString& psCom1, const
                 if (QString::compare(SenzaAcceleratore(bottoni[i]), SenzaAcceleratore(*r), Qt::CaseInsensitive) == 0)
                     scelta = i + 1;
     }
-    Scrivi(pvTitolo.value_or(m_titolo), psLabel, bottoni.size() > 1 ? SenzaAcceleratore(bottoni[scelta - 1]) : QString());
+    Scrivi(
+        pvTitolo.value_or(m_titolo), psLabel, bottoni.size() > 1 ? SenzaAcceleratore(bottoni[scelta - 1]) : QString());
     return scelta;
 }
 
 int MessaggiConsole::MsgErrfrm(const std::optional<QString>& pvError, std::optional<long> pverr,
-                               const QString& psMsgAggPri, const QString& psMsgAggDop,
-                               const std::optional<QString>& pvTitolo)
+    const QString& psMsgAggPri, const QString& psMsgAggDop, const std::optional<QString>& pvTitolo)
 {
     return msgCom(Gen::TestoErroreCorrente(pvError, pverr, psMsgAggPri, psMsgAggDop, false), QStringLiteral("&Ok"), {},
-                  {}, pvTitolo);
+        {}, pvTitolo);
 }
 
 int MessaggiConsole::MsgErrore(const std::optional<QString>& pvError, std::optional<long> pverr,
-                               const QString& psMsgAggPri, const QString& psMsgAggDop)
+    const QString& psMsgAggPri, const QString& psMsgAggDop)
 {
     Scrivi(m_titolo, Gen::TestoErroreCorrente(pvError, pverr, psMsgAggPri, psMsgAggDop, false));
     return StileMsg::RispOk;
 }
 
 void MessaggiConsole::MsgErroreMenu(const std::optional<QString>& pvError, std::optional<long> pverr,
-                                    const QString& psMsgAggPri, const QString& psMsgAggDop)
+    const QString& psMsgAggPri, const QString& psMsgAggDop)
 {
     const QString testo = Gen::TestoErroreCorrente(pvError, pverr, psMsgAggPri, psMsgAggDop, true);
     if (m_menu) {
@@ -103,16 +102,16 @@ int MessaggiConsole::MsgBox(const QString& testo, int stile, const QString& tito
     QList<int> ammesse;
     switch (bottoni) {
     case StileMsg::OkAnnulla:
-        ammesse = {StileMsg::RispOk, StileMsg::RispAnnulla};
+        ammesse = { StileMsg::RispOk, StileMsg::RispAnnulla };
         break;
     case StileMsg::SiNoAnnulla:
-        ammesse = {StileMsg::RispSi, StileMsg::RispNo, StileMsg::RispAnnulla};
+        ammesse = { StileMsg::RispSi, StileMsg::RispNo, StileMsg::RispAnnulla };
         break;
     case StileMsg::SiNo:
-        ammesse = {StileMsg::RispSi, StileMsg::RispNo};
+        ammesse = { StileMsg::RispSi, StileMsg::RispNo };
         break;
     default:
-        ammesse = {StileMsg::RispOk};
+        ammesse = { StileMsg::RispOk };
     }
     int scelta = ammesse.first();
     if (const auto r = ammesse.size() > 1 ? ProssimaRisposta() : std::nullopt) {
@@ -129,16 +128,15 @@ int MessaggiConsole::MsgBox(const QString& testo, int stile, const QString& tito
         if (ammesse.contains(n))
             scelta = n;
     }
-    static const QHash<int, QString> nomi{{StileMsg::RispOk, QStringLiteral("Ok")},
-                                          {StileMsg::RispAnnulla, QStringLiteral("Annulla")},
-                                          {StileMsg::RispSi, QStringLiteral("Sì")},
-                                          {StileMsg::RispNo, QStringLiteral("No")}};
+    static const QHash<int, QString> nomi { { StileMsg::RispOk, QStringLiteral("Ok") },
+        { StileMsg::RispAnnulla, QStringLiteral("Annulla") }, { StileMsg::RispSi, QStringLiteral("Sì") },
+        { StileMsg::RispNo, QStringLiteral("No") } };
     Scrivi(titolo.isEmpty() ? m_titolo : titolo, testo, ammesse.size() > 1 ? nomi.value(scelta) : QString());
     return scelta;
 }
 
-std::optional<QString> MessaggiConsole::InputBox(const QString& prompt, const QString& titolo,
-                                                 const QString& predefinito)
+std::optional<QString> MessaggiConsole::InputBox(
+    const QString& prompt, const QString& titolo, const QString& predefinito)
 {
     const QString r = ProssimaRisposta().value_or(predefinito);
     Scrivi(titolo.isEmpty() ? m_titolo : titolo, prompt, r.isEmpty() ? QStringLiteral("(vuoto)") : r);

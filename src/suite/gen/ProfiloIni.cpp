@@ -9,10 +9,7 @@
 namespace {
 const QByteArray bomUtf8("\xEF\xBB\xBF");
 
-bool Uguali(const QString& a, const QString& b)
-{
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
+bool Uguali(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
 
 // A line break inside a name or value would write extra lines (new keys or sections): blanks instead.
 QString UnaRiga(QString s)
@@ -30,8 +27,9 @@ ProfiloIni::ProfiloIni(const QString& percorso)
     if (!f.exists())
         return;
     if (!f.open(QIODevice::ReadOnly))
-        throw ErroreTelvar(75, QStringLiteral("File di inizializzazione non leggibile: %1 (%2)").arg(percorso, f.errorString()),
-                           QStringLiteral("ProfiloIni"));
+        throw ErroreTelvar(75,
+            QStringLiteral("File di inizializzazione non leggibile: %1 (%2)").arg(percorso, f.errorString()),
+            QStringLiteral("ProfiloIni"));
     m_esiste = true;
     const QByteArray dati = f.readAll();
     m_utf8 = dati.startsWith(bomUtf8);
@@ -55,10 +53,7 @@ QString ProfiloIni::Decodifica(const QByteArray& b) const
     return m_utf8 ? QString::fromUtf8(b) : Gen::DecodificaWindows1252(b);
 }
 
-QByteArray ProfiloIni::Codifica(const QString& s) const
-{
-    return m_utf8 ? s.toUtf8() : Gen::CodificaWindows1252(s);
-}
+QByteArray ProfiloIni::Codifica(const QString& s) const { return m_utf8 ? s.toUtf8() : Gen::CodificaWindows1252(s); }
 
 ProfiloIni::Riga ProfiloIni::Analizza(const QByteArray& grezza) const
 {
@@ -132,10 +127,7 @@ std::optional<QString> ProfiloIni::Valore(const QString& sezione, const QString&
     return m_righe[i].valore;
 }
 
-bool ProfiloIni::EsisteSezione(const QString& sezione) const
-{
-    return TrovaSezione(sezione) >= 0;
-}
+bool ProfiloIni::EsisteSezione(const QString& sezione) const { return TrovaSezione(sezione) >= 0; }
 
 void ProfiloIni::AssicuraACapoFinale()
 {
@@ -233,8 +225,8 @@ bool ProfiloIni::Salva()
 
 namespace Gen {
 
-int LeggiProfilo(const QString& sezione, const QString& chiave, const QString& predefinito, QString& buffer,
-                 const QString& file)
+int LeggiProfilo(
+    const QString& sezione, const QString& chiave, const QString& predefinito, QString& buffer, const QString& file)
 {
     buffer = predefinito;
     if (file.trimmed().isEmpty())
@@ -251,8 +243,8 @@ int LeggiProfilo(const QString& sezione, const QString& chiave, const QString& p
     }
 }
 
-int LeggiProfiloDoppio(const QString& sezione, const QString& chiave, const QString& predefinito,
-                       QString& buffer, const QString& filePrincipale, const QString& fileDatabase)
+int LeggiProfiloDoppio(const QString& sezione, const QString& chiave, const QString& predefinito, QString& buffer,
+    const QString& filePrincipale, const QString& fileDatabase)
 {
     const int n = LeggiProfilo(sezione, chiave, predefinito, buffer, filePrincipale);
     if (n > 0)

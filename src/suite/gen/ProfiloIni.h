@@ -40,8 +40,8 @@ private:
     struct Riga {
         QByteArray grezza; // bytes as in the file, line end included
         Tipo tipo = Tipo::Altro;
-        QString nome;      // section or key name, trimmed
-        QString valore;    // value as read (trimmed, quotes removed)
+        QString nome; // section or key name, trimmed
+        QString valore; // value as read (trimmed, quotes removed)
         qsizetype uguale = -1; // byte offset of "=" in grezza for a key line
     };
 

@@ -20,10 +20,7 @@ QByteArray Leggi(const QString& percorso)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<mancante>");
 }
 
-QByteArray Fixture()
-{
-    return Leggi(QStringLiteral(DATI_INI "/telvar_windows.ini"));
-}
+QByteArray Fixture() { return Leggi(QStringLiteral(DATI_INI "/telvar_windows.ini")); }
 
 // Only the values of the menu link are needed here.
 class MenuValori : public MenuLink {
@@ -33,19 +30,19 @@ public:
     {
         return valori.value(nome, predefinito);
     }
-    void MostraMenu(const QString&) override {}
-    void Disconnetti() override {}
-    void Connetti(const QString&, const QString&, const QString&) override {}
-    void LanciaProgramma(const QString&, const QString&, const QString&) override {}
+    void MostraMenu(const QString&) override { }
+    void Disconnetti() override { }
+    void Connetti(const QString&, const QString&, const QString&) override { }
+    void LanciaProgramma(const QString&, const QString&, const QString&) override { }
     QVariant InviaComando(const QString&, const QString&, const QVariant&) override { return {}; }
-    void AggiungiPassaA(const QString&, const QString&, const QString&) override {}
+    void AggiungiPassaA(const QString&, const QString&, const QString&) override { }
     QDate DataLavoro() override { return {}; }
     QString PercorsoIni() override { return {}; }
     DatiLancio LeggiDatiLancio() override { return {}; }
     QString Terminale() override { return {}; }
-    void AttivaChiave(const QString&) override {}
-    void RilasciaChiave(const QString&) override {}
-    void ScriviValore(const QString&, const QString&) override {}
+    void AttivaChiave(const QString&) override { }
+    void RilasciaChiave(const QString&) override { }
+    void ScriviValore(const QString&, const QString&) override { }
 };
 } // namespace
 
@@ -57,19 +54,42 @@ private slots:
         QTest::addColumn<QString>("sezione");
         QTest::addColumn<QString>("chiave");
         QTest::addColumn<QString>("atteso"); // "<nessuna>" = missing
-        QTest::newRow("semplice") << "Parametri Generali" << "NumIni" << "3";
-        QTest::newRow("maiuscole") << "PARAMETRI generali" << "numini" << "3";
-        QTest::newRow("blank attorno") << "Lista File Ini" << "OrdIniDBase2" << "secondo.ini";
-        QTest::newRow("valore vuoto") << "Parametri Generali" << "VisParam" << "";
-        QTest::newRow("virgolette e 1252") << "Opzioni Stampa" << "Stampante Predefinita" << QStringLiteral("HP LaserJet città");
-        QTest::newRow("chiave rientrata") << "Opzioni Stampa" << "Margine Sup" << "10";
-        QTest::newRow("sezione con blank") << "Risoluzione Video" << "Generale" << "1,25";
+        QTest::newRow("semplice") << "Parametri Generali"
+                                  << "NumIni"
+                                  << "3";
+        QTest::newRow("maiuscole") << "PARAMETRI generali"
+                                   << "numini"
+                                   << "3";
+        QTest::newRow("blank attorno") << "Lista File Ini"
+                                       << "OrdIniDBase2"
+                                       << "secondo.ini";
+        QTest::newRow("valore vuoto") << "Parametri Generali"
+                                      << "VisParam"
+                                      << "";
+        QTest::newRow("virgolette e 1252") << "Opzioni Stampa"
+                                           << "Stampante Predefinita" << QStringLiteral("HP LaserJet città");
+        QTest::newRow("chiave rientrata") << "Opzioni Stampa"
+                                          << "Margine Sup"
+                                          << "10";
+        QTest::newRow("sezione con blank") << "Risoluzione Video"
+                                           << "Generale"
+                                           << "1,25";
         QTest::newRow("nome accentato") << "risoluzione video" << QStringLiteral("PERCHÉ") << QStringLiteral("sì – €");
-        QTest::newRow("ultima senza a capo") << "Risoluzione Video" << "Ultima" << "fine";
-        QTest::newRow("commento") << "Opzioni Stampa" << ";Commento" << "<nessuna>";
-        QTest::newRow("riga senza uguale") << "Opzioni Stampa" << "riga senza uguale" << "<nessuna>";
-        QTest::newRow("altra sezione") << "Lista File Ini" << "NumIni" << "<nessuna>";
-        QTest::newRow("sezione mancante") << "Menu" << "NomeDB" << "<nessuna>";
+        QTest::newRow("ultima senza a capo") << "Risoluzione Video"
+                                             << "Ultima"
+                                             << "fine";
+        QTest::newRow("commento") << "Opzioni Stampa"
+                                  << ";Commento"
+                                  << "<nessuna>";
+        QTest::newRow("riga senza uguale") << "Opzioni Stampa"
+                                           << "riga senza uguale"
+                                           << "<nessuna>";
+        QTest::newRow("altra sezione") << "Lista File Ini"
+                                       << "NumIni"
+                                       << "<nessuna>";
+        QTest::newRow("sezione mancante") << "Menu"
+                                          << "NomeDB"
+                                          << "<nessuna>";
     }
     void lettura()
     {
@@ -104,7 +124,7 @@ private slots:
         atteso.replace("Ultima=fine", "Ultima=s\xEC\r\n\r\n[Nuova Sezione]\r\nChiave Nuova=v\r\n");
         QCOMPARE(Leggi(p), atteso);
         QCOMPARE(ProfiloIni(p).Valore(QStringLiteral("LISTA FILE INI"), QStringLiteral("ordinidbase3")),
-                 std::optional<QString>(QStringLiteral("però")+ QStringLiteral(".ini")));
+            std::optional<QString>(QStringLiteral("però") + QStringLiteral(".ini")));
     }
 
     void cancella()
@@ -140,7 +160,8 @@ private slots:
         QVERIFY(ini.Salva());
         QCOMPARE(Leggi(p), QByteArray("[Base]\r\nDirImmagini=/srv/img\r\nDriveDB=\r\n"));
         // A value cannot add lines (keys or sections) to the file.
-        ini.Imposta(QStringLiteral("Base"), QStringLiteral("DriveDB"), QStringLiteral("x\r\n[Menu]\r\nNomeDB=altro.db"));
+        ini.Imposta(
+            QStringLiteral("Base"), QStringLiteral("DriveDB"), QStringLiteral("x\r\n[Menu]\r\nNomeDB=altro.db"));
         QVERIFY(ini.Salva());
         QCOMPARE(Leggi(p), QByteArray("[Base]\r\nDirImmagini=/srv/img\r\nDriveDB=x  [Menu]  NomeDB=altro.db\r\n"));
         QVERIFY(!ProfiloIni(p).EsisteSezione(QStringLiteral("Menu")));
@@ -155,9 +176,10 @@ private slots:
     void leggiIni()
     {
         TempDir dir;
-        const FileIni f{dir.scrivi(QStringLiteral("telvar.ini"), "[Base]\r\nDirImmagini=/t/img\r\nDriveDB=\r\n"),
-                        QStringLiteral("comune.ini")};
-        dir.scrivi(QStringLiteral("comune.ini"), "[Base]\r\nDirImmagini=/c/img\r\nDriveDB=/srv\r\n[Menu]\r\nNomeDB=menu.db\r\n");
+        const FileIni f { dir.scrivi(QStringLiteral("telvar.ini"), "[Base]\r\nDirImmagini=/t/img\r\nDriveDB=\r\n"),
+            QStringLiteral("comune.ini") };
+        dir.scrivi(QStringLiteral("comune.ini"),
+            "[Base]\r\nDirImmagini=/c/img\r\nDriveDB=/srv\r\n[Menu]\r\nNomeDB=menu.db\r\n");
         QString v;
         QCOMPARE(LeggiIni(f, QStringLiteral("Base"), QStringLiteral("DirImmagini"), QString(), v), QStringLiteral("6"));
         QCOMPARE(v, QStringLiteral("/t/img"));
@@ -167,31 +189,39 @@ private slots:
         QCOMPARE(LeggiIni(f, QStringLiteral("menu"), QStringLiteral("nomedb"), QString(), v), QStringLiteral("7"));
         // in neither file: "0" even with a default, and the default in the variable
         QCOMPARE(LeggiIni(f, QStringLiteral("Risoluzione Video"), QStringLiteral("StaVid"), QStringLiteral("-2"), v),
-                 QStringLiteral("0"));
+            QStringLiteral("0"));
         QCOMPARE(v, QStringLiteral("-2"));
         // no common file, or a missing terminal's file
-        QCOMPARE(LeggiIni(FileIni{f.terminale, {}}, QStringLiteral("Menu"), QStringLiteral("NomeDB"), QString(), v),
-                 QStringLiteral("0"));
-        QCOMPARE(LeggiIni(FileIni{dir.path(QStringLiteral("manca.ini")), {}}, QStringLiteral("Base"),
-                          QStringLiteral("DirImmagini"), QStringLiteral("x")),
-                 QStringLiteral("x"));
+        QCOMPARE(LeggiIni(FileIni { f.terminale, {} }, QStringLiteral("Menu"), QStringLiteral("NomeDB"), QString(), v),
+            QStringLiteral("0"));
+        QCOMPARE(LeggiIni(FileIni { dir.path(QStringLiteral("manca.ini")), {} }, QStringLiteral("Base"),
+                     QStringLiteral("DirImmagini"), QStringLiteral("x")),
+            QStringLiteral("x"));
     }
 
     // Which file receives a key.
     void aggiornaIniScelta_data()
     {
-        QTest::addColumn<QString>("comune");   // "" none, "T" = the terminal's file in other case, else a name
+        QTest::addColumn<QString>("comune"); // "" none, "T" = the terminal's file in other case, else a name
         QTest::addColumn<QString>("chiave");
         QTest::addColumn<int>("livello");
         QTest::addColumn<QString>("doveAtteso"); // "T" terminal's, "C" common
-        QTest::newRow("esiste nel terminale") << "comune.ini" << "InTutti" << 2 << "T";
-        QTest::newRow("esiste solo nel comune") << "comune.ini" << "SoloComune" << 1 << "C";
-        QTest::newRow("vuota nel terminale, nel comune") << "comune.ini" << "VuotaT" << 1 << "C";
-        QTest::newRow("nuova livello 1") << "comune.ini" << "Nuova" << 1 << "T";
-        QTest::newRow("nuova livello 2") << "comune.ini" << "Nuova" << 2 << "C";
-        QTest::newRow("nuova livello 3") << "comune.ini" << "Nuova" << 3 << "C";
-        QTest::newRow("nuova senza comune") << "" << "Nuova" << 2 << "T";
-        QTest::newRow("comune = terminale altro caso") << "T" << "Nuova" << 2 << "T";
+        QTest::newRow("esiste nel terminale") << "comune.ini"
+                                              << "InTutti" << 2 << "T";
+        QTest::newRow("esiste solo nel comune") << "comune.ini"
+                                                << "SoloComune" << 1 << "C";
+        QTest::newRow("vuota nel terminale, nel comune") << "comune.ini"
+                                                         << "VuotaT" << 1 << "C";
+        QTest::newRow("nuova livello 1") << "comune.ini"
+                                         << "Nuova" << 1 << "T";
+        QTest::newRow("nuova livello 2") << "comune.ini"
+                                         << "Nuova" << 2 << "C";
+        QTest::newRow("nuova livello 3") << "comune.ini"
+                                         << "Nuova" << 3 << "C";
+        QTest::newRow("nuova senza comune") << ""
+                                            << "Nuova" << 2 << "T";
+        QTest::newRow("comune = terminale altro caso") << "T"
+                                                       << "Nuova" << 2 << "T";
     }
     void aggiornaIniScelta()
     {
@@ -202,7 +232,7 @@ private slots:
         TempDir dir;
         const QByteArray datiT = "[S]\r\nInTutti=t\r\nVuotaT=\r\n";
         const QByteArray datiC = "[S]\r\nInTutti=c\r\nSoloComune=c\r\nVuotaT=c\r\n";
-        FileIni f{dir.scrivi(QStringLiteral("Telvar.ini"), datiT), comune};
+        FileIni f { dir.scrivi(QStringLiteral("Telvar.ini"), datiT), comune };
         if (comune == QLatin1String("T"))
             f.comune = dir.path(QStringLiteral("TELVAR.INI"));
         else if (!comune.isEmpty())
@@ -210,7 +240,8 @@ private slots:
         QVERIFY(AggiornaIni(f, nullptr, QStringLiteral("s"), chiave, QStringLiteral("nuovo"), false, true, livello));
         const QString scritto = doveAtteso == QLatin1String("T") ? f.terminale : f.PercorsoComune();
         const QString intatto = doveAtteso == QLatin1String("T") ? f.PercorsoComune() : f.terminale;
-        QCOMPARE(ProfiloIni(scritto).Valore(QStringLiteral("S"), chiave), std::optional<QString>(QStringLiteral("nuovo")));
+        QCOMPARE(
+            ProfiloIni(scritto).Valore(QStringLiteral("S"), chiave), std::optional<QString>(QStringLiteral("nuovo")));
         if (comune == QLatin1String("T"))
             QVERIFY(!QFile::exists(intatto));
         else if (!comune.isEmpty())
@@ -220,8 +251,8 @@ private slots:
     void aggiornaIniCancellaEFallimenti()
     {
         TempDir dir;
-        FileIni f{dir.scrivi(QStringLiteral("telvar.ini"), "[Opzioni Stampa]\r\nA=1\r\nB=2\r\n[Base]\r\nX=1\r\n"),
-                  QStringLiteral("comune.ini")};
+        FileIni f { dir.scrivi(QStringLiteral("telvar.ini"), "[Opzioni Stampa]\r\nA=1\r\nB=2\r\n[Base]\r\nX=1\r\n"),
+            QStringLiteral("comune.ini") };
         dir.scrivi(QStringLiteral("comune.ini"), "[Opzioni Stampa]\r\nC=3\r\n");
         MessaggiConsole msg(nullptr, {}, nullptr);
 
@@ -232,19 +263,22 @@ private slots:
         QCOMPARE(Leggi(f.terminale), QByteArray("[Base]\r\n"));
         QVERIFY(msg.Mostrati().isEmpty());
 
-        const QString intesta = QStringLiteral("Aggiornamento del valore : 5\r\nnella sezione : Base\r\nparametro : Y\r\nNON RIUSCITO.\r\n");
-        QVERIFY(!AggiornaIni(f, &msg, QStringLiteral("Base"), QStringLiteral("Y"), QStringLiteral("5"), true, false, 1));
+        const QString intesta = QStringLiteral(
+            "Aggiornamento del valore : 5\r\nnella sezione : Base\r\nparametro : Y\r\nNON RIUSCITO.\r\n");
+        QVERIFY(
+            !AggiornaIni(f, &msg, QStringLiteral("Base"), QStringLiteral("Y"), QStringLiteral("5"), true, false, 1));
         QCOMPARE(msg.Mostrati().last(), intesta + QStringLiteral("durante la ricerca"));
         QVERIFY(!AggiornaIni(f, &msg, QStringLiteral("Base"), QStringLiteral("Y"), QStringLiteral("5"), true, true, 1,
-                             false, false, dir.path(QStringLiteral("manca/telvar.ini"))));
+            false, false, dir.path(QStringLiteral("manca/telvar.ini"))));
         QCOMPARE(msg.Mostrati().last(), intesta + QStringLiteral("durante l' aggiornamento(1)"));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("cartella.ini")));
         QVERIFY(!AggiornaIni(f, &msg, QStringLiteral("Base"), QStringLiteral("Y"), QStringLiteral("5"), true, true, 1,
-                             false, false, dir.path(QStringLiteral("cartella.ini"))));
+            false, false, dir.path(QStringLiteral("cartella.ini"))));
         QCOMPARE(msg.Mostrati().last(), intesta + QStringLiteral("durante l' aggiornamento(2)"));
         // Not asked to show: nothing shown.
         const auto n = msg.Mostrati().size();
-        QVERIFY(!AggiornaIni(f, &msg, QStringLiteral("Base"), QStringLiteral("Y"), QStringLiteral("5"), false, false, 1));
+        QVERIFY(
+            !AggiornaIni(f, &msg, QStringLiteral("Base"), QStringLiteral("Y"), QStringLiteral("5"), false, false, 1));
         QCOMPARE(msg.Mostrati().size(), n);
     }
 
@@ -254,10 +288,12 @@ private slots:
         menu.valori.insert(QStringLiteral("Personal.Riba.§IndirRiba"), QStringLiteral("3"));
         menu.valori.insert(QStringLiteral("Personal.Distinta.§StaCUPCIG"), QStringLiteral("§ç~$!^"));
         menu.valori.insert(QStringLiteral("Personal.Tutti.§Massimizzato"), QString());
-        QCOMPARE(LeggiPersonal(menu, QStringLiteral("Riba"), QStringLiteral("IndirRiba"), QStringLiteral("x")), QStringLiteral("3"));
+        QCOMPARE(LeggiPersonal(menu, QStringLiteral("Riba"), QStringLiteral("IndirRiba"), QStringLiteral("x")),
+            QStringLiteral("3"));
         QCOMPARE(LeggiPersonal(menu, QStringLiteral("Distinta"), QStringLiteral("StaCUPCIG"), QStringLiteral("N")),
-                 QStringLiteral("N"));
-        QCOMPARE(LeggiPersonal(menu, QStringLiteral("Tutti"), QStringLiteral("Massimizzato"), QStringLiteral("d")), QString());
+            QStringLiteral("N"));
+        QCOMPARE(LeggiPersonal(menu, QStringLiteral("Tutti"), QStringLiteral("Massimizzato"), QStringLiteral("d")),
+            QString());
     }
 };
 

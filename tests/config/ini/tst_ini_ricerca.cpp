@@ -11,7 +11,7 @@
 namespace {
 PercorsiSistema Percorsi(const TempDir& dir)
 {
-    for (const char* d : {"sistema", "programma/main", "corrente"})
+    for (const char* d : { "sistema", "programma/main", "corrente" })
         QDir(dir.path()).mkpath(QString::fromLatin1(d));
     PercorsiSistema p;
     p.fileInstallazione = dir.path(QStringLiteral("TelvarInst.ini"));
@@ -38,17 +38,20 @@ private slots:
         TempDir dir;
         const PercorsiSistema p = Percorsi(dir);
         MessaggiConsole msg(nullptr, {}, nullptr);
-        const QStringList ordine{dir.scrivi(QStringLiteral("sistema/telvar.ini"), "[A]\r\n"),
-                                 dir.scrivi(QStringLiteral("programma/main/telvar.ini"), "[A]\r\n"),
-                                 dir.scrivi(QStringLiteral("corrente/telvar.ini"), "[A]\r\n"),
-                                 dir.scrivi(QStringLiteral("programma/telvar.ini"), "[A]\r\n")};
+        const QStringList ordine { dir.scrivi(QStringLiteral("sistema/telvar.ini"), "[A]\r\n"),
+            dir.scrivi(QStringLiteral("programma/main/telvar.ini"), "[A]\r\n"),
+            dir.scrivi(QStringLiteral("corrente/telvar.ini"), "[A]\r\n"),
+            dir.scrivi(QStringLiteral("programma/telvar.ini"), "[A]\r\n") };
         const QString daI = dir.scrivi(QStringLiteral("da I.ini"), "[A]\r\n");
         const QString principale = dir.scrivi(QStringLiteral("principale.ini"), "[A]\r\n");
         dir.scrivi(QStringLiteral("TelvarInst.ini"), "[Setup]\r\nIniPrincipale=" + principale.toUtf8() + "\r\n");
 
-        QCOMPARE(CercaFileTerminale(QStringLiteral("  ") + daI + QStringLiteral(" "), QStringLiteral("telvar.ini"), p, msg), daI);
+        QCOMPARE(
+            CercaFileTerminale(QStringLiteral("  ") + daI + QStringLiteral(" "), QStringLiteral("telvar.ini"), p, msg),
+            daI);
         // I naming a missing file is ignored: the installation file's IniPrincipale
-        QCOMPARE(CercaFileTerminale(dir.path(QStringLiteral("manca.ini")), QStringLiteral("telvar.ini"), p, msg), principale);
+        QCOMPARE(CercaFileTerminale(dir.path(QStringLiteral("manca.ini")), QStringLiteral("telvar.ini"), p, msg),
+            principale);
         QFile::remove(principale);
         for (const QString& atteso : ordine) {
             QCOMPARE(CercaFileTerminale({}, QStringLiteral("telvar.ini"), p, msg), atteso);
@@ -56,7 +59,7 @@ private slots:
         }
         QVERIFY(msg.Mostrati().isEmpty());
         QCOMPARE(CercaFileTerminale({}, QStringLiteral("telvar.ini"), p, msg), QString());
-        QCOMPARE(msg.Mostrati(), QStringList{QStringLiteral("File ini non trovato\r\nSistemare e rieseguire")});
+        QCOMPARE(msg.Mostrati(), QStringList { QStringLiteral("File ini non trovato\r\nSistemare e rieseguire") });
     }
 
     void sceltaComune_data()
@@ -66,17 +69,17 @@ private slots:
         QTest::addColumn<int>("esito");
         QTest::addColumn<QString>("comune");
         QTest::addColumn<int>("domande"); // input boxes shown
-        QTest::newRow("risposta 2") << terminale << QStringList{"2"} << 0 << "due.ini" << 1;
-        QTest::newRow("risposta 0") << terminale << QStringList{"0"} << 0 << "solito.ini" << 1;
-        QTest::newRow("risposta vuota") << terminale << QStringList{""} << 0 << "solito.ini" << 1;
-        QTest::newRow("voce mancante") << terminale << QStringList{"3"} << 0 << "solito.ini" << 1;
-        QTest::newRow("non un numero") << terminale << QStringList{"due"} << 0 << "solito.ini" << 1;
-        QTest::newRow("senza NumIni") << QByteArray("[Parametri Generali]\r\nOrdIniDBase=solito.ini\r\n") << QStringList{}
-                                      << 0 << "solito.ini" << 0;
-        QTest::newRow("OrdIniDBase vuoto") << QByteArray("[Parametri Generali]\r\nOrdIniDBase=\r\n") << QStringList{} << 0
-                                           << "" << 0;
-        QTest::newRow("OrdIniDBase mancante") << QByteArray("[Parametri Generali]\r\nNumIni=0\r\n") << QStringList{} << -1
-                                              << "" << 0;
+        QTest::newRow("risposta 2") << terminale << QStringList { "2" } << 0 << "due.ini" << 1;
+        QTest::newRow("risposta 0") << terminale << QStringList { "0" } << 0 << "solito.ini" << 1;
+        QTest::newRow("risposta vuota") << terminale << QStringList { "" } << 0 << "solito.ini" << 1;
+        QTest::newRow("voce mancante") << terminale << QStringList { "3" } << 0 << "solito.ini" << 1;
+        QTest::newRow("non un numero") << terminale << QStringList { "due" } << 0 << "solito.ini" << 1;
+        QTest::newRow("senza NumIni") << QByteArray("[Parametri Generali]\r\nOrdIniDBase=solito.ini\r\n")
+                                      << QStringList {} << 0 << "solito.ini" << 0;
+        QTest::newRow("OrdIniDBase vuoto")
+            << QByteArray("[Parametri Generali]\r\nOrdIniDBase=\r\n") << QStringList {} << 0 << "" << 0;
+        QTest::newRow("OrdIniDBase mancante")
+            << QByteArray("[Parametri Generali]\r\nNumIni=0\r\n") << QStringList {} << -1 << "" << 0;
     }
     void sceltaComune()
     {
@@ -86,42 +89,47 @@ private slots:
         QFETCH(QString, comune);
         QFETCH(int, domande);
         TempDir dir;
-        FileIni f{dir.scrivi(QStringLiteral("telvar.ini"), dati), {}};
+        FileIni f { dir.scrivi(QStringLiteral("telvar.ini"), dati), {} };
         MessaggiConsole msg(nullptr, risposte, nullptr);
         QCOMPARE(ScegliFileComune(f, msg, QStringLiteral("azienda.db"), QString()), esito);
         QCOMPARE(f.comune, comune);
         const auto input = std::count_if(msg.Mostrati().cbegin(), msg.Mostrati().cend(),
-                                         [](const QString& s) { return s.startsWith(QLatin1String("Numero di ini scelto")); });
+            [](const QString& s) { return s.startsWith(QLatin1String("Numero di ini scelto")); });
         QCOMPARE(int(input), domande);
         if (esito < 0)
-            QCOMPARE(msg.Mostrati().last(), QStringLiteral("File di inizializzazione non trovato\no con informazioni non corrette.\n"
-                                                           "Correggere e rieseguire il programma."));
+            QCOMPARE(msg.Mostrati().last(),
+                QStringLiteral("File di inizializzazione non trovato\no con informazioni non corrette.\n"
+                               "Correggere e rieseguire il programma."));
     }
 
     void promptDellaScelta()
     {
         TempDir dir;
-        FileIni f{dir.scrivi(QStringLiteral("telvar.ini"), terminale), {}};
-        MessaggiConsole msg(nullptr, {QStringLiteral("1")}, nullptr);
+        FileIni f { dir.scrivi(QStringLiteral("telvar.ini"), terminale), {} };
+        MessaggiConsole msg(nullptr, { QStringLiteral("1") }, nullptr);
         QCOMPARE(ScegliFileComune(f, msg, {}, {}), 0);
         QCOMPARE(msg.Mostrati().first(),
-                 QStringLiteral("Numero di ini scelto\r\n(da 0 a 3)\r\n1 -> uno.ini\r\n2 -> due.ini\r\n3 -> "));
+            QStringLiteral("Numero di ini scelto\r\n(da 0 a 3)\r\n1 -> uno.ini\r\n2 -> due.ini\r\n3 -> "));
     }
 
     // "VisParam": No chooses again, Yes goes on, Cancel fails.
     void visParam()
     {
         TempDir dir;
-        FileIni f{dir.scrivi(QStringLiteral("telvar.ini"), QByteArray(terminale).replace("NumIni=3\r\n", "NumIni=3\r\nVisParam=db1\r\n")), {}};
+        FileIni f { dir.scrivi(QStringLiteral("telvar.ini"),
+                        QByteArray(terminale).replace("NumIni=3\r\n", "NumIni=3\r\nVisParam=db1\r\n")),
+            {} };
         {
-            MessaggiConsole msg(nullptr, {QStringLiteral("1"), QStringLiteral("no"), QStringLiteral("2"), QStringLiteral("si")}, nullptr);
+            MessaggiConsole msg(nullptr,
+                { QStringLiteral("1"), QStringLiteral("no"), QStringLiteral("2"), QStringLiteral("si") }, nullptr);
             QCOMPARE(ScegliFileComune(f, msg, QStringLiteral("azienda.db"), QStringLiteral("ODBC;DSN=x")), 0);
             QCOMPARE(f.comune, QStringLiteral("due.ini"));
             QCOMPARE(msg.Mostrati().size(), 4);
-            QCOMPARE(msg.Mostrati().at(3), QStringLiteral("Parametri letti:\r\nFile dei parametri: due.ini\r\nDatabase: azienda.db\r\n"
-                                                          "Tipo Connessione: ODBC;DSN=x\r\n"));
+            QCOMPARE(msg.Mostrati().at(3),
+                QStringLiteral("Parametri letti:\r\nFile dei parametri: due.ini\r\nDatabase: azienda.db\r\n"
+                               "Tipo Connessione: ODBC;DSN=x\r\n"));
         }
-        MessaggiConsole msg(nullptr, {QStringLiteral("0"), QStringLiteral("annulla")}, nullptr);
+        MessaggiConsole msg(nullptr, { QStringLiteral("0"), QStringLiteral("annulla") }, nullptr);
         QCOMPARE(ScegliFileComune(f, msg, {}, {}), -1);
     }
 };

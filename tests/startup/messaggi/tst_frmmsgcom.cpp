@@ -53,18 +53,18 @@ public:
         return {};
     }
     QString LeggiValore(const QString&, const QString& p) override { return p; }
-    void MostraMenu(const QString&) override {}
-    void Disconnetti() override {}
-    void Connetti(const QString&, const QString&, const QString&) override {}
-    void LanciaProgramma(const QString&, const QString&, const QString&) override {}
-    void AggiungiPassaA(const QString&, const QString&, const QString&) override {}
+    void MostraMenu(const QString&) override { }
+    void Disconnetti() override { }
+    void Connetti(const QString&, const QString&, const QString&) override { }
+    void LanciaProgramma(const QString&, const QString&, const QString&) override { }
+    void AggiungiPassaA(const QString&, const QString&, const QString&) override { }
     QDate DataLavoro() override { return {}; }
     QString PercorsoIni() override { return {}; }
     DatiLancio LeggiDatiLancio() override { return {}; }
     QString Terminale() override { return {}; }
-    void AttivaChiave(const QString&) override {}
-    void RilasciaChiave(const QString&) override {}
-    void ScriviValore(const QString&, const QString&) override {}
+    void AttivaChiave(const QString&) override { }
+    void RilasciaChiave(const QString&) override { }
+    void ScriviValore(const QString&, const QString&) override { }
 };
 } // namespace
 
@@ -107,8 +107,8 @@ private slots:
         const std::optional<QString> c2 = bottoni >= 2 ? std::optional(QStringLiteral("&No")) : std::nullopt;
         const std::optional<QString> c3 = bottoni >= 3 ? std::optional(QStringLiteral("&Annulla")) : std::nullopt;
         QCOMPARE(msg.msgCom(QStringLiteral("Confermi la creazione del file ASCII ?"), QStringLiteral("&Sì"), c2, c3,
-                            QStringLiteral("Domanda"), 80, false, 600, {}, iniziale),
-                 atteso);
+                     QStringLiteral("Domanda"), 80, false, 600, {}, iniziale),
+            atteso);
         QVERIFY(!frmMsgCom::Aperto());
     }
 
@@ -128,7 +128,9 @@ private slots:
             QCOMPARE(altro.msgCom(QStringLiteral("altro")), 0);
             QTest::mouseClick(f->ComEsegui[1], Qt::LeftButton);
         });
-        QCOMPARE(msg.msgCom(QStringLiteral("Scegli"), QStringLiteral("&Uno"), QStringLiteral("&Due"), QStringLiteral("&Tre")), 2);
+        QCOMPARE(msg.msgCom(
+                     QStringLiteral("Scegli"), QStringLiteral("&Uno"), QStringLiteral("&Due"), QStringLiteral("&Tre")),
+            2);
     }
 
     void disposizione_data()
@@ -137,10 +139,13 @@ private slots:
         QTest::addColumn<bool>("sempreTxt");
         QTest::addColumn<QString>("atteso"); // "etichetta", "a capo", "casella"
         QTest::newRow("breve") << "Distinta inesistente" << false << "etichetta";
-        QTest::newRow("righe brevi") << "Parametri letti:\r\nDatabase: azienda.db\r\nTipo Connessione: " << false << "etichetta";
-        QTest::newRow("larga") << QStringLiteral("Rec. 30: codice fiscale mancante. ").repeated(20) << false << "a capo";
-        QTest::newRow("alta") << QStringLiteral("Rec. 30 del cliente 01020035: codice fiscale mancante\r\n").repeated(200)
-                              << false << "casella";
+        QTest::newRow("righe brevi") << "Parametri letti:\r\nDatabase: azienda.db\r\nTipo Connessione: " << false
+                                     << "etichetta";
+        QTest::newRow("larga") << QStringLiteral("Rec. 30: codice fiscale mancante. ").repeated(20) << false
+                               << "a capo";
+        QTest::newRow("alta")
+            << QStringLiteral("Rec. 30 del cliente 01020035: codice fiscale mancante\r\n").repeated(200) << false
+            << "casella";
         QTest::newRow("sempre casella") << "breve" << true << "casella";
     }
     void disposizione()
@@ -158,7 +163,8 @@ private slots:
                 QCOMPARE(f->LabMessaggio->wordWrap(), atteso == QLatin1String("a capo"));
                 QCOMPARE(f->LabMessaggio->text(), testo);
             } else {
-                QCOMPARE(f->txtMessaggio->toPlainText(), QString(testo).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+                QCOMPARE(
+                    f->txtMessaggio->toPlainText(), QString(testo).replace(QLatin1String("\r\n"), QLatin1String("\n")));
             }
             QVERIFY(f->width() <= schermo.width() * 80 / 100);
             QVERIFY(f->height() <= schermo.height());
@@ -170,12 +176,14 @@ private slots:
                 QVERIFY(b->geometry().top() >= testoW->geometry().bottom());
                 QVERIFY(f->rect().contains(b->geometry()));
             }
-            salvaSchermata(f, QStringLiteral("msgcom-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+            salvaSchermata(f,
+                QStringLiteral("msgcom-")
+                    + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
             QTest::mouseClick(f->ComEsegui[0], Qt::LeftButton);
         });
         QCOMPARE(msg.msgCom(testo, QStringLiteral("&Ok"), QStringLiteral("&Annulla"), {}, {}, 80, false, 600, {}, 1, {},
-                            sempreTxt),
-                 1);
+                     sempreTxt),
+            1);
     }
 
     void larghezzaBottoneEFont()
@@ -186,7 +194,8 @@ private slots:
             QCOMPARE(f->LabMessaggio->font().pointSizeF(), 14.0);
             QTest::keyClick(f->focusWidget(), Qt::Key_Return);
         });
-        QCOMPARE(msg.msgCom(QStringLiteral("Testo"), QStringLiteral("&Ok"), {}, {}, {}, 80, false, 600, 14.0, 1, 3000.0), 1);
+        QCOMPARE(
+            msg.msgCom(QStringLiteral("Testo"), QStringLiteral("&Ok"), {}, {}, {}, 80, false, 600, 14.0, 1, 3000.0), 1);
     }
 
     // The hourglass set by the caller is normal while the window is open and comes back after.
@@ -221,11 +230,12 @@ private slots:
             throw ErroreTelvar(3021, QStringLiteral("Nessun record corrente"), QStringLiteral("StDistinta"));
         } catch (...) {
             QCOMPARE(msg.MsgErrfrm({}, {}, QStringLiteral("(Distinta Effetti) Errore durante la stampa  "), {},
-                                   QStringLiteral("Stampa distinta")),
-                     1);
+                         QStringLiteral("Stampa distinta")),
+                1);
         }
-        QCOMPARE(visto, QStringLiteral("Stampa distinta|(Distinta Effetti) Errore durante la stampa  Errore(3021): "
-                                       "Nessun record corrente - StDistinta"));
+        QCOMPARE(visto,
+            QStringLiteral("Stampa distinta|(Distinta Effetti) Errore durante la stampa  Errore(3021): "
+                           "Nessun record corrente - StDistinta"));
     }
 
     void msgErroreEMenu()
@@ -252,7 +262,7 @@ private slots:
             msg.MsgErroreMenu();
         }
         QCOMPARE(visto, QStringLiteral("Errore(53): File non trovato - ApriDb"));
-        QCOMPARE(menu.comandi, QStringList{QStringLiteral("MsgBox|Tutti|Errore(53): ApriDb")});
+        QCOMPARE(menu.comandi, QStringList { QStringLiteral("MsgBox|Tutti|Errore(53): ApriDb") });
         QCOMPARE(scaricata, 1);
     }
 

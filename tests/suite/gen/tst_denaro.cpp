@@ -83,18 +83,42 @@ private slots:
         QTest::addColumn<QString>("modello");
         QTest::addColumn<QString>("separatore");
         QTest::addColumn<QString>("atteso");
-        QTest::newRow("virgola") << 1234.5 << 2 << "0" << "," << "1234,50";
-        QTest::newRow("punto") << 1234.5 << 2 << "0" << "." << "1234.50";
-        QTest::newRow("arrotonda") << 0.285 << 2 << "0" << "," << "0,29";
-        QTest::newRow("negativo") << -2.675 << 2 << "0" << "," << "-2,68";
-        QTest::newRow("lire") << 1234567.0 << 0 << "0" << "," << "1234567";
-        QTest::newRow("migliaia virgola") << 1234567.891 << 2 << "#,###" << "," << "1.234.567,89";
-        QTest::newRow("migliaia punto") << 1234567.891 << 2 << "#,###" << "." << "1,234,567.89";
-        QTest::newRow("migliaia piccolo") << 999.0 << 2 << "#,###" << "," << "999,00";
-        QTest::newRow("migliaia neg") << -1234.0 << 0 << "#,###" << "," << "-1.234";
-        QTest::newRow("sotto l'unità") << 0.05 << 2 << "#,###" << "," << "0,05";
-        QTest::newRow("zero") << 0.0 << 2 << "0" << "," << "0,00";
-        QTest::newRow("meno di mezzo") << -0.004 << 2 << "0" << "," << "0,00";
+        QTest::newRow("virgola") << 1234.5 << 2 << "0"
+                                 << ","
+                                 << "1234,50";
+        QTest::newRow("punto") << 1234.5 << 2 << "0"
+                               << "."
+                               << "1234.50";
+        QTest::newRow("arrotonda") << 0.285 << 2 << "0"
+                                   << ","
+                                   << "0,29";
+        QTest::newRow("negativo") << -2.675 << 2 << "0"
+                                  << ","
+                                  << "-2,68";
+        QTest::newRow("lire") << 1234567.0 << 0 << "0"
+                              << ","
+                              << "1234567";
+        QTest::newRow("migliaia virgola") << 1234567.891 << 2 << "#,###"
+                                          << ","
+                                          << "1.234.567,89";
+        QTest::newRow("migliaia punto") << 1234567.891 << 2 << "#,###"
+                                        << "."
+                                        << "1,234,567.89";
+        QTest::newRow("migliaia piccolo") << 999.0 << 2 << "#,###"
+                                          << ","
+                                          << "999,00";
+        QTest::newRow("migliaia neg") << -1234.0 << 0 << "#,###"
+                                      << ","
+                                      << "-1.234";
+        QTest::newRow("sotto l'unità") << 0.05 << 2 << "#,###"
+                                       << ","
+                                       << "0,05";
+        QTest::newRow("zero") << 0.0 << 2 << "0"
+                              << ","
+                              << "0,00";
+        QTest::newRow("meno di mezzo") << -0.004 << 2 << "0"
+                                       << ","
+                                       << "0,00";
     }
     void formattaNumero()
     {
@@ -109,8 +133,8 @@ private slots:
     // The bank file's amount field: formatted, separator removed, zero-filled.
     void importoCampoBanca()
     {
-        const QString s = Gen::SostituisciTesto(Gen::FormattaNumero(1234.50, 2, QStringLiteral("0"), QStringLiteral(",")),
-                                                QStringLiteral(","), QString());
+        const QString s = Gen::SostituisciTesto(
+            Gen::FormattaNumero(1234.50, 2, QStringLiteral("0"), QStringLiteral(",")), QStringLiteral(","), QString());
         QCOMPARE(Gen::Allinea(s, 13, QLatin1Char('0'), QStringLiteral("D")), QStringLiteral("0000000123450"));
     }
 };

@@ -12,19 +12,38 @@ private slots:
         QTest::addColumn<QString>("testo");
         QTest::addColumn<QString>("lettera");
         QTest::addColumn<QString>("atteso");
-        const QString riga = QStringLiteral("/M:menu1 /P:STA  secondaria con blank /F:FrmStaRiBa /I:/home/u v/telvar.ini");
-        QTest::newRow("M") << riga << "M" << "menu1";
-        QTest::newRow("P con blank") << riga << "P" << "STA  secondaria con blank";
-        QTest::newRow("F") << riga << "F" << "FrmStaRiBa";
-        QTest::newRow("percorso con / e blank") << riga << "I" << "/home/u v/telvar.ini";
-        QTest::newRow("minuscola") << riga << "f" << "FrmStaRiBa";
-        QTest::newRow("assente") << riga << "H" << "";
-        QTest::newRow("vuoto") << "" << "M" << "";
-        QTest::newRow("valore vuoto") << "/J: /H:aiuto.chm" << "J" << "";
-        QTest::newRow("lettera minuscola nel testo") << "/j:Rid" << "J" << "Rid";
-        QTest::newRow("primo vince") << "/F:a /F:b" << "F" << "a";
-        QTest::newRow("slash nel valore") << "/P:A/B /X:1" << "P" << "A/B";
-        QTest::newRow("non all'inizio di parola") << "/P:abc/F:x" << "F" << "";
+        const QString riga
+            = QStringLiteral("/M:menu1 /P:STA  secondaria con blank /F:FrmStaRiBa /I:/home/u v/telvar.ini");
+        QTest::newRow("M") << riga << "M"
+                           << "menu1";
+        QTest::newRow("P con blank") << riga << "P"
+                                     << "STA  secondaria con blank";
+        QTest::newRow("F") << riga << "F"
+                           << "FrmStaRiBa";
+        QTest::newRow("percorso con / e blank") << riga << "I"
+                                                << "/home/u v/telvar.ini";
+        QTest::newRow("minuscola") << riga << "f"
+                                   << "FrmStaRiBa";
+        QTest::newRow("assente") << riga << "H"
+                                 << "";
+        QTest::newRow("vuoto") << ""
+                               << "M"
+                               << "";
+        QTest::newRow("valore vuoto") << "/J: /H:aiuto.chm"
+                                      << "J"
+                                      << "";
+        QTest::newRow("lettera minuscola nel testo") << "/j:Rid"
+                                                     << "J"
+                                                     << "Rid";
+        QTest::newRow("primo vince") << "/F:a /F:b"
+                                     << "F"
+                                     << "a";
+        QTest::newRow("slash nel valore") << "/P:A/B /X:1"
+                                          << "P"
+                                          << "A/B";
+        QTest::newRow("non all'inizio di parola") << "/P:abc/F:x"
+                                                  << "F"
+                                                  << "";
     }
     void estraiParametro()
     {
@@ -126,15 +145,24 @@ private slots:
     {
         QTest::addColumn<QString>("modello");
         QTest::addColumn<QString>("atteso");
-        QTest::newRow("italiana") << "dd/mm/yyyy" << "05/03/2024";
-        QTest::newRow("banca") << "ddmmyy" << "050324";
-        QTest::newRow("rovescia") << "yyyymmdd" << "20240305";
-        QTest::newRow("lunga") << "dd mmmm yyyy" << "05 marzo 2024";
-        QTest::newRow("abbreviata") << "dd mmm yyyy" << "05 mar 2024";
-        QTest::newRow("ora") << "hhnn" << "0907";
-        QTest::newRow("ora con mm") << "hh:mm:ss" << "09:07:02";
-        QTest::newRow("maiuscole") << "DD/MM/YYYY" << "05/03/2024";
-        QTest::newRow("corta") << "d/m/yy" << "5/3/24";
+        QTest::newRow("italiana") << "dd/mm/yyyy"
+                                  << "05/03/2024";
+        QTest::newRow("banca") << "ddmmyy"
+                               << "050324";
+        QTest::newRow("rovescia") << "yyyymmdd"
+                                  << "20240305";
+        QTest::newRow("lunga") << "dd mmmm yyyy"
+                               << "05 marzo 2024";
+        QTest::newRow("abbreviata") << "dd mmm yyyy"
+                                    << "05 mar 2024";
+        QTest::newRow("ora") << "hhnn"
+                             << "0907";
+        QTest::newRow("ora con mm") << "hh:mm:ss"
+                                    << "09:07:02";
+        QTest::newRow("maiuscole") << "DD/MM/YYYY"
+                                   << "05/03/2024";
+        QTest::newRow("corta") << "d/m/yy"
+                               << "5/3/24";
     }
     void formattaData()
     {
@@ -150,12 +178,24 @@ private slots:
         QTest::addColumn<QString>("riempi");
         QTest::addColumn<QString>("lato");
         QTest::addColumn<QString>("atteso");
-        QTest::newRow("destra zeri") << "35" << 4 << "0" << "D" << "0035";
-        QTest::newRow("sinistra blank") << "Ft.Nr.:" << 10 << " " << "S" << "Ft.Nr.:   ";
-        QTest::newRow("lato minuscolo") << "1" << 3 << "0" << "d" << "001";
-        QTest::newRow("esatta") << "abc" << 3 << " " << "S" << "abc";
-        QTest::newRow("più lunga resta") << "abcdef" << 3 << " " << "D" << "abcdef";
-        QTest::newRow("vuoto") << "" << 2 << "0" << "D" << "00";
+        QTest::newRow("destra zeri") << "35" << 4 << "0"
+                                     << "D"
+                                     << "0035";
+        QTest::newRow("sinistra blank") << "Ft.Nr.:" << 10 << " "
+                                        << "S"
+                                        << "Ft.Nr.:   ";
+        QTest::newRow("lato minuscolo") << "1" << 3 << "0"
+                                        << "d"
+                                        << "001";
+        QTest::newRow("esatta") << "abc" << 3 << " "
+                                << "S"
+                                << "abc";
+        QTest::newRow("più lunga resta") << "abcdef" << 3 << " "
+                                         << "D"
+                                         << "abcdef";
+        QTest::newRow("vuoto") << "" << 2 << "0"
+                               << "D"
+                               << "00";
     }
     void allinea()
     {
@@ -170,8 +210,8 @@ private slots:
     void sostituisci()
     {
         QCOMPARE(Gen::SostituisciTesto(QStringLiteral("§Terminale§_§Data§_§Terminale§"), QStringLiteral("§Terminale§"),
-                                       QStringLiteral("T1")),
-                 QStringLiteral("T1_§Data§_T1"));
+                     QStringLiteral("T1")),
+            QStringLiteral("T1_§Data§_T1"));
         QCOMPARE(Gen::SostituisciTesto(QStringLiteral("abc"), QString(), QStringLiteral("x")), QStringLiteral("abc"));
     }
 
@@ -208,10 +248,22 @@ private slots:
         QTest::addColumn<QString>("drive");
         QTest::addColumn<QString>("cartella");
         QTest::addColumn<QString>("atteso");
-        QTest::newRow("tutto") << "a.ini" << "/srv" << "telvar" << "/srv/telvar/a.ini";
-        QTest::newRow("cartella assoluta") << "a.ini" << "/srv" << "/opt/x/" << "/opt/x/a.ini";
-        QTest::newRow("senza nome") << "" << "/srv" << "img" << "/srv/img";
-        QTest::newRow("backslash") << "" << "" << "img\\loghi" << "img/loghi";
+        QTest::newRow("tutto") << "a.ini"
+                               << "/srv"
+                               << "telvar"
+                               << "/srv/telvar/a.ini";
+        QTest::newRow("cartella assoluta") << "a.ini"
+                                           << "/srv"
+                                           << "/opt/x/"
+                                           << "/opt/x/a.ini";
+        QTest::newRow("senza nome") << ""
+                                    << "/srv"
+                                    << "img"
+                                    << "/srv/img";
+        QTest::newRow("backslash") << ""
+                                   << ""
+                                   << "img\\loghi"
+                                   << "img/loghi";
     }
     void componiPercorso()
     {
@@ -228,11 +280,13 @@ private slots:
         try {
             throw ErroreTelvar(3021, QStringLiteral("Nessun record corrente"), QStringLiteral("StRiBa"));
         } catch (...) {
-            QCOMPARE(Gen::TestoErroreCorrente({}, {}, QStringLiteral("(Ricevute) Errore durante la stampa  "), {}, false),
-                     QStringLiteral("(Ricevute) Errore durante la stampa  Errore(3021): Nessun record corrente - StRiBa"));
+            QCOMPARE(
+                Gen::TestoErroreCorrente({}, {}, QStringLiteral("(Ricevute) Errore durante la stampa  "), {}, false),
+                QStringLiteral("(Ricevute) Errore durante la stampa  Errore(3021): Nessun record corrente - StRiBa"));
             QCOMPARE(Gen::TestoErroreCorrente({}, {}, {}, {}, true), QStringLiteral("Errore(3021): StRiBa"));
-            QCOMPARE(Gen::TestoErroreCorrente(QStringLiteral("altro"), 5L, QStringLiteral("P "), QStringLiteral(" S"), true),
-                     QStringLiteral("P Errore(5): altro S"));
+            QCOMPARE(
+                Gen::TestoErroreCorrente(QStringLiteral("altro"), 5L, QStringLiteral("P "), QStringLiteral(" S"), true),
+                QStringLiteral("P Errore(5): altro S"));
         }
         try {
             throw ErroreTelvar(-2147221504L + 1001, QStringLiteral("Menu assente"));

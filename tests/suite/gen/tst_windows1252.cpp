@@ -17,7 +17,9 @@ private slots:
         QTest::newRow("Š Ž œ") << QStringLiteral("ŠŽœŸ") << QByteArray("\x8A\x8E\x9C\x9F");
         QTest::newRow("ungherese") << QStringLiteral("Erdős Ő") << QByteArray("Erdos O");
         QTest::newRow("rumeno") << QStringLiteral("Ștefănescu") << QByteArray("Stefanescu");
-        QTest::newRow("polacco") << QStringLiteral("Łódź") << QByteArray("L\xF3" "dz"); // ó is in the code page
+        QTest::newRow("polacco") << QStringLiteral("Łódź")
+                                 << QByteArray("L\xF3"
+                                               "dz"); // ó is in the code page
         QTest::newRow("ceco") << QStringLiteral("Dvořák") << QByteArray("Dvor\xE1k");
         QTest::newRow("greco") << QStringLiteral("Ωmega") << QByteArray("?mega");
         QTest::newRow("cinese") << QStringLiteral("公司") << QByteArray("??");
@@ -35,7 +37,8 @@ private slots:
     // A 120-character record stays 120 bytes whatever characters it holds.
     void recordResta120()
     {
-        const QString record = QStringLiteral(" 14") + QStringLiteral("Kovács Ödön Łukasz Ștefan 公司 ").leftJustified(117, QLatin1Char(' '));
+        const QString record = QStringLiteral(" 14")
+            + QStringLiteral("Kovács Ödön Łukasz Ștefan 公司 ").leftJustified(117, QLatin1Char(' '));
         QCOMPARE(record.size(), 120);
         QCOMPARE(Gen::CodificaWindows1252(record).size(), 120);
     }
@@ -59,8 +62,8 @@ private slots:
         QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 4), quint32(36 + n));
         QCOMPARE(wav.mid(8, 8), QByteArray("WAVEfmt "));
         QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 16), quint32(16));
-        QCOMPARE(qFromLittleEndian<quint16>(wav.constData() + 20), quint16(1));   // PCM
-        QCOMPARE(qFromLittleEndian<quint16>(wav.constData() + 22), quint16(1));   // mono
+        QCOMPARE(qFromLittleEndian<quint16>(wav.constData() + 20), quint16(1)); // PCM
+        QCOMPARE(qFromLittleEndian<quint16>(wav.constData() + 22), quint16(1)); // mono
         QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 24), quint32(11025));
         QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 28), quint32(11025));
         QCOMPARE(qFromLittleEndian<quint16>(wav.constData() + 32), quint16(1));
@@ -69,7 +72,7 @@ private slots:
         QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 40), quint32(n));
         auto campione = [&](int i) { return static_cast<quint8>(wav.at(44 + i)); };
         QCOMPARE(campione(0), quint8(128));
-        for (int i : {1, 2, 3, 7, 100, 220})
+        for (int i : { 1, 2, 3, 7, 100, 220 })
             QCOMPARE(campione(i), quint8(static_cast<int>((std::sin(2 * M_PI * 1000 * i / 11025.0) + 1) * 128)));
         // 500 ms at 11025 Hz: 5512.5 -> 5513 samples
         QCOMPARE(Gen::SintetizzaTono(440, 500).size(), 44 + 5513);
