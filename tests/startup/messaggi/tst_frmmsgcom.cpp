@@ -266,6 +266,56 @@ private slots:
         QCOMPARE(scaricata, 1);
     }
 
+    // The plain message box: style -> buttons and icon, button -> answer.
+    void msgBox_data()
+    {
+        QTest::addColumn<int>("stile");
+        QTest::addColumn<int>("bottone"); // QMessageBox::StandardButton to press, 0 = Escape
+        QTest::addColumn<int>("atteso");
+        QTest::newRow("ok") << 0 << int(QMessageBox::Ok) << 1;
+        QTest::newRow("ok annulla: annulla") << 1 + 32 << int(QMessageBox::Cancel) << 2;
+        QTest::newRow("sì no annulla: sì") << 3 + 32 << int(QMessageBox::Yes) << 6;
+        QTest::newRow("sì no annulla: no") << 3 + 32 << int(QMessageBox::No) << 7;
+        QTest::newRow("sì no annulla: escape") << 3 + 32 << 0 << 2;
+        QTest::newRow("critico") << 16 << int(QMessageBox::Ok) << 1;
+    }
+    void msgBox()
+    {
+        QFETCH(int, stile);
+        QFETCH(int, bottone);
+        QFETCH(int, atteso);
+        MessaggiQt msg;
+        QTimer::singleShot(0, [=] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            const auto icona = (stile & 0x70) == 16 ? QMessageBox::Critical
+                : (stile & 0x70) == 32              ? QMessageBox::Question
+                                                    : QMessageBox::NoIcon;
+            QCOMPARE(box->icon(), icona);
+            if (bottone)
+                box->button(QMessageBox::StandardButton(bottone))->click();
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QCOMPARE(msg.MsgBox(QStringLiteral("Parametri letti:"), stile), atteso);
+    }
+
+    void inputBox()
+    {
+        MessaggiQt msg;
+        QTimer::singleShot(0, [] {
+            auto* d = QApplication::activeModalWidget();
+            QVERIFY(d);
+            QTest::keyClicks(d->focusWidget(), QStringLiteral("2"));
+            QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+        });
+        QCOMPARE(msg.InputBox(QStringLiteral("Numero di ini scelto"), QStringLiteral("Scelta dell'INI"), QString()),
+            std::optional<QString>(QStringLiteral("2")));
+        QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+        QCOMPARE(msg.InputBox(QStringLiteral("Numero"), QStringLiteral("Scelta dell'INI"), QStringLiteral("0")),
+            std::nullopt);
+    }
+
     void interpretaBeep_data()
     {
         QTest::addColumn<QString>("beep");
