@@ -222,6 +222,7 @@ private slots:
     void directoryDaDriveDb();
     void ricercaDistinta_data();
     void ricercaDistinta();
+    void invioComeUnImpiegato();
     void controlliDeiCampi_data();
     void controlliDeiCampi();
     void elaborazioneCompleta_data();
@@ -353,6 +354,24 @@ void TstFrmStaRiBa::ricercaDistinta()
     const QColor sfondo = b.form->Txt(20)->palette().color(QPalette::Base);
     QCOMPARE(sfondo == QColor(255, 0, 0), !messaggio.isEmpty());
     QCOMPARE(b.form->LabFileName->text().isEmpty(), !messaggio.isEmpty());
+}
+
+void TstFrmStaRiBa::invioComeUnImpiegato()
+{
+    // Date typed short and Enter, batch and Enter: the date is completed, the batch looked up.
+    Banco b;
+    QLineEdit* data = b.form->Txt(10);
+    data->setFocus(Qt::MouseFocusReason);
+    data->selectAll();
+    QTest::keyClicks(data, QStringLiteral("010426"));
+    QTest::keyClick(data, Qt::Key_Return);
+    QVERIFY(b.form->Txt(20)->hasFocus());
+    QCOMPARE(data->text(), QStringLiteral("01/04/2026"));
+    QTest::keyClicks(b.form->Txt(20), QStringLiteral("7"));
+    QTest::keyClick(b.form->Txt(20), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(b.form->LabDataPresentazione->text(), QStringLiteral("01/03/2026"));
+    QCOMPARE(b.form->LabFileName->text(), b.cartella + QStringLiteral("/01R0007.SEQ"));
+    QVERIFY(b.risp.testi.isEmpty());
 }
 
 void TstFrmStaRiBa::controlliDeiCampi_data()
