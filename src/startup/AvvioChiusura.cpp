@@ -140,6 +140,11 @@ bool Avvio::ChiudiForms(const QString& captionPrincipale)
 void Avvio::Chiusura()
 {
     try {
+        if (m_stato.connessione) {
+            m_stato.connessione->ogDaoDitta.reset();
+            m_stato.connessione->ogDaoMenu.reset();
+        }
+        m_stato.connessione.reset();
         m_stato.ogDatabase.reset();
     } catch (...) {
     }
