@@ -197,7 +197,13 @@ bool FormComune::TastoForm(QObject* oggetto, QKeyEvent* tasto)
         const int codice = CodiceTasto(tasto->key());
         if (codice == 0)
             return false;
-        const QString risposta = m_imp.tastiCtrl((mod & Qt::ShiftModifier) ? -codice : codice);
+        QString risposta;
+        try {
+            risposta = m_imp.tastiCtrl((mod & Qt::ShiftModifier) ? -codice : codice);
+        } catch (...) {
+            // The menu is gone: the key stays with the form (an exception must not leave an event handler).
+            return false;
+        }
         if (risposta == QLatin1String("1"))
             return true;
         if (risposta.startsWith(QLatin1Char('D')) || risposta.startsWith(QLatin1Char('N'))) {

@@ -217,6 +217,19 @@ void TstFormComune::tastiCtrlAlMenu()
     QTest::keyClicks(f.testo, QStringLiteral("z"));
     QCOMPARE(f.testo->text(), QStringLiteral("z"));
 
+    // A menu that cannot be reached leaves the key to the field.
+    FormProva persa;
+    delete persa.fc;
+    ImpostazioniForm rotta;
+    rotta.tastiCtrl = [](int) -> QString { throw std::runtime_error("menu perso"); };
+    auto* fc2 = new FormComune(&persa.form, rotta);
+    fc2->ImpostaForm();
+    persa.testo->setFocus();
+    persa.testo->setText(QStringLiteral("abc"));
+    QTest::keyClick(persa.testo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(persa.testo, QStringLiteral("y"));
+    QCOMPARE(persa.testo->text(), QStringLiteral("y"));
+
     f.tastiInviati.clear(); // Ctrl alone and Alt+Ctrl combinations are not sent
     QTest::keyClick(f.testo, Qt::Key_Control, Qt::ControlModifier);
     QTest::keyClick(f.testo, Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
