@@ -22,3 +22,10 @@ if [ "$stato" -gt 1 ]; then
 fi
 "${cbi[@]}" check "$file"
 echo "RiBa file of batch 1 written: $file"
+# On a desktop, the clerk's way in: the stand-in menu launches the bank receipts form on the same
+# demo company (type a date and batch 1, press "Elaborazione"). Headless, the export above is the job.
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${TELVAR_DEMO_FORM:-1}" != 0 ]; then
+  echo "Opening the bank receipts form through telvar-menu (close it to end the demo)."
+  "$BUILD_DIR/tools/telvar-menu/telvar-menu" --id demo --values build/demo/valori-demo.ini \
+    --ini build/demo/telvar.ini --programma "$BUILD_DIR/src/app/telvar-effetti" --lancia FrmStaRiBa
+fi
