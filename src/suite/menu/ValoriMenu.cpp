@@ -58,6 +58,11 @@ std::optional<QString> ValoriMenu::Valore(const QString& nome) const
 
 void ValoriMenu::Imposta(const QString& nome, const QString& valore)
 {
+    // A name that the file could not read back as written is refused, not stored wrongly.
+    const QString n = nome.trimmed();
+    if (n.isEmpty() || n.contains(QLatin1Char('=')) || n.contains(QLatin1Char('\n')) || n.contains(QLatin1Char('\r'))
+        || n.startsWith(QLatin1Char('[')) || n.startsWith(QLatin1Char(';')))
+        throw ErroreTelvar(5, QStringLiteral("Nome di valore non valido: \"%1\"").arg(nome));
     QString pulito = valore;
     pulito.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
     const QString chiave = nome.toLower();

@@ -137,6 +137,17 @@ void TestCanaleMenu::valoriEDatiLancio()
     QVERIFY(testo.contains(QStringLiteral("[Altro]\nk=v")));
     QVERIFY(testo.indexOf(QStringLiteral("Opzioni.Email")) < testo.indexOf(QStringLiteral("[Altro]")));
 
+    // A name the file could not read back as written is refused, and the file stays as it was.
+    bool rifiutato = false;
+    try {
+        link.ScriviValore(QStringLiteral("a=b"), QStringLiteral("x"));
+    } catch (const ErroreTelvar& e) {
+        rifiutato = e.Descrizione().contains(QStringLiteral("a=b"));
+    }
+    QVERIFY(rifiutato);
+    f.seek(0);
+    QCOMPARE(QString::fromUtf8(f.readAll()), testo);
+
     // Keys and disconnection are recorded by the menu in order.
     link.AttivaChiave(QStringLiteral("K"));
     link.Disconnetti();
