@@ -19,27 +19,8 @@ QString Testo(const Query& q, const QString& k, const QString& campo)
     return v.isNull() ? QString() : v.toString();
 }
 
-bool Numerico(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
 
-double Reale(const QVariant& v)
-{
-    if (v.isNull())
-        return 0;
-    return Numerico(v) ? v.toDouble() : Gen::ConvertiReale(v);
-}
+double Reale(const QVariant& v) { return Gen::ConvertiReale(v); }
 
 // A date column as "dd/mm/yyyy"; vuota when the column is null or not a date.
 QString Data(const Query& q, const QString& k, const QString& campo, const QString& vuota = {})
@@ -58,7 +39,7 @@ QString Codice5(const QVariant& v)
 {
     if (v.isNull())
         return {};
-    if (Numerico(v))
+    if (Gen::ENumero(v))
         return QString::number(v.toLongLong()).rightJustified(5, QLatin1Char('0'));
     const QString s = v.toString().trimmed();
     bool ok = false;
@@ -485,10 +466,8 @@ QString StRiBa::RapportoControlli() const
     return t;
 }
 
-void StRiBa::AvviaScarico()
+void StRiBa::AzzeraCorsa()
 {
-    m_file.reset();
-    m_fileAperto = false;
     m_stop = 0;
     m_errori = 0;
     m_msgControllo.fill(QString());
@@ -496,6 +475,13 @@ void StRiBa::AvviaScarico()
     m_totale = 0;
     m_record = 0;
     AzzeraGruppo();
+}
+
+void StRiBa::AvviaScarico()
+{
+    m_file.reset();
+    m_fileAperto = false;
+    AzzeraCorsa();
     m_esito = Esito::Nessuno;
 
     Query q;

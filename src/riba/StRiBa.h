@@ -113,6 +113,8 @@ private:
     QString Prefisso(const QString& passo) const;
     ParametriCbi Parametri() const;
     void AzzeraGruppo();
+    // The counters and messages of one run, cleared before a file or a listing.
+    void AzzeraCorsa();
     qint64 Unita(const Effetto& e) const;
     QString Sql(const QVariant& v, int tipo) const;
 

@@ -170,13 +170,7 @@ void StRiBa::AvviaStampa()
             m_tracciatoIniziato = false;
             m_primaRigaTracciato = true;
             // The run state of the export, reset in the same way.
-            m_stop = 0;
-            m_errori = 0;
-            m_msgControllo.fill(QString());
-            m_n = 0;
-            m_totale = 0;
-            m_record = 0;
-            AzzeraGruppo();
+            AzzeraCorsa();
             m_paginaTracciato = 0;
             m_righello = Righello();
 

@@ -57,6 +57,25 @@ QString ComponiParametro(QChar lettera, const QString& valore)
 
 // ---- Tests and conversions --------------------------------------------------------------
 
+bool ENumero(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
 namespace {
     bool TipoNumerico(int tipo)
     {
@@ -66,24 +85,6 @@ namespace {
 
     bool TestoVuoto(const QVariant& v) { return v.toString().trimmed().isEmpty(); }
 
-    bool ENumero(const QVariant& v)
-    {
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            return true;
-        default:
-            return false;
-        }
-    }
 
     // Text to a C-locale number text, or empty when it is not a number.
     QString NormalizzaNumero(QString s)

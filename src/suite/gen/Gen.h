@@ -51,6 +51,8 @@ bool EsisteFile(const QString& percorso);
 // whole part (read as ConvertiReale). A text mixing digits and letters is not a number.
 int ConvertiIntero(const QVariant& valore);
 qint64 ConvertiNumero(const QVariant& valore);
+// True when the value holds a number type (as the engines return numeric columns), not a text.
+bool ENumero(const QVariant& v);
 // Decimal value of a text: one "," or one "." is the decimal separator ("1936,27" = "1936.27");
 // with both, the last one is ("1.234,5" = 1234.5); repeated ones group thousands. 0 when not a number.
 double ConvertiReale(const QVariant& valore);
