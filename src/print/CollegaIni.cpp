@@ -1,6 +1,7 @@
 #include "CollegaIni.h"
 
 #include "ContestoStampa.h"
+#include "Gen.h"
 #include "IniFile.h"
 #include "MenuLink.h"
 
@@ -15,4 +16,17 @@ void CollegaIni(ContestoStampa& ctx, const FileIni& file, MenuLink* menu)
             return LeggiPersonal(*menu, gruppo, chiave, predefinito);
         };
     }
+}
+
+std::unique_ptr<ContestoStampa> CreaContestoStampa(MenuLink* menu, Messaggi* messaggi, const FileIni& file,
+    const QString& dirImmagini, const QString& chiaveProgramma)
+{
+    auto ctx = std::make_unique<ContestoStampa>();
+    ctx->menu = menu;
+    ctx->messaggi = messaggi;
+    CollegaIni(*ctx, file, menu);
+    ctx->dirImmagini = dirImmagini;
+    ctx->prefissoLavoro = Gen::PrefissoLavoro();
+    ctx->chiaveProgramma = chiaveProgramma;
+    return ctx;
 }

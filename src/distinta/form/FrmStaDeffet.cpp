@@ -276,7 +276,7 @@ void FrmStaDeffet::Form_Load()
         connect(m_comune, &FormComune::CampoPreso, this, &FrmStaDeffet::txt_GotFocus);
         oiLoadOk = 1;
     } catch (...) {
-        avvio().Msg().MsgErrfrm({}, {}, {}, QStringLiteral("\r\n") + m_caption);
+        avvio().Msg().MsgErrfrm({}, {}, m_caption + QStringLiteral("\r\n"));
         oiLoadOk = -1;
     }
 }
@@ -287,13 +287,8 @@ ContestoStampa& FrmStaDeffet::Contesto()
         return *contestoStampa;
     if (!m_contesto) {
         StatoAvvio& st = avvio().Stato();
-        m_contesto = std::make_unique<ContestoStampa>();
-        m_contesto->menu = st.ogMenu;
-        m_contesto->messaggi = &avvio().Msg();
-        CollegaIni(*m_contesto, FileIni { st.osFileIni, st.osFileIniComune }, st.ogMenu);
-        m_contesto->dirImmagini = st.osDirImmagini;
-        m_contesto->prefissoLavoro = Gen::PrefissoLavoro();
-        m_contesto->chiaveProgramma = st.osKeyPrg;
+        m_contesto = CreaContestoStampa(st.ogMenu, &avvio().Msg(), FileIni { st.osFileIni, st.osFileIniComune },
+            st.osDirImmagini, st.osKeyPrg);
     }
     return *m_contesto;
 }

@@ -275,13 +275,8 @@ ContestoStampa& FrmStaRiBa::Contesto()
         return *contestoStampa;
     if (!m_contesto) {
         StatoAvvio& st = avvio().Stato();
-        m_contesto = std::make_unique<ContestoStampa>();
-        m_contesto->menu = st.ogMenu;
-        m_contesto->messaggi = &avvio().Msg();
-        CollegaIni(*m_contesto, FileIni { st.osFileIni, st.osFileIniComune }, st.ogMenu);
-        m_contesto->dirImmagini = st.osDirImmagini;
-        m_contesto->prefissoLavoro = Gen::PrefissoLavoro();
-        m_contesto->chiaveProgramma = st.osKeyPrg;
+        m_contesto = CreaContestoStampa(st.ogMenu, &avvio().Msg(), FileIni { st.osFileIni, st.osFileIniComune },
+            st.osDirImmagini, st.osKeyPrg);
     }
     return *m_contesto;
 }
