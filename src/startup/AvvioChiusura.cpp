@@ -162,7 +162,7 @@ void Avvio::Chiusura()
 
 void Avvio::ScaricoForm(FormFunzione* form, bool ritornaAlLanciatore)
 {
-    if (ritornaAlLanciatore && !m_stato.obChiusura) {
+    if (ritornaAlLanciatore && !m_stato.obChiusura && !m_stato.obFineInCorso) {
         try {
             if (Gen::Vuoto(form->osKeyLancia))
                 TornaAlMenu();

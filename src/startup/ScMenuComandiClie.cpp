@@ -67,7 +67,9 @@ QVariant EseguiComandoMenu(
 
     if (comando == QLatin1String("fine")) {
         stato.obChiusura = true;
+        stato.obFineInCorso = true;
         avvio.ChiudiPrincipale();
+        stato.obFineInCorso = false;
         if (avvio.Forms().Conta() == 0)
             risposta = QString();
         else if (!Gen::Vuoto(stato.osNotaChiusura))

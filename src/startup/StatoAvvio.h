@@ -41,6 +41,8 @@ struct StatoAvvio {
     QString osMaxForm; // "2" when this terminal's forms open maximised
 
     bool obChiusura = false; // a "fine" is being served, or a form failed to load
+    // True for the whole "fine": the first form unloaded must not let the next one return to its launcher.
+    bool obFineInCorso = false;
     QString osNotaChiusura; // "" or "Maschera Modal"
 
     QString osLanciaKeyPrim, osLanciaKeySec; // program the lookup help asked to launch

@@ -65,6 +65,7 @@ private slots:
     void comandi();
     void attivaEPassaA();
     void fine();
+    void fineConDueForm();
     void fineConMascheraModale();
     void scaricoForm_data();
     void scaricoForm();
@@ -293,6 +294,22 @@ void TestAvvio::fine()
     QVERIFY(!b.menu.Chiamato(QStringLiteral("LanciaProgramma")));
     QVERIFY(b.menu.Chiamato(QStringLiteral("RilasciaChiave K1")));
     QVERIFY(b.menu.Chiamato(QStringLiteral("Disconnetti")));
+    QVERIFY(b.terminato->wait(2000));
+}
+
+void TestAvvio::fineConDueForm()
+{
+    Banco b;
+    b.menu.dati.osChiLancia = QStringLiteral("12");
+    QCOMPARE(b.Avvia(QStringLiteral("/M:m1 /P:46 K1 /F:FrmStaRiBa")), 0);
+    b.Comando(QStringLiteral("passaa"), QStringLiteral("FrmStaDeffet"), QStringLiteral("K2"));
+    QVERIFY(b.Form(QStringLiteral("FrmStaDeffet")));
+    b.menu.chiamate.clear();
+    QCOMPARE(b.Comando(QStringLiteral("fine")), QVariant(QString()));
+    QCOMPARE(b.avvio->Forms().Conta(), 0);
+    // The second form unloaded by "fine" must not return to its launcher either.
+    QVERIFY(!b.menu.Chiamato(QStringLiteral("MostraMenu")));
+    QVERIFY(!b.menu.Chiamato(QStringLiteral("LanciaProgramma")));
     QVERIFY(b.terminato->wait(2000));
 }
 
