@@ -105,6 +105,9 @@ private:
     void TotaleData(const RigaDistinta& prev);
     void TotaleDistinta(const RigaDistinta& cur, int finale, bool paginaRotta);
     QString Fmt(double importo, int decimali) const;
+    // An Euro amount in cents (as printed), and cents back to the printed text.
+    qint64 UnitaEuro(double importo) const;
+    QString FmtUnita(qint64 unita) const;
     int DecimaliEuro() const;
     bool StampaFermata() const;
     void RegistraTesto();
@@ -124,9 +127,12 @@ private:
     bool m_primaRiga = true;
     qint16 m_pagina = 0;
     int m_col[13] = {};
-    double m_totData = 0, m_totCliente = 0, m_totDistinta = 0, m_totDistintaLire = 0;
+    // Totals in units of the smallest currency unit (Euro cents, whole lire): each total is the
+    // sum of the amounts as printed.
+    qint64 m_totData = 0, m_totCliente = 0, m_totDistinta = 0, m_totDistintaLire = 0;
     qint16 m_ricevute = 0;
-    double m_sommaGruppo = 0, m_numGruppo = 0;
+    qint64 m_sommaGruppo = 0;
+    double m_numGruppo = 0;
     QStringList m_docNum, m_docData;
     QString m_filePdf;
     QStringList m_testoPagine;

@@ -63,6 +63,14 @@ QString StDistinta::Fmt(double importo, int decimali) const
     return Gen::FormattaNumero(importo, decimali, QStringLiteral("#,###"), m_amb.separatoreDecimale);
 }
 
+qint64 StDistinta::UnitaEuro(double importo) const { return Gen::ImportoInUnita(importo, DecimaliEuro()); }
+
+QString StDistinta::FmtUnita(qint64 unita) const
+{
+    return Gen::UnitaInTesto(unita, std::max(DecimaliEuro(), 0), m_amb.separatoreDecimale.isEmpty()
+            ? Gen::SeparatoreDecimale() : m_amb.separatoreDecimale, true);
+}
+
 int StDistinta::DecimaliEuro() const { return m_amb.decimaliEuro; }
 
 bool StDistinta::StampaFermata() const { return ogStampa && ogStampa->StampaFermata(); }
@@ -253,19 +261,19 @@ void StDistinta::StampaSoloTotali(Query& q, const QString& k)
     m_pagina = 1;
     UtilStampe::StampaTesta(JobDistinta::Contesto(m_amb, m_contesto), *ogStampa, QStringLiteral("Stampa Distinta"), 1,
         {}, false, {}, {}, {}, true, 0);
-    double somma = 0;
+    qint64 somma = 0;
     q.PrimaRiga(k);
     RigaDistinta r;
     while (!q.FineQuery(k) && !ogStampa->StampaInterrotta()) {
         LeggiRiga(q, k, r);
-        somma += r.ImportoScadEuro;
+        somma += UnitaEuro(r.ImportoScadEuro);
         q.RigaSuccessiva(k);
     }
     ogStampa->Stile(QStringLiteral("CorpoLab"));
     ogStampa->Allineamento(QStringLiteral("S"));
     ogStampa->StampaCampo(m_col[cTotLab], QStringLiteral("Totale distinte:"), true, false, {}, {});
     ogStampa->Allineamento(QStringLiteral("D"));
-    ogStampa->StampaCampo(m_col[cTotImp], Fmt(somma, DecimaliEuro()), true, false, {}, {});
+    ogStampa->StampaCampo(m_col[cTotImp], FmtUnita(somma), true, false, {}, {});
     ogStampa->NuovaRiga();
     ogStampa->NuovaRiga();
 }
@@ -464,7 +472,7 @@ void StDistinta::StampaEffetto(const RigaDistinta& r)
         }
     } else {
         // The receipt is printed in Euro like a single bill (a group in lire would show lire).
-        m_sommaGruppo += r.ImportoScadEuro;
+        m_sommaGruppo += UnitaEuro(r.ImportoScadEuro);
         m_numGruppo += 1;
         m_docNum << r.NumDoc;
         m_docData << r.DataDoc;
@@ -474,13 +482,13 @@ void StDistinta::StampaEffetto(const RigaDistinta& r)
     // Lire are kept apart and converted once at the batch total: a batch mixing currencies
     // must not add lire to Euro.
     if (r.Moneta.compare(m_amb.codiceLira, Qt::CaseInsensitive) == 0)
-        m_totDistintaLire += r.ImportoScad;
+        m_totDistintaLire += Gen::ImportoInUnita(r.ImportoScad, 0);
     else
-        m_totDistinta += r.ImportoScad;
+        m_totDistinta += UnitaEuro(r.ImportoScad);
     if (oiStaTotali == 1) {
-        m_totCliente += r.ImportoScadEuro;
+        m_totCliente += UnitaEuro(r.ImportoScadEuro);
         if (oiOrdin == 0)
-            m_totData += r.ImportoScadEuro;
+            m_totData += UnitaEuro(r.ImportoScadEuro);
     }
 }
 
@@ -493,7 +501,7 @@ void StDistinta::ChiudiGruppo(const RigaDistinta& cur, const RigaDistinta& prev)
     Stampa& s = *ogStampa;
     const int n = int(m_numGruppo);
     CtrRiga(4, true);
-    StampaRigaEffetto(prev, Fmt(m_sommaGruppo, DecimaliEuro()), m_docNum.value(0), m_docData.value(0));
+    StampaRigaEffetto(prev, FmtUnita(m_sommaGruppo), m_docNum.value(0), m_docData.value(0));
 
     CtrRiga(4, true);
     s.Stile(QStringLiteral("CorpoCampo"));
@@ -609,13 +617,13 @@ void StDistinta::StampaTotale(const QString& etichetta, const QString& importo)
 
 void StDistinta::TotaleCliente()
 {
-    StampaTotale(QStringLiteral("Totale Cliente"), Fmt(m_totCliente, DecimaliEuro()));
+    StampaTotale(QStringLiteral("Totale Cliente"), FmtUnita(m_totCliente));
     m_totCliente = 0;
 }
 
 void StDistinta::TotaleData(const RigaDistinta& prev)
 {
-    StampaTotale(QStringLiteral("Totale ") + prev.DataScad, Fmt(m_totData, DecimaliEuro()));
+    StampaTotale(QStringLiteral("Totale ") + prev.DataScad, FmtUnita(m_totData));
     ogStampa->NuovaRiga();
     m_totData = 0;
 }
@@ -627,8 +635,8 @@ void StDistinta::TotaleDistinta(const RigaDistinta& cur, int finale, bool pagina
         s.Linea(2, 1, 2);
     QString importo;
     if (m_totDistinta != 0 || m_totDistintaLire != 0) {
-        const double valore = m_totDistinta + (m_totDistintaLire != 0 ? m_amb.LireInEuro(m_totDistintaLire) : 0);
-        importo = Fmt(valore, DecimaliEuro());
+        const qint64 lire = m_totDistintaLire != 0 ? UnitaEuro(m_amb.LireInEuro(double(m_totDistintaLire))) : 0;
+        importo = FmtUnita(m_totDistinta + lire);
     }
     m_monetaPrima = m_monetaAltra;
     StampaTotale(QStringLiteral("Totale Euro"), importo);

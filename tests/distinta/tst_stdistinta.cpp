@@ -475,6 +475,20 @@ void TstStDistinta::distinteSpeciali()
     QCOMPARE(l.st->obStaAtt, false);
     QCOMPARE(ValoreStampaAttiva(), qint16(0));
 
+    // Amounts stored with more decimals than printed: the total is the sum of the printed amounts.
+    BollaProva t;
+    t.numDist = 5;
+    t.dataDist = QStringLiteral("2025-02-01");
+    t.importo = 0.125;
+    d.bolla(t);
+    t.conto = 2;
+    d.bolla(t);
+    l.st->oiAnno = 2025;
+    r = l.avvia();
+    QCOMPARE(r.filter(QStringLiteral("0,13")).size(), 2);
+    QVERIFY2(r.contains(QStringLiteral("Totale Euro | 0,26")), qPrintable(r.join(QLatin1Char('\n'))));
+    QFile::remove(l.pdf);
+
     // A database failure is reported with the report's title and the job still ends.
     d.esegui(QStringLiteral("DROP TABLE PagTipi"));
     l.st->oiAnno = 2024;
