@@ -32,7 +32,11 @@ CREATE TABLE Banche (
     CCorrente     TEXT,
     CodContrIban  TEXT,
     CIN           TEXT,
-    AzzContaEff   TEXT
+    AzzContaEff   TEXT,
+    -- the bank's ledger account in PianoConti (shown by the bank lookups)
+    Gruppo        INTEGER,
+    Mastro        INTEGER,
+    Conto         INTEGER
 );
 
 CREATE TABLE PagTipi (

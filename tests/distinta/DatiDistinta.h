@@ -45,9 +45,11 @@ public:
                               "('RB', 'Ricevuta bancaria', 'RIBA', 0)"));
         esegui(
             QStringLiteral("INSERT INTO Pagamenti (Pagamento, Descrizione, PagTipo) VALUES ('R30', 'RiBa 30', 'RB')"));
-        esegui(
-            QStringLiteral("INSERT INTO Banche (Banca, Descrizione, Indirizzo, Localita, ABI, CAB, CCorrente) VALUES "
-                           "('BP1', 'Banca Presentatrice', 'Via Roma 1', 'Milano', '03069', '09606', '1234')"));
+        esegui(QStringLiteral(
+            "INSERT INTO Banche (Banca, Descrizione, Indirizzo, Localita, ABI, CAB, CCorrente, Gruppo, Mastro, Conto) "
+            "VALUES ('BP1', 'Banca Presentatrice', 'Via Roma 1', 'Milano', '03069', '09606', '1234', 18, 10, 1)"));
+        esegui(QStringLiteral("INSERT INTO PianoConti (Tipo, Gruppo, Mastro, Conto, Descrizione) VALUES "
+                              "(0, 18, 10, 1, 'C/C Banca Presentatrice')"));
         esegui(QStringLiteral("INSERT INTO Banche (Banca, Descrizione, Indirizzo, Localita, ABI, CAB) VALUES "
                               "('B1', 'Banca Cliente', 'Corso Italia 5', 'Torino', '5428', '11101')"));
         cliente(1, QStringLiteral("Alfa Srl"), QStringLiteral("01234567890"), QStringLiteral("RSSMRA80A01H501U"), {});

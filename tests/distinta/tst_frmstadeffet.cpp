@@ -173,6 +173,7 @@ void TstFrmStaDeffet::banche()
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->Txt(70)));
     b.digita(70, QStringLiteral("BP1"));
     QCOMPARE(f->Lab(70)->text(), QStringLiteral("ABI 03069 CAB 09606 - Banca Presentatrice"));
+    QCOMPARE(f->Lab(75)->text(), QStringLiteral("C/C Banca Presentatrice"));
 
     // F2 (and F3-F5) and "..." open the help; the bank picked fills the field and its label.
     QStringList chiesti;

@@ -159,6 +159,8 @@ const Cliente kClienti[] = {
 };
 
 constexpr int kGruppo = 14, kMastro = 5;
+// The ledger accounts of the company's banks.
+constexpr int kGruppoBanche = 18, kMastroBanche = 10;
 
 class Generatore {
 public:
@@ -231,9 +233,19 @@ public:
         for (const auto& p : pagamenti)
             esegui(QStringLiteral("INSERT INTO Pagamenti (Pagamento, Descrizione, PagTipo) VALUES (?,?,?)"),
                 { QLatin1String(p.pag), QLatin1String(p.descr), QLatin1String(p.tipo) });
+        int contoBanca = 0;
         for (const Banca& b : kBanche) {
             QVariant cin = nulla, contr = nulla, conto = nulla, azz = nulla;
+            QVariant gruppo = nulla, mastro = nulla, contoPdc = nulla;
             if (*b.conto) {
+                // The company's own banks have their current account in the ledger.
+                ++contoBanca;
+                gruppo = kGruppoBanche;
+                mastro = kMastroBanche;
+                contoPdc = contoBanca;
+                esegui(QStringLiteral("INSERT INTO PianoConti (Tipo, Gruppo, Mastro, Conto, Descrizione) VALUES (0,?,?,?,?)"),
+                    { kGruppoBanche, kMastroBanche, contoBanca,
+                        QStringLiteral("C/C ") + QString::fromUtf8(b.descrizione).section(QLatin1Char(' '), 0, 3) });
                 const QString iban = ibanItaliano(QLatin1String(b.abi), QLatin1String(b.cab), QLatin1String(b.conto));
                 contr = iban.left(4);
                 cin = iban.mid(4, 1);
@@ -242,11 +254,11 @@ public:
             }
             esegui(
                 QStringLiteral("INSERT INTO Banche (Banca, Descrizione, Indirizzo, Localita, ABI, CAB, SIA, CCorrente, "
-                               "CodContrIban, CIN, AzzContaEff) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+                               "CodContrIban, CIN, AzzContaEff, Gruppo, Mastro, Conto) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                 { QLatin1String(b.codice), QString::fromUtf8(b.descrizione), QString::fromUtf8(b.indirizzo),
                     QString::fromUtf8(b.localita), QLatin1String(b.abi),
                     *b.cab ? QVariant(QLatin1String(b.cab)) : nulla, *b.sia ? QVariant(QLatin1String(b.sia)) : nulla,
-                    conto, contr, cin, azz });
+                    conto, contr, cin, azz, gruppo, mastro, contoPdc });
         }
         int n = 0;
         for (const Cliente& c : kClienti) {

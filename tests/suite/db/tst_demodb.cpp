@@ -71,7 +71,7 @@ private slots:
 
         Query q;
         const QString k = q.ApriQuery(
-            db, conn, QString(), QStringLiteral("SELECT Iban, PartIva, CodFisc FROM PianoConti"), false, 4);
+            db, conn, QString(), QStringLiteral("SELECT Iban, PartIva, CodFisc FROM PianoConti WHERE Tipo = 1"), false, 4);
         int clienti = 0, senzaIva = 0;
         for (; !q.FineQuery(k); q.RigaSuccessiva(k)) {
             ++clienti;
@@ -84,6 +84,13 @@ private slots:
         }
         QVERIFY(clienti > 12);
         QCOMPARE(senzaIva, 2);
+
+        // Each of the company's banks has its ledger account, as the bank lookups show it.
+        const QString kb = q.ApriQuery(db, conn, QString(),
+            QStringLiteral("SELECT count(*) AS n FROM Banche INNER JOIN PianoConti ON Banche.Gruppo = PianoConti.Gruppo"
+                           " AND Banche.Mastro = PianoConti.Mastro AND Banche.Conto = PianoConti.Conto"),
+            false, 4);
+        QCOMPARE(q.Campo(kb, QStringLiteral("n")).toInt(), 3);
     }
 
     void fileEsistenteSostituito()
