@@ -4,6 +4,7 @@
 //   bench_db FILE [NUMDIST] [ANNO]
 #include "Database.h"
 #include "Query.h"
+#include "StRiBa.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,47 +20,16 @@
 
 namespace {
 
-QString selezione(long numDist, int anno)
+// The bank-file selection of one batch, exactly as the export builds it (Jet dialect).
+QString selezione(Database& db, const QString& conn, long numDist, int anno)
 {
-    return QStringLiteral(
-        "SELECT Scadenze.NumEffetto,Scadenze.DataScad,Scadenze.ImportoScad"
-        ",PianoConti.Descrizione, PianoConti.Indirizzo, PianoConti.CAP"
-        ",PianoConti.Localita, PianoConti.Pr, PianoConti.PartIva,PianoConti.Iban"
-        ",Scadenze.Pagamento, Scadenze.PreProt, Scadenze.NumProt"
-        ",Scadenze.DataProt, Scadenze.BancaCF, Scadenze.Moneta"
-        ",IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB) AS RagRB"
-        ",Scadenze.NumDist,Scadenze.DataDist,Scadenze.BanPresEffetti"
-        ",Scadenze.Tipo,Scadenze.GruppoScad,Scadenze.MastroScad, Scadenze.EntrataUscita"
-        ",Scadenze.ContoScad,PianoConti.CodFisc,Scadenze.ImportoScadEuro"
-        ",Scadenze.NumReg,Scadenze.NumDoc,Scadenze.DataDoc"
-        ",Scadenze.Anno,Scadenze.NumProg,Scadenze.Prefisso"
-        ",Scadenze.CIG,Scadenze.CUP"
-        ",Banche.Descrizione, Banche.Indirizzo as IndirBanca"
-        ",Banche.Localita as LocalBanca,Banche.ABI,Banche.CAB"
-        ",Banche.SIA"
-        ",Banca1.Descrizione as DesBanPresEffetti"
-        ",Banca1.ABI as BanPresABI,Banca1.SIA as BanPresSIA"
-        ",Banca1.CAB as BanPresCAB, Banca1.CCorrente as BanPresCCorrente"
-        ",Banca1.CodContrIban as BanPresCodContr"
-        ",Banca1.CIN as BanPresCIN"
-        ",PagTipi.DescBreve,PagTipi.PagTipo"
-        ",Monete.NumDec"
-        ",PianoConti.RagSoc,PianoConti.RagSoc2"
-        " FROM ((((((Scadenze LEFT JOIN PianoConti ON (Scadenze.Tipo = PianoConti.Tipo)"
-        " AND (Scadenze.ContoScad = PianoConti.Conto)"
-        " AND (Scadenze.MastroScad = PianoConti.Mastro)"
-        " AND (Scadenze.GruppoScad = PianoConti.Gruppo))  LEFT JOIN Banche ON  Scadenze.BancaCF = Banche.Banca)"
-        " LEFT JOIN Pagamenti ON  Scadenze.Pagamento = Pagamenti.Pagamento)"
-        " LEFT JOIN PagTipi ON  Scadenze.PagTipo = PagTipi.PagTipo)"
-        " LEFT JOIN Monete ON  Scadenze.Moneta = Monete.Moneta)"
-        " LEFT JOIN Banche as Banca1 ON  Scadenze.BanPresEffetti = Banca1.Banca)"
-        " WHERE Scadenze.NumDist = %1 AND year(Scadenze.DataDist) = %2"
-        " AND Scadenze.BanPresEffetti is not null"
-        " ORDER BY Scadenze.NumDist,Scadenze.DataDist,Scadenze.DataScad,Scadenze.Tipo"
-        ",Scadenze.GruppoScad,Scadenze.MastroScad,Scadenze.ContoScad"
-        ",16,Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg")
-        .arg(numDist)
-        .arg(anno);
+    AmbienteRiBa amb;
+    amb.db = &db;
+    amb.connessione = conn;
+    StRiBa w(amb);
+    w.olNumDist = numDist;
+    w.otDataDist = QDate(anno, 1, 1);
+    return w.PreparaSelectRiBa();
 }
 
 // The fields the bank-file reader takes from every row, by name as it does.
@@ -121,7 +91,7 @@ int componente(const QString& file, long numDist, int anno, qint64& righe, doubl
     Database db;
     const QString conn = db.ApriDatabase(file, 0, true, false);
     Query q;
-    const QString k = q.ApriQuery(db, conn, QString(), selezione(numDist, anno), false, 2);
+    const QString k = q.ApriQuery(db, conn, QString(), selezione(db, conn, numDist, anno), false, 2);
     QStringList nomi;
     for (const char* c : kCampi)
         nomi << QString::fromLatin1(c);
@@ -143,7 +113,11 @@ int semplice(const QString& file, long numDist, int anno, qint64& righe, double&
         if (!db.open())
             return 1;
         // The same selection written by hand for SQLite.
-        QString sql = selezione(numDist, anno);
+        QString sql;
+        {
+            Database componente;
+            sql = selezione(componente, componente.ApriDatabase(file, 0, true, false), numDist, anno);
+        }
         sql.replace(QStringLiteral("IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB)"),
             QStringLiteral("COALESCE(Scadenze.RagRB,'N')"));
         sql.replace(QStringLiteral("year(Scadenze.DataDist)"),
