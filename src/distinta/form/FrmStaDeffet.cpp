@@ -567,11 +567,3 @@ void FrmStaDeffet::Form_Unload()
     m_worker.reset();
     m_opzSta.reset();
 }
-
-void FrmStaDeffet::PassaA()
-{
-    if (MenuLink* m = avvio().Stato().ogMenu)
-        m->AggiungiPassaA(QStringLiteral("Stampa Distinta"), objectName(), osKeySec);
-}
-
-void FrmStaDeffet::MenuFrm() { avvio().TornaAlMenu(); }

@@ -42,8 +42,6 @@ public:
     QPushButton* ComChiudi = nullptr;
 
     void VisStaAttuale();
-    void PassaA() override;
-    void MenuFrm() override;
     bool Occupata() const override;
 
     StDistinta* Worker() const { return m_worker.get(); }
