@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh
+scripts/build.sh telvar-effetti telvar-cbi telvar-menu
 echo "Build done."
 # The demo company: database, menu database, values of the stand-in menu and initialisation files.
 BUILD_DIR=${BUILD_DIR:-build}
@@ -27,5 +27,6 @@ echo "RiBa file of batch 1 written: $file"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${TELVAR_DEMO_FORM:-1}" != 0 ]; then
   echo "Opening the bank receipts form through telvar-menu (close it to end the demo)."
   "$BUILD_DIR/tools/telvar-menu/telvar-menu" --id demo --values build/demo/valori-demo.ini \
-    --ini build/demo/telvar.ini --programma "$BUILD_DIR/src/app/telvar-effetti" --lancia FrmStaRiBa
+    --ini build/demo/telvar.ini --programma "$BUILD_DIR/src/app/telvar-effetti" --lancia FrmStaRiBa \
+    --chiave EFFETTI --key-sec RIBA
 fi

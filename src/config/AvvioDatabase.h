@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-// Start-up steps 7 and 8 in one call: the database object, the start-up connection (files,
+// The start-up's database work in one call: the database object, the start-up connection (files,
 // company database, connection window) and the company defaults. The start-up copies its
 // values in and the results out; on -1 the message has been shown and the caller closes.
 struct ParametriAvvioDb {
@@ -23,6 +23,6 @@ struct EsitoAvvioDb {
 };
 
 // chiusura is the start-up's Chiusura (called by the connection on its own failures).
-// Errors of the company defaults propagate (the start-up's stage C reports them).
+// Errors of the company defaults propagate (the start-up reports them with its own message).
 EsitoAvvioDb AvviaDatabaseDitta(const ParametriAvvioDb& parametri, MenuLink& menu, Messaggi& messaggi,
     FinestraConnessione* finestra, std::function<void()> chiusura);

@@ -48,7 +48,7 @@ int ConnessioneDb::ApriDatabaseAvvio(const QString& nomeFileIni, const QString& 
     // 1-2
     m_stato.osPwdDbAzie = m_menu.LeggiValore(QStringLiteral("PwdDbAzie"), {});
     m_stato.osSepDec = Gen::SeparatoreDecimale();
-    // 3: the terminal's file (when the menu gave none) and the common file.
+    // The terminal's file (when the menu gave none) and the common file.
     if (m_stato.fileIni.terminale.trimmed().isEmpty()) {
         m_stato.fileIni.terminale = CercaFileTerminale(m_stato.osParametroI, nomeFileIni, m_stato.percorsi, m_msg);
         if (m_stato.fileIni.terminale.isEmpty())
@@ -58,7 +58,7 @@ int ConnessioneDb::ApriDatabaseAvvio(const QString& nomeFileIni, const QString& 
         return chiudi();
     if (!m_stato.ogDatabase)
         m_stato.ogDatabase = std::make_shared<Database>();
-    // 4-5, with the recovery handler.
+    // Connection window and open, with the recovery handler.
     for (;;) {
         try {
             if (m_finestra)
@@ -149,7 +149,7 @@ int ConnessioneDb::ApriDbMenu()
             m_chiusura();
         return -1;
     }
-    // 2: a name with its own drive (or an absolute path here) takes no drive in front.
+    // A name with its own drive (or an absolute path here) takes no drive in front.
     const bool conUnita
         = (nome.size() > 1 && nome[1] == u':') || nome.startsWith(QLatin1String("\\\\")) || nome.startsWith(u'/');
     if (!conUnita) {
@@ -163,7 +163,7 @@ int ConnessioneDb::ApriDbMenu()
     m_stato.osConnectDbMenu = LeggiIni(m_stato.fileIni, QStringLiteral("Menu"), QStringLiteral("Connect"));
     if (!m_stato.ogDatabase)
         m_stato.ogDatabase = std::make_shared<Database>();
-    // 4-7, with the recovery handler.
+    // Connection window, open and direct open, with the recovery handler.
     for (;;) {
         try {
             if (m_finestra)

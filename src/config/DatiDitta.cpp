@@ -150,7 +150,7 @@ DatiDitta ImpostaDefaultDitta(MenuLink& menu, Database& db, const QString& conne
     d.obDecodHelpPersKey
         = LeggiPersonal(menu, QStringLiteral("Tutti"), QStringLiteral("DecodHelpPersKey"), QStringLiteral("N"))
         == QLatin1String("S");
-    // 7: the direct connection for the lookup help.
+    // The direct connection for the lookup help.
     if (connessione) {
         StatoConnessione& s = connessione->Stato();
         s.ogDaoDitta = ConnessioneDb::ApriDbDao(s.osNomeDb, valore("SqlLogin"), valore("SqlPwd"));

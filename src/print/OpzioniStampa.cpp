@@ -3,6 +3,8 @@
 #include "ContestoStampa.h"
 #include "Database.h"
 #include "ErroreTelvar.h"
+#include "Gen.h"
+#include "MenuLink.h"
 #include "Messaggi.h"
 #include "OpzSta.h"
 #include "Stampa.h"
@@ -181,11 +183,11 @@ void IniOpzSta(ContestoStampa& ctx, OpzSta& opz, const QString& keySec, const QS
         if (!ctx.LeggiIni)
             throw ErroreTelvar(
                 5, QStringLiteral("File di inizializzazione non disponibili"), QStringLiteral("IniOpzSta"));
-        // 1. Session template; the session number is the start-up's.
+        // Session template; the session number is the start-up's.
         ctx.modelloSessione = ctx.LeggiPersonal
             ? ctx.LeggiPersonal(QStringLiteral("Stampanti"), QStringLiteral("TermSessAggNome"), {})
             : QString();
-        // 2. Back to the default printer when the program switched it.
+        // Back to the default printer when the program switched it.
         if (ctx.stampanteCambiata) {
             QString predefinita, nonElencata, porta;
             const bool elencata = Stampanti::StampantePredefinita(ctx, predefinita, nonElencata, porta);
@@ -204,10 +206,10 @@ void IniOpzSta(ContestoStampa& ctx, OpzSta& opz, const QString& keySec, const QS
                                          "stampante predefinita"),
                     QStringLiteral("&Ok"));
         }
-        // 3. The form's section.
+        // The form's section.
         opz.SezioneIni = !sezione.trimmed().isEmpty() ? sezione : ctx.chiaveProgramma + keySec + suffisso;
         LeggiCaptionMenu(ctx, opz, keySec);
-        // 4. Every key, from the form's section or the general one.
+        // Every key, from the form's section or the general one.
         for (const Chiave& k : chiavi()) {
             const QString nome = QString::fromLatin1(k.nome);
             const QString attuale = k.salva(ctx, opz);
@@ -224,19 +226,22 @@ void IniOpzSta(ContestoStampa& ctx, OpzSta& opz, const QString& keySec, const QS
                 sn(leggiChiave(ctx, opz.SezioneIni, QStringLiteral("InviaEmail"),
                     snDa(opz.BoolOpz(QStringLiteral("EmailInvia"))), esclusioni)));
         }
-        // 7. The reset fields.
+        // The reset fields.
         opz.Reset1 = 0;
         opz.Reset2.clear();
         opz.Reset3.clear();
         opz.Reset4.clear();
-        // 8. The printer must exist.
+        // The printer must exist.
         if (opz.StaVid == OpzSta::Stampante && ctx.messaggi) {
             QString nome = opz.NomeStampante;
             if (nome.isEmpty()) {
                 QString nonElencata, porta;
                 Stampanti::StampantePredefinita(ctx, nome, nonElencata, porta);
             }
-            if (nome.isEmpty()) {
+            // Said once per run: every form load would repeat it otherwise.
+            static bool senzaStampanteDetto = false;
+            if (nome.isEmpty() && !senzaStampanteDetto) {
+                senzaStampanteDetto = true;
                 QString diagnosi = Stampanti::DiagnosiServer();
                 ctx.messaggi->MsgBox(
                     QStringLiteral("Stampante di default non disponibile\r\nAndare in selezione stampanti per "
@@ -257,7 +262,7 @@ void IniOpzSta(ContestoStampa& ctx, OpzSta& opz, const QString& keySec, const QS
                                "Uso i valori di default"),
                 StileMsg::Critico, QStringLiteral("Errore file ini"));
     }
-    // 9. Screen factor.
+    // Screen factor.
     if (ctx.fattoreVideoStampa > 0)
         opz.Fatt = float(opz.Fatt * ctx.fattoreVideoStampa);
 }
@@ -356,18 +361,20 @@ bool StampaSuFoglioElettronico(const Stampa& job)
 
 void LeggiCaptionMenu(const ContestoStampa& ctx, OpzSta& opz, const QString& keySec)
 {
-    if (!ctx.dbMenu || ctx.connMenu.trimmed().isEmpty() || ctx.connMenu.startsWith(QLatin1String("Err:")))
+    if (!ctx.menu)
         return;
-    QSqlDatabase db = ctx.dbMenu->Connessione(ctx.connMenu);
-    if (!db.tables().contains(QStringLiteral("MenuDett"), Qt::CaseInsensitive))
-        return;
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT Caption, DescPrg FROM MenuDett WHERE Chiave = ? AND ChiaveSec = ?"));
-    q.addBindValue(ctx.chiaveProgramma);
-    q.addBindValue(keySec);
-    if (q.exec() && q.next()) {
-        opz.ImpostaValoreOpz(QStringLiteral("StampaCaption"), 12, q.value(0).toString());
-        opz.ImpostaValoreOpz(QStringLiteral("StampaDescPrg"), 12, q.value(1).toString());
+    const auto testo = [](const QString& t) { return Gen::ValoreSql(t, 10, DialettoSql::SQLite); };
+    try {
+        const auto riga = LeggiDbMenu(*ctx.menu,
+            QStringLiteral("SELECT * From MenuDett WHERE Chiave=") + testo(ctx.chiaveProgramma)
+                + QStringLiteral(" AND ChiaveSec=") + testo(keySec),
+            QStringLiteral("Caption,DescPrg"));
+        if (!riga)
+            return;
+        opz.ImpostaValoreOpz(QStringLiteral("StampaCaption"), 12, riga->value(0).toString());
+        opz.ImpostaValoreOpz(QStringLiteral("StampaDescPrg"), 12, riga->value(1).toString());
+    } catch (...) {
+        // Without the menu's caption the header shows the report's own title.
     }
 }
 

@@ -139,10 +139,11 @@ QString DiagnosiServer()
     cupsFreeDests(n, dests);
     if (n > 0)
         return {};
+    // libcups reports a missing server with whatever errno the socket left ("Bad file
+    // descriptor"): say what it means instead.
     if (stato > IPP_STATUS_OK_EVENTS_COMPLETE && stato != IPP_STATUS_ERROR_NOT_FOUND)
-        return QStringLiteral("Nessun server di stampa CUPS raggiungibile (%1): %2")
-            .arg(daUtf8(cupsServer()), daUtf8(cupsLastErrorString()));
-    return QStringLiteral("Il server di stampa CUPS (%1) non ha stampanti installate").arg(daUtf8(cupsServer()));
+        return QStringLiteral("Nessun server di stampa in esecuzione (CUPS su %1)").arg(daUtf8(cupsServer()));
+    return QStringLiteral("Nessuna stampante installata (server di stampa CUPS su %1)").arg(daUtf8(cupsServer()));
 }
 
 QList<Voce> Cassetti(const QString& stampante)

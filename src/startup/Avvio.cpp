@@ -60,7 +60,7 @@ int Avvio::InizializzaProgramma(int numero, const QString& nome, const QString& 
 {
     Q_UNUSED(numero);
     Q_UNUSED(nome);
-    // 1-2: program kind, command line.
+    // Program kind and the command line.
     m_stato.ocTipoPrg = QLatin1Char('p');
     m_stato.osNotaChiusura.clear();
     m_stato.osRigaComando = rigaComando;
@@ -70,10 +70,10 @@ int Avvio::InizializzaProgramma(int numero, const QString& nome, const QString& 
     m_stato.osKeyPrg = blank >= 0 ? p.left(blank) : p;
     m_stato.osKeySec = blank >= 0 ? p.mid(blank + 1) : QString();
 
-    // 3: the hidden main window.
+    // The hidden main window.
     CaricaPrincipale();
 
-    // 4, stage A: the menu link.
+    // The menu link: without it the program cannot run.
     try {
         if (!m_ricevitore)
             m_ricevitore = new ScMenuComandiClie(*this);
@@ -88,7 +88,7 @@ int Avvio::InizializzaProgramma(int numero, const QString& nome, const QString& 
         return -1;
     }
 
-    // 5, stage B: launch data and help file.
+    // Launch data and the help file.
     try {
         const DatiLancio dati = m_stato.ogMenu->LeggiDatiLancio();
         m_stato.osFileAiuto = Gen::EstraiParametro(dati.osParam, QLatin1Char('H')).trimmed();
@@ -99,7 +99,7 @@ int Avvio::InizializzaProgramma(int numero, const QString& nome, const QString& 
         return -1;
     }
 
-    // 6-15, stage C.
+    // Settings, database and the form.
     try {
         return PassiStadioC();
     } catch (...) {
@@ -129,16 +129,16 @@ int Avvio::PassiStadioC()
     MostraVersione(true, true);
     m_stato.osNomeDb = menu.LeggiValore(QStringLiteral("NomeDBAzie"), {});
     m_stato.osConnectDb = menu.LeggiValore(QStringLiteral("ConnectDBAzie"), {});
-    // 7-8: initialisation files, company database, company defaults.
+    // Initialisation files, company database, company defaults.
     if (apriDatabase && apriDatabase(*this) != 0) {
         ChiusuraAvvio();
         return -1;
     }
-    // 9, 10, 12, 14: screen factors, image directory, personal values, beep, minimum date.
+    // Screen factors, image directory, personal values, beep, minimum date.
     if (leggiImpostazioni)
         leggiImpostazioni(*this);
-    // 11: no lookup-help component on this platform; its launch keys stay empty.
-    // 13, 15
+    // No lookup-help component on this platform; its launch keys stay empty.
+    // The form named by letter F, with the launcher the menu reports.
     const QString nomeForm = Gen::EstraiParametro(m_stato.osRigaComando, QLatin1Char('F')).trimmed();
     const DatiLancio dati = menu.LeggiDatiLancio();
     return LanciaForm(nomeForm, true, m_stato.osKeySec, dati.osChiLancia, dati.osKeySecLancia, dati.osParamLancia) ? 0

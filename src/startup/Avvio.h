@@ -36,7 +36,7 @@ public:
     std::function<MenuLink*(QObject* proprietario)> creaMenuLink;
     // Steps 7 and 8 (database and company defaults): 0 success, -1 failure already shown.
     std::function<int(Avvio&)> apriDatabase;
-    // The rest of the settings read at start-up (steps 9, 10, 12 and 14).
+    // The rest of the settings read at start-up (screen factors, image folder, personal values, beep, minimum date).
     std::function<void(Avvio&)> leggiImpostazioni;
 
     // Start-up. rigaComando is the parameter text of the command line (letters M, P, F, I).

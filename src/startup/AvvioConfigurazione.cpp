@@ -77,7 +77,7 @@ void LeggiImpostazioni(Avvio& a)
     if (!dir.isEmpty() && dir.mid(1, 1) != QLatin1String(":") && !dir.startsWith(QLatin1String("\\\\")))
         dir = Gen::ComponiPercorso({}, LeggiIni(file, QStringLiteral("Base"), QStringLiteral("DriveDB")), dir);
     s.osDirImmagini = dir;
-    // 12, 14
+    // Personal values and the minimum date.
     s.osHlpSpost = LeggiPersonal(*s.ogMenu, QStringLiteral("Help"), QStringLiteral("HlpSpost"), {});
     s.osBeepCome = LeggiIni(file, QStringLiteral("Parametri Generali"), QStringLiteral("BeepCome"));
     s.osDataMinima

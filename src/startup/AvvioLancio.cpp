@@ -8,6 +8,10 @@
 #include "Messaggi.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
+
+// Which window each launch brought up, for whoever looks after the installation.
+Q_LOGGING_CATEGORY(lcForm, "telvar.form", QtWarningMsg)
 
 bool Avvio::LanciaForm(const QString& nome, bool statoLancio, const QString& keySec, const QString& keyLancia,
     const QString& keySecLancia, const QString& paramLancia)
@@ -72,8 +76,19 @@ bool Avvio::AttivaForm(QPointer<FormFunzione>& istanza, const QString& nomeForm,
     const QString& keySec, const QString& keyLancia, const QString& keySecLancia, const QString& paramLancia,
     bool mostra, const QString& caption)
 {
-    const int indice = IndiceForm(nomeForm, caption);
+    int indice = IndiceForm(nomeForm, caption);
+    // The form is loaded under another caption (the other variant): loading it again would leave
+    // it as it is, so the open form takes the new launch instead.
+    if (indice <= 0 && istanza && istanza->Caricata())
+        indice = IndiceForm(nomeForm);
     if (indice > 0) {
+        if (auto* f = qobject_cast<FormFunzione*>(m_forms.At(indice))) {
+            try {
+                f->AdattaAlLancio(m_stato.ogMenu ? m_stato.ogMenu->LeggiDatiLancio().osParam : QString());
+            } catch (...) {
+                m_msg.MsgErroreMenu(std::nullopt, std::nullopt, QStringLiteral("(AttivaForm) "));
+            }
+        }
         // Already loaded: bring it forward, and hand it the new keys when another program asked.
         QWidget* form = m_forms.At(indice);
         if (!form->isVisible())
@@ -84,6 +99,7 @@ bool Avvio::AttivaForm(QPointer<FormFunzione>& istanza, const QString& nomeForm,
         QWidget* bersaglio = davanti ? attiva : form;
         bersaglio->raise();
         bersaglio->activateWindow();
+        qCInfo(lcForm).noquote() << "riattivata" << nomeForm << form->windowTitle().trimmed();
         if (!Gen::Vuoto(keyLancia)) {
             if (auto* f = qobject_cast<FormFunzione*>(bersaglio)) {
                 try {
@@ -126,6 +142,7 @@ bool Avvio::AttivaForm(QPointer<FormFunzione>& istanza, const QString& nomeForm,
             return false;
         }
         emit FormMostrata(nomeForm);
+        qCInfo(lcForm).noquote() << "caricata" << nomeForm << form->windowTitle().trimmed();
     }
     if (m_principale) {
         m_principale->oiFlagVarie = 1;

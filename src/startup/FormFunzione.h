@@ -28,6 +28,9 @@ public:
 
     // Another program re-activated the form with new keys.
     virtual void AttivatoDaAltri() { }
+    // The open form is launched again with these launch parameters (another variant of the
+    // same function may be asked for).
+    virtual void AdattaAlLancio(const QString& param) { Q_UNUSED(param); }
     // Offers the form in the menu's pass-to list.
     virtual void PassaA();
     // Back to the menu.

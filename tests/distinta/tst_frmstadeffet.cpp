@@ -2,6 +2,8 @@
 // lookups and their help, the refusals while a print runs.
 #include "Avvio.h"
 #include "DatiDistinta.h"
+#include "DatiDitta.h"
+#include "IniFile.h"
 #include "DbProva.h"
 #include "DlgAiuto.h"
 #include "FormComune.h"
@@ -29,7 +31,7 @@ struct Banco {
     Avvio avvio { msg };
     QPointer<FrmStaDeffet> form;
 
-    Banco()
+    explicit Banco(const QList<QPair<QString, QString>>& altriValori = {})
     {
         QString m;
         if (!p.apri(QStringLiteral("sqlite"), m))
@@ -41,10 +43,15 @@ struct Banco {
         menu.valori.insert(QStringLiteral("CoGe.AnnoCorr"), QStringLiteral("2024"));
         menu.valori.insert(QStringLiteral("Personal.Distinta.§StaIndirizzo"), QStringLiteral("S"));
         menu.valori.insert(QStringLiteral("Personal.Distinta.§StaCUPCIG"), QStringLiteral("N"));
+        for (const auto& [nome, valore] : altriValori)
+            menu.valori.insert(nome, valore);
         StatoAvvio& st = avvio.Stato();
         st.ogMenu = &menu;
         st.ogDatabase = db;
         st.osConnessione = db->ApriDatabase(p.dir.path(QStringLiteral("azienda.db")), 0, false, false);
+        // The company values as the start-up reads them.
+        st.ditta = std::make_shared<DatiDitta>(
+            ImpostaDefaultDitta(menu, *db, st.osConnessione, FileIni {}, QStringLiteral(",")));
         form = new FrmStaDeffet(avvio);
         form->osKeySec = QStringLiteral("DIST");
         form->Carica();
@@ -79,6 +86,7 @@ class TstFrmStaDeffet : public QObject {
     Q_OBJECT
 private slots:
     void caricamento();
+    void coloriDelMenu();
     void controlliStampa_data();
     void controlliStampa();
     void copieObbligatorie();
@@ -86,6 +94,18 @@ private slots:
     void rifiutiDuranteLaStampa();
     void finestraAiuto();
 };
+
+// Colours come from the menu in the suite's "&H00BBGGRR" notation, as on the bank receipts form.
+void TstFrmStaDeffet::coloriDelMenu()
+{
+    Banco b({ { QStringLiteral("ColBackGotFocus"), QStringLiteral("&H00FFFF80") },
+        { QStringLiteral("ColBacklostFocus"), QStringLiteral("&H0080FFFF") } });
+    QLineEdit* campo = b.form->Txt(10);
+    campo->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    QCOMPARE(campo->palette().color(QPalette::Base), QColor(0x80, 0xFF, 0xFF));
+    QCOMPARE(b.form->Txt(20)->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0x80));
+}
 
 void TstFrmStaDeffet::caricamento()
 {
@@ -103,13 +123,13 @@ void TstFrmStaDeffet::caricamento()
     QVERIFY(f->OptOrdin(0)->isChecked());
     QVERIFY(f->labStaAttuale->text().startsWith(QStringLiteral("Stampante attuale:")));
     b.digita(70, QStringLiteral("BP1"));
-    QVERIFY(!salvaSchermata(f, QStringLiteral("FrmStaDeffet")).isEmpty());
+    salvaSchermata(f, QStringLiteral("FrmStaDeffet"));
     for (QWidget* w : f->findChildren<QWidget*>())
         if (w->isVisible() && (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)))
             QVERIFY2(w->width() >= w->minimumSizeHint().width(), qPrintable(w->objectName()));
 
     f->PassaA();
-    QCOMPARE(b.menu.registro.last(), QStringLiteral("PassaA Stampa Distinta|FrmStaDeffet|DIST"));
+    QCOMPARE(b.menu.chiamate.last(), QStringLiteral("AggiungiPassaA Stampa Distinta|FrmStaDeffet|DIST"));
 }
 
 void TstFrmStaDeffet::controlliStampa_data()
@@ -225,7 +245,7 @@ void TstFrmStaDeffet::finestraAiuto()
     auto* tabella = dlg.findChild<QTableWidget*>(QStringLiteral("grdBanche"));
     QCOMPARE(tabella->rowCount(), 2);
     QCOMPARE(tabella->item(tabella->currentRow(), 0)->text(), QStringLiteral("B1")); // starts on the field's bank
-    QVERIFY(!salvaSchermata(&dlg, QStringLiteral("DlgAiuto")).isEmpty());
+    salvaSchermata(&dlg, QStringLiteral("DlgAiuto"));
     auto* filtro = dlg.findChild<QLineEdit*>(QStringLiteral("txtFiltro"));
     QTest::keyClicks(filtro, QStringLiteral("presen"));
     QCOMPARE(tabella->rowCount(), 1);

@@ -83,15 +83,18 @@ private slots:
         QTest::addColumn<QString>("percorso");
         for (const char* g : { "riba.cbi", "rid.cbi", "rid_sepa.cbi" })
             QTest::newRow(g) << sorgenti() + "/tests/riba/golden/" + g;
-        const QDir peer(QStringLiteral("/work/shared/peer-samples/ribalta"));
+        // The shared folder sits beside the project root, as CI lays it out.
+        const QDir peer(sorgenti() + QStringLiteral("/../shared/peer-samples/ribalta"));
         for (const QString& f : peer.entryList({ "*.cbi_reference" }))
             QTest::newRow(qPrintable(f)) << peer.filePath(f);
+        if (!peer.exists())
+            QTest::newRow("campioni esterni") << peer.filePath(QStringLiteral("assenti"));
     }
     void fileBuoni()
     {
         QFETCH(QString, percorso);
         const QByteArray dati = leggi(percorso);
-        if (dati.isEmpty() && percorso.startsWith("/work/"))
+        if (dati.isEmpty() && percorso.contains("/../shared/"))
             QSKIP("campioni esterni non presenti su questa macchina");
         QVERIFY(!dati.isEmpty());
         QCOMPARE(ControlloCbi::Controlla(dati), QStringList());

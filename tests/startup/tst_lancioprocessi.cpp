@@ -83,6 +83,7 @@ private slots:
     void menuScomparso();
     void formInesistente();
     void conIlProgrammaMenu();
+    void ridSullaMascheraRiBa();
 };
 
 void TestLancioProcessi::lancioComandiEFine_data()
@@ -232,6 +233,53 @@ void TestLancioProcessi::conIlProgrammaMenu()
     QVERIFY2(registro.contains(QStringLiteral("Disconnetti 46")), qPrintable(registro));
     // Nobody left: a command fails with a clear message.
     QCOMPARE(invia({ QStringLiteral("esiste") }, &uscita), 1);
+}
+
+// The menu launches the bank receipts form for RiBa, then the same program again for RID (and
+// back): the open form must serve the kind asked for, never stay as it was.
+void TestLancioProcessi::ridSullaMascheraRiBa()
+{
+    const QString id = IdMenu("rid");
+    Azienda azienda;
+    const QString valori = azienda.dir.scrivi(
+        QStringLiteral("valori.ini"), QStringLiteral("[Valori]\nNomeDBAzie=%1\n").arg(azienda.db).toUtf8());
+    QProcess menu;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("telvar.form.info=true"));
+    menu.setProcessEnvironment(ambiente);
+    menu.setProcessChannelMode(QProcess::MergedChannels);
+    menu.start(QStringLiteral(TELVAR_MENU),
+        { QStringLiteral("--headless"), QStringLiteral("--id"), id, QStringLiteral("--values"), valori,
+            QStringLiteral("--ini"), azienda.ini, QStringLiteral("--lancia"), QStringLiteral("FrmStaRiBa"),
+            QStringLiteral("--opzione-satellite"), QStringLiteral("--non-interattivo") });
+    QVERIFY(menu.waitForStarted(5000));
+    const auto invia = [&id](const QStringList& argomenti) {
+        QProcess p;
+        p.start(QStringLiteral(TELVAR_MENU),
+            QStringList { QStringLiteral("send"), QStringLiteral("--id"), id } + argomenti);
+        p.waitForFinished(30000);
+        return p.exitCode();
+    };
+    QString registro;
+    const auto attendi = [&](const QString& riga) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 15000) {
+            registro += QString::fromUtf8(menu.readAll());
+            if (registro.contains(riga))
+                return true;
+            menu.waitForReadyRead(100);
+        }
+        return false;
+    };
+    QVERIFY2(attendi(QStringLiteral("caricata FrmStaRiBa Preparazione file RiBa")), qPrintable(registro));
+    QCOMPARE(invia({ QStringLiteral("--param"), QStringLiteral("/J:Rid"), QStringLiteral("attiva") }), 0);
+    QVERIFY2(attendi(QStringLiteral("riattivata FrmStaRiBa Preparazione file RID")), qPrintable(registro));
+    QCOMPARE(invia({ QStringLiteral("--param"), QStringLiteral("/J:"), QStringLiteral("attiva") }), 0);
+    QVERIFY2(attendi(QStringLiteral("riattivata FrmStaRiBa Preparazione file RiBa")), qPrintable(registro));
+    QCOMPARE(invia({ QStringLiteral("fine") }), 0);
+    QVERIFY(menu.waitForFinished(15000));
+    QCOMPARE(menu.exitCode(), 0);
 }
 
 QTEST_MAIN(TestLancioProcessi)

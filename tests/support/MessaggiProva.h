@@ -1,44 +1,76 @@
 #pragma once
-// The message channels of a test: every message is recorded, questions get the first button.
+// The message channels of a test: every message is recorded, questions get the next preset answer
+// or the first button (OK / Yes); the input box returns its default.
+//   testi    the text shown: a question's label, an error as prefix + description + suffix
+//   titoli   the title of each, in the same order
+//   registro the kind of each as well ("MsgBox(16): ...", "MsgErrfrm: Errore(53): ...")
 #include "ErroreTelvar.h"
 #include "Messaggi.h"
 
 #include <QStringList>
+#include <deque>
 
 class MessaggiProva : public Messaggi {
 public:
     QStringList testi;
+    QStringList titoli;
+    QStringList registro;
+    std::deque<int> risposte; // answers to msgCom and MsgBox, in order
 
-    int msgCom(const QString& psLabel, const QString&, const std::optional<QString>&, const std::optional<QString>&,
-        const std::optional<QString>&, int, bool, int, std::optional<double>, int, std::optional<double>, bool) override
+    int msgCom(const QString& l, const QString& = QStringLiteral("&Ok"), const std::optional<QString>& = {},
+        const std::optional<QString>& = {}, const std::optional<QString>& titolo = {}, int = 80, bool = false,
+        int = 600, std::optional<double> = {}, int = 1, std::optional<double> = {}, bool = false) override
     {
-        testi << psLabel;
+        Registra(l, titolo.value_or(QString()), QStringLiteral("msgCom: ") + l);
+        return Risposta(1);
+    }
+    int MsgErrfrm(const std::optional<QString>& e = {}, std::optional<long> n = {}, const QString& pri = {},
+        const QString& dop = {}, const std::optional<QString>& titolo = {}) override
+    {
+        const ErroreTelvar c = ErroreTelvar::Corrente();
+        const QString d = e.value_or(c.Descrizione());
+        Registra(pri + d + dop, titolo.value_or(QString()),
+            QStringLiteral("MsgErrfrm: Errore(%1): %2").arg(n.value_or(c.Numero())).arg(d));
         return 1;
     }
-    int MsgErrfrm(const std::optional<QString>& e, std::optional<long>, const QString& pri, const QString& dop,
-        const std::optional<QString>&) override
+    int MsgErrore(const std::optional<QString>& e = {}, std::optional<long> = {}, const QString& pri = {},
+        const QString& dop = {}) override
     {
-        testi << pri + e.value_or(ErroreTelvar::Corrente().Descrizione()) + dop;
+        const QString d = e.value_or(ErroreTelvar::Corrente().Descrizione());
+        Registra(pri + d + dop, {}, QStringLiteral("MsgErrore: ") + e.value_or(QString()));
         return 1;
     }
-    int MsgErrore(const std::optional<QString>& e, std::optional<long>, const QString& pri, const QString& dop) override
+    void MsgErroreMenu(const std::optional<QString>& e = {}, std::optional<long> = {}, const QString& pri = {},
+        const QString& dop = {}) override
     {
-        testi << pri + e.value_or(ErroreTelvar::Corrente().Descrizione()) + dop;
-        return 1;
-    }
-    void MsgErroreMenu(
-        const std::optional<QString>& e, std::optional<long>, const QString& pri, const QString& dop) override
-    {
-        testi << pri + e.value_or(ErroreTelvar::Corrente().Descrizione()) + dop;
+        const QString d = e.value_or(ErroreTelvar::Corrente().Descrizione());
+        Registra(pri + d + dop, {}, QStringLiteral("MsgErroreMenu: ") + e.value_or(QString()));
     }
     void Segnale() override { }
-    int MsgBox(const QString& testo, int, const QString&) override
+    int MsgBox(const QString& t, int stile = 0, const QString& titolo = {}) override
+    {
+        Registra(t, titolo, QStringLiteral("MsgBox(%1): ").arg(stile) + t);
+        return Risposta(StileMsg::RispOk);
+    }
+    std::optional<QString> InputBox(const QString& prompt, const QString& titolo, const QString& d = {}) override
+    {
+        Registra(prompt, titolo, QStringLiteral("InputBox: ") + prompt);
+        return d;
+    }
+
+private:
+    void Registra(const QString& testo, const QString& titolo, const QString& voce)
     {
         testi << testo;
-        return 1;
+        titoli << titolo;
+        registro << voce;
     }
-    std::optional<QString> InputBox(const QString&, const QString&, const QString& predefinito) override
+    int Risposta(int predefinita)
     {
-        return predefinito;
+        if (risposte.empty())
+            return predefinita;
+        const int r = risposte.front();
+        risposte.pop_front();
+        return r;
     }
 };

@@ -8,7 +8,7 @@
 ContestoCbi::ContestoCbi(const OpzioniGlobali& o)
     : opz(o)
     , menu(o.values, o.workDate, o.ini)
-    , msg(&menu)
+    , msg(InoltroMsgBox(menu))
 {
     ini.terminale = opz.ini;
     if (!opz.ini.isEmpty()) {

@@ -5,11 +5,13 @@ QString UsoMenu()
     return QStringLiteral(
         "Uso:\n"
         "  telvar-menu [opzioni] [--lancia FORM [--chiave K] [--key-sec S] [--ini-terminale FILE]]\n"
-        "  telvar-menu send [--id M] [--chiave K] [--key-sec S] COMANDO [PARAMETRO...]\n"
+        "  telvar-menu send [--id M] [--chiave K] [--key-sec S] [--param TESTO] COMANDO [PARAMETRO...]\n"
+        "    (--param cambia prima DatiLancio.osParam del menu, come un nuovo lancio: es. \"attiva\")\n"
         "Opzioni del menu:\n"
         "  --id M                 identificativo del menu (canale), predefinito \"telvar\"\n"
         "  --values FILE          file dei valori ([Valori] nome=valore), ScriviValore vi scrive\n"
         "  --ini FILE             risposta di PercorsoIni\n"
+        "  --menu-db FILE         database del menu (GetParamDbMenu); predefinito: [Menu] NomeDB del file --ini\n"
         "  --data-lavoro GG/MM/AAAA  risposta di DataLavoro (oggi se assente)\n"
         "  --terminale NOME       risposta di Terminale\n"
         "  --param TESTO          DatiLancio.osParam (es. \"/H:aiuto.chm /J:Rid\"; /F: la form di --lancia)\n"
@@ -54,6 +56,8 @@ OpzioniMenu LeggiOpzioni(const QStringList& argomenti)
             o.valori = valore(i, x);
         else if (x == QLatin1String("--ini"))
             o.percorsoIni = valore(i, x);
+        else if (x == QLatin1String("--menu-db"))
+            o.dbMenu = valore(i, x);
         else if (x == QLatin1String("--data-lavoro")) {
             const QString t = valore(i, x);
             o.dataLavoro = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));

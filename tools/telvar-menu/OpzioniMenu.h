@@ -9,6 +9,7 @@ struct OpzioniMenu {
     QString idMenu = QStringLiteral("telvar");
     QString valori; // values file
     QString percorsoIni; // PercorsoIni
+    QString dbMenu; // menu (common) database answering "GetParamDbMenu"
     QDate dataLavoro = QDate::currentDate();
     QString terminale;
     QString param, chiLancia, keySecLancia, paramLancia, tipoForm; // DatiLancio

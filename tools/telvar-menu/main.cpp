@@ -1,5 +1,7 @@
 // telvar-menu: plays the suite's menu for telvar-effetti (see README, "Menu link").
 #include "CanaleMenu.h"
+#include "DbMenu.h"
+#include "ProfiloIni.h"
 #include "ErroreTelvar.h"
 #include "Gen.h"
 #include "OpzioniMenu.h"
@@ -56,7 +58,8 @@ int Invia(const OpzioniMenu& o)
             param = QVariant(o.parametri);
         const QString chiave = o.chiave == QLatin1String("46") ? QString() : o.chiave;
         const QVariant r
-            = canale.Chiama(QStringLiteral("InoltraComando"), { o.comando, param, o.keySec, chiave }, 30000);
+            = canale.Chiama(QStringLiteral("InoltraComando"),
+                { o.comando, param, o.keySec, chiave, o.param.isEmpty() ? QVariant() : QVariant(o.param) }, 30000);
         Scrivi(stdout, TestoRisposta(r));
         return 0;
     } catch (const ErroreTelvar& e) {
@@ -114,6 +117,18 @@ int main(int argc, char** argv)
         if (!o.valori.isEmpty())
             server.Valori().Carica(o.valori);
         server.percorsoIni = o.percorsoIni;
+        QString dbMenu = o.dbMenu;
+        if (dbMenu.isEmpty() && !o.percorsoIni.isEmpty()) {
+            // As the suite finds it: key NomeDB of [Menu], relative to the terminal's file.
+            const ProfiloIni ini(o.percorsoIni);
+            const QString nome = ini.Valore(QStringLiteral("Menu"), QStringLiteral("NomeDB")).value_or(QString());
+            if (!nome.isEmpty())
+                dbMenu = QFileInfo(o.percorsoIni).dir().filePath(QString(nome).replace(QLatin1Char('\\'), QLatin1Char('/')));
+        }
+        // Without a menu database every query finds nothing, as on an empty one.
+        server.queryMenu = [dbMenu](const QString& richiesta) {
+            return dbMenu.isEmpty() ? QVariant() : InterrogaDbMenu(dbMenu, richiesta);
+        };
         server.dataLavoro = o.dataLavoro;
         server.terminale = o.terminale.isEmpty() ? QHostInfo::localHostName() : o.terminale;
         // The launch data name the launched form too ("attiva" reads it back).

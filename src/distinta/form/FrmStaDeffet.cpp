@@ -10,6 +10,7 @@
 #include "ErroreTelvar.h"
 #include "FormComune.h"
 #include "Gen.h"
+#include "ImpostazioniDitta.h"
 #include "IniFile.h"
 #include "MenuLink.h"
 #include "Messaggi.h"
@@ -227,23 +228,8 @@ void FrmStaDeffet::Form_Load()
     try {
         StatoAvvio& st = avvio().Stato();
         MenuLink* menu = st.ogMenu;
-        ImpostazioniForm imp;
-        if (menu) {
-            imp.descrizioneAzienda = menu->LeggiValore(QStringLiteral("DescAzie"));
-            const QString focus = menu->LeggiValore(QStringLiteral("ColBackGotFocus"));
-            const QString noFocus = menu->LeggiValore(QStringLiteral("ColBacklostFocus"));
-            if (!Gen::Vuoto(focus))
-                imp.coloreFocus = Gen::ConvertiNumero(focus);
-            if (!Gen::Vuoto(noFocus))
-                imp.coloreNoFocus = Gen::ConvertiNumero(noFocus);
-            imp.tastiCtrl = [menu](int codice) {
-                return menu->InviaComando(QStringLiteral("TastiCtrl"), QStringLiteral("Tutti"), codice).toString();
-            };
-        }
-        imp.coloreForm = Gen::ConvertiNumero(
-            avvio().LeggiPersonal(QStringLiteral("Tutti"), QStringLiteral("ColBackForm"), QStringLiteral("0")));
-        imp.tastierinoVirgola = avvio().LeggiPersonal(QStringLiteral("Tutti"), QStringLiteral("TastierinoVirgola"), {})
-            == QLatin1String("S");
+        ImpostazioniForm imp = ImpostazioniComuni(st.ditta.get(), menu,
+            [this](const QString& g, const QString& k, const QString& d) { return avvio().LeggiPersonal(g, k, d); });
         const QDate minima = Gen::ConvertiData(st.osDataMinima);
         if (minima != Gen::DataNulla())
             imp.dataMinima = minima;
@@ -482,9 +468,9 @@ void FrmStaDeffet::ComStampa_Click()
             a.leggiPersonal = [this](const QString& g, const QString& k, const QString& d) {
                 return avvio().LeggiPersonal(g, k, d);
             };
-            if (st.ogMenu && st.ogDatabase)
-                a.ImpostaDaDitta(ImpostaDefaultDitta(*st.ogMenu, *st.ogDatabase, st.osConnessione,
-                    FileIni { st.osFileIni, st.osFileIniComune }, st.osSepDec));
+            // The company values read at start-up.
+            if (st.ditta)
+                a.ImpostaDaDitta(*st.ditta);
             m_worker = std::make_unique<StDistinta>(a);
         }
         if (!m_opzSta) {

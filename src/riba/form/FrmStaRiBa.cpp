@@ -220,6 +220,29 @@ void FrmStaRiBa::ImpostaModo(bool rid)
     Txt(30)->setVisible(rid);
 }
 
+void FrmStaRiBa::AdattaAlLancio(const QString& param)
+{
+    const bool rid = ModoRid(Gen::EstraiParametro(param, QLatin1Char('J')));
+    if (oiLoadOk != 1 || rid == (m_tipoFile == TipoRid))
+        return;
+    if (Occupata() || m_inElaborazione) {
+        Messaggio(QStringLiteral("Elaborazione in corso: la maschera resta in modalità ")
+            + (rid ? QStringLiteral("RiBa") : QStringLiteral("RID"))
+            + QStringLiteral(".\r\nRichiamare la funzione al termine."));
+        return;
+    }
+    setWindowTitle(rid ? QStringLiteral(" Preparazione file RID") : QStringLiteral(" Preparazione file RiBa"));
+    ImpostaModo(rid);
+    m_caption = windowTitle();
+    m_estensione = EstensioneFile(
+        [this](const QString& s, const QString& k, const QString& d) { return LeggiIni(s, k, d); }, rid);
+    CheSepa->setChecked(false);
+    Txt(30)->clear();
+    // The batch typed stays; its file now has the other kind's name.
+    if (NumeroDistinta(Txt(20)->text()) != 0 && !m_comune->InErrore(Txt(20)))
+        ImpostaNomeFile();
+}
+
 // ---- Loading ---------------------------------------------------------------------------------
 
 void FrmStaRiBa::Form_Load()

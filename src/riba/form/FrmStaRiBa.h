@@ -52,6 +52,8 @@ public:
     // Refreshes "Stampante attuale:".
     void VisStaAttuale();
     bool Occupata() const override;
+    // A RID launch reaching the open RiBa form (or the reverse) switches it to the kind asked for.
+    void AdattaAlLancio(const QString& param) override;
 
     // State the tests and the start-up read.
     QString TipoFile() const { return m_tipoFile; }

@@ -1,6 +1,5 @@
 #include "MessaggiConsole.h"
 
-#include "../menu/MenuLink.h"
 #include "Gen.h"
 
 #include <QCoreApplication>
@@ -9,8 +8,8 @@ namespace {
 QString SenzaAcceleratore(QString s) { return s.remove(QLatin1Char('&')).trimmed(); }
 } // namespace
 
-MessaggiConsole::MessaggiConsole(MenuLink* menu, QStringList risposte, FILE* uscita)
-    : m_menu(menu)
+MessaggiConsole::MessaggiConsole(InoltroMenu alMenu, QStringList risposte, FILE* uscita)
+    : m_alMenu(std::move(alMenu))
     , m_risposte(std::move(risposte))
     , m_uscita(uscita)
 {
@@ -84,14 +83,9 @@ void MessaggiConsole::MsgErroreMenu(const std::optional<QString>& pvError, std::
     const QString& psMsgAggPri, const QString& psMsgAggDop)
 {
     const QString testo = Gen::TestoErroreCorrente(pvError, pverr, psMsgAggPri, psMsgAggDop, true);
-    if (m_menu) {
-        try {
-            m_menu->InviaComando(QStringLiteral("MsgBox"), QStringLiteral("Tutti"), testo);
-            m_mostrati.append(testo);
-            return;
-        } catch (...) {
-            // the menu is gone: say it here instead
-        }
+    if (m_alMenu && m_alMenu(testo)) {
+        m_mostrati.append(testo);
+        return;
     }
     Scrivi(m_titolo, testo);
 }

@@ -3,8 +3,7 @@
 
 #include <QStringList>
 #include <cstdio>
-
-class MenuLink;
+#include <functional>
 
 // The message channels without windows (command line, workers under test): every text goes to
 // standard error (or the given stream). A question takes the next preset answer when there is one,
@@ -12,9 +11,12 @@ class MenuLink;
 // its default text. Preset answers: a button number or caption for msgCom ("2", "No", "&No");
 // "ok", "annulla", "si", "no" or the numbers 1, 2, 6, 7 for MsgBox; the text itself for InputBox;
 // an empty answer takes the default. Notices with one button take no answer.
+// `alMenu` hands an error text to the menu program ("MsgBox"); it returns false when the menu
+// cannot take it, and the text is printed here instead.
 class MessaggiConsole : public Messaggi {
 public:
-    explicit MessaggiConsole(MenuLink* menu = nullptr, QStringList risposte = {}, FILE* uscita = stderr);
+    using InoltroMenu = std::function<bool(const QString& testo)>;
+    explicit MessaggiConsole(InoltroMenu alMenu = {}, QStringList risposte = {}, FILE* uscita = stderr);
 
     void ImpostaRisposte(const QStringList& risposte) { m_risposte = risposte; }
     void ImpostaTitolo(const QString& titolo) { m_titolo = titolo; }
@@ -42,7 +44,7 @@ private:
     std::optional<QString> ProssimaRisposta();
     void Scrivi(const QString& titolo, const QString& testo, const QString& risposta = {});
 
-    MenuLink* m_menu;
+    InoltroMenu m_alMenu;
     QStringList m_risposte;
     FILE* m_uscita;
     QString m_titolo;

@@ -4,7 +4,12 @@
 #include "Gen.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
+
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
 
 namespace {
 const QByteArray bomUtf8("\xEF\xBB\xBF");
@@ -223,6 +228,36 @@ bool ProfiloIni::Salva()
 
 // ---- The general functions over profile files ----------------------------------------------------
 
+namespace {
+// A form load reads about a hundred keys: a file is parsed again only when it changed on disk
+// (every write renames a new file over it, so its inode, size or time changes).
+struct ProfiloLetto {
+    std::shared_ptr<const ProfiloIni> profilo;
+    ino_t inode = 0;
+    off_t dimensione = 0;
+    timespec modifica {};
+};
+
+std::shared_ptr<const ProfiloIni> ProfiloInCache(const QString& file)
+{
+    static std::mutex guardia;
+    static QHash<QString, ProfiloLetto> letti;
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return std::make_shared<const ProfiloIni>(file);
+    const std::lock_guard<std::mutex> lock(guardia);
+    ProfiloLetto& l = letti[file];
+    if (!l.profilo || l.inode != st.st_ino || l.dimensione != st.st_size || l.modifica.tv_sec != st.st_mtim.tv_sec
+        || l.modifica.tv_nsec != st.st_mtim.tv_nsec) {
+        l.profilo = std::make_shared<const ProfiloIni>(file);
+        l.inode = st.st_ino;
+        l.dimensione = st.st_size;
+        l.modifica = st.st_mtim;
+    }
+    return l.profilo;
+}
+} // namespace
+
 namespace Gen {
 
 int LeggiProfilo(
@@ -232,8 +267,8 @@ int LeggiProfilo(
     if (file.trimmed().isEmpty())
         return 0;
     try {
-        const ProfiloIni ini(file);
-        const auto v = ini.Valore(sezione, chiave);
+        const auto ini = ProfiloInCache(file);
+        const auto v = ini->Valore(sezione, chiave);
         if (!v || v->isEmpty())
             return 0;
         buffer = *v;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 // Launch data of the current launch, read by name.
 struct DatiLancio {
@@ -34,6 +35,11 @@ public:
     virtual void RilasciaChiave(const QString& chiaveSec) = 0;
     virtual QString LeggiValore(const QString& nome, const QString& predefinito = {}) = 0;
     virtual void ScriviValore(const QString& nome, const QString& valore) = 0;
+    // A named value as the menu gives it (an array for the menu-database queries).
+    virtual QVariant LeggiDato(const QString& nome, const QVariant& predefinito = {})
+    {
+        return LeggiValore(nome, predefinito.toString());
+    }
 
     // Commands from the menu (EseguiComando): idMenu, keySec, command, parameter -> answer.
     using GestoreComando = std::function<QVariant(const QString&, const QString&, const QString&, const QVariant&)>;
@@ -42,3 +48,28 @@ public:
 protected:
     GestoreComando m_gestore;
 };
+
+// Sends an error text to the menu's message box ("MsgBox" to every program); false when the menu
+// cannot take it (link down), so the caller shows the text itself.
+inline std::function<bool(const QString&)> InoltroMsgBox(MenuLink& menu)
+{
+    return [&menu](const QString& testo) {
+        try {
+            menu.InviaComando(QStringLiteral("MsgBox"), QStringLiteral("Tutti"), testo);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    };
+}
+
+// One row of the menu (common) database through the menu: "GetParamDbMenu" + "§~" + SQL + "§~" +
+// columns. The values of the columns, in order; nothing when no row came back.
+inline std::optional<QVariantList> LeggiDbMenu(MenuLink& menu, const QString& sql, const QString& colonne)
+{
+    const QString sep = QStringLiteral("§~");
+    const QVariant r = menu.LeggiDato(QStringLiteral("GetParamDbMenu") + sep + sql + sep + colonne);
+    if (r.typeId() != QMetaType::QVariantList && r.typeId() != QMetaType::QStringList)
+        return std::nullopt;
+    return r.toList();
+}

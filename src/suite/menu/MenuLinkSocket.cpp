@@ -110,6 +110,11 @@ QString MenuLinkSocket::LeggiValore(const QString& nome, const QString& predefin
     return Chiama(QStringLiteral("LeggiValore"), { nome, predefinito }).toString();
 }
 
+QVariant MenuLinkSocket::LeggiDato(const QString& nome, const QVariant& predefinito)
+{
+    return Chiama(QStringLiteral("LeggiValore"), { nome, predefinito });
+}
+
 void MenuLinkSocket::ScriviValore(const QString& nome, const QString& valore)
 {
     Chiama(QStringLiteral("ScriviValore"), { nome, valore });

@@ -28,6 +28,7 @@ public:
     void AttivaChiave(const QString& chiaveSec) override;
     void RilasciaChiave(const QString& chiaveSec) override;
     QString LeggiValore(const QString& nome, const QString& predefinito = {}) override;
+    QVariant LeggiDato(const QString& nome, const QVariant& predefinito = {}) override;
     void ScriviValore(const QString& nome, const QString& valore) override;
 
     bool Collegato() const;

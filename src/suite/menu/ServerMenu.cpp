@@ -2,6 +2,7 @@
 
 #include "CanaleMenu.h"
 #include "ErroreTelvar.h"
+#include "Gen.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -168,7 +169,14 @@ QVariant ServerMenu::Servi(CanaleMenu* canale, const QString& op, const QVariant
         return QString();
     }
     if (o == QLatin1String("inoltracomando")) {
-        // From "telvar-menu send": command, parameter, secondary key, program key.
+        // From "telvar-menu send": command, parameter, secondary key, program key and, optionally,
+        // the launch parameters of a new launch of the same program (read by "attiva").
+        if (args.size() > 4 && !args.at(4).isNull()) {
+            const QString forma = Gen::EstraiParametro(datiLancio.osParam, QLatin1Char('F'));
+            datiLancio.osParam = testo(4);
+            if (Gen::EstraiParametro(datiLancio.osParam, QLatin1Char('F')).isEmpty() && !forma.isEmpty())
+                datiLancio.osParam += QLatin1Char(' ') + Gen::ComponiParametro(QLatin1Char('F'), forma);
+        }
         const qint64 id = canale->Rinvia();
         QPointer<CanaleMenu> richiedente(canale);
         InviaComando(testo(0), args.value(1), testo(2), testo(3), [richiedente, id](bool ok, const QVariant& r) {

@@ -9,6 +9,8 @@
 
 #include "TempDir.h"
 
+#include "MenuProva.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -22,28 +24,6 @@ QByteArray Leggi(const QString& percorso)
 
 QByteArray Fixture() { return Leggi(QStringLiteral(DATI_INI "/telvar_windows.ini")); }
 
-// Only the values of the menu link are needed here.
-class MenuValori : public MenuLink {
-public:
-    QHash<QString, QString> valori;
-    QString LeggiValore(const QString& nome, const QString& predefinito) override
-    {
-        return valori.value(nome, predefinito);
-    }
-    void MostraMenu(const QString&) override { }
-    void Disconnetti() override { }
-    void Connetti(const QString&, const QString&, const QString&) override { }
-    void LanciaProgramma(const QString&, const QString&, const QString&) override { }
-    QVariant InviaComando(const QString&, const QString&, const QVariant&) override { return {}; }
-    void AggiungiPassaA(const QString&, const QString&, const QString&) override { }
-    QDate DataLavoro() override { return {}; }
-    QString PercorsoIni() override { return {}; }
-    DatiLancio LeggiDatiLancio() override { return {}; }
-    QString Terminale() override { return {}; }
-    void AttivaChiave(const QString&) override { }
-    void RilasciaChiave(const QString&) override { }
-    void ScriviValore(const QString&, const QString&) override { }
-};
 } // namespace
 
 class TstIni : public QObject {
@@ -284,7 +264,7 @@ private slots:
 
     void leggiPersonal()
     {
-        MenuValori menu;
+        MenuProva menu;
         menu.valori.insert(QStringLiteral("Personal.Riba.§IndirRiba"), QStringLiteral("3"));
         menu.valori.insert(QStringLiteral("Personal.Distinta.§StaCUPCIG"), QStringLiteral("§ç~$!^"));
         menu.valori.insert(QStringLiteral("Personal.Tutti.§Massimizzato"), QString());

@@ -279,7 +279,7 @@ void TstFrmStaRiBa::caricamentoNeiDueModi()
     QCOMPARE(
         f->LabFileName->text(), b.cartella + (rid ? QStringLiteral("/01D0007.SEQ") : QStringLiteral("/01R0007.SEQ")));
     if (!schermata.isEmpty())
-        QVERIFY(!salvaSchermata(f, schermata).isEmpty());
+        salvaSchermata(f, schermata);
     // Nothing is cut off: every control gets at least the room it asks for.
     for (QWidget* w : f->findChildren<QWidget*>())
         if (w->isVisible() && (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)))

@@ -8,6 +8,8 @@
 
 #include "Screenshot.h"
 
+#include "MenuProva.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -39,33 +41,6 @@ void QuandoAperta(std::function<void(frmMsgCom*)> azione)
         }
     });
 }
-
-// A menu link that records the commands sent.
-class MenuRegistra : public MenuLink {
-public:
-    QStringList comandi;
-    bool guasto = false;
-    QVariant InviaComando(const QString& c, const QString& d, const QVariant& p) override
-    {
-        if (guasto)
-            throw ErroreTelvar(5, QStringLiteral("menu assente"));
-        comandi << c + QLatin1Char('|') + d + QLatin1Char('|') + p.toString();
-        return {};
-    }
-    QString LeggiValore(const QString&, const QString& p) override { return p; }
-    void MostraMenu(const QString&) override { }
-    void Disconnetti() override { }
-    void Connetti(const QString&, const QString&, const QString&) override { }
-    void LanciaProgramma(const QString&, const QString&, const QString&) override { }
-    void AggiungiPassaA(const QString&, const QString&, const QString&) override { }
-    QDate DataLavoro() override { return {}; }
-    QString PercorsoIni() override { return {}; }
-    DatiLancio LeggiDatiLancio() override { return {}; }
-    QString Terminale() override { return {}; }
-    void AttivaChiave(const QString&) override { }
-    void RilasciaChiave(const QString&) override { }
-    void ScriviValore(const QString&, const QString&) override { }
-};
 } // namespace
 
 class TstFrmMsgCom : public QObject {
@@ -240,7 +215,7 @@ private slots:
 
     void msgErroreEMenu()
     {
-        MenuRegistra menu;
+        MenuProva menu;
         MessaggiQt msg([&menu] { return &menu; });
         int scaricata = 0;
         msg.ImpostaScaricaConnessione([&scaricata] {
@@ -262,7 +237,7 @@ private slots:
             msg.MsgErroreMenu();
         }
         QCOMPARE(visto, QStringLiteral("Errore(53): File non trovato - ApriDb"));
-        QCOMPARE(menu.comandi, QStringList { QStringLiteral("MsgBox|Tutti|Errore(53): ApriDb") });
+        QCOMPARE(menu.chiamate, QStringList { QStringLiteral("InviaComando MsgBox|Tutti|Errore(53): ApriDb") });
         QCOMPARE(scaricata, 1);
     }
 

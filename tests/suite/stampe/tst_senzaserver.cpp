@@ -2,7 +2,7 @@
 #include "CollegaIni.h"
 #include "ContestoStampa.h"
 #include "IniFile.h"
-#include "Messaggi.h"
+#include "MessaggiProva.h"
 #include "OpzSta.h"
 #include "OpzioniStampa.h"
 #include "Stampa.h"
@@ -12,37 +12,6 @@
 
 #include <QtTest>
 
-namespace {
-class MessaggiRegistrati : public Messaggi {
-public:
-    QStringList testi;
-    int msgCom(const QString& l, const QString&, const std::optional<QString>&, const std::optional<QString>&,
-        const std::optional<QString>&, int, bool, int, std::optional<double>, int, std::optional<double>, bool) override
-    {
-        testi << l;
-        return 1;
-    }
-    int MsgErrfrm(const std::optional<QString>& e, std::optional<long>, const QString&, const QString&,
-        const std::optional<QString>&) override
-    {
-        testi << e.value_or(QString());
-        return 1;
-    }
-    int MsgErrore(const std::optional<QString>& e, std::optional<long>, const QString&, const QString&) override
-    {
-        testi << e.value_or(QString());
-        return 1;
-    }
-    void MsgErroreMenu(const std::optional<QString>&, std::optional<long>, const QString&, const QString&) override { }
-    void Segnale() override { }
-    int MsgBox(const QString& t, int, const QString&) override
-    {
-        testi << t;
-        return 1;
-    }
-    std::optional<QString> InputBox(const QString&, const QString&, const QString&) override { return {}; }
-};
-} // namespace
 
 class TestSenzaServer : public QObject {
     Q_OBJECT
@@ -55,7 +24,7 @@ private slots:
     void stampanteDiventaPdf()
     {
         QVERIFY(UscitaStampante::Disponibili().isEmpty());
-        MessaggiRegistrati msg;
+        MessaggiProva msg;
         OpzSta opz;
         opz.StaVid = OpzSta::Stampante;
         Stampa s;
@@ -81,9 +50,9 @@ private slots:
 
     void caricamentoLoDice()
     {
-        QVERIFY2(Stampanti::DiagnosiServer().startsWith(QStringLiteral("Nessun server di stampa CUPS raggiungibile")),
+        QVERIFY2(Stampanti::DiagnosiServer().startsWith(QStringLiteral("Nessun server di stampa in esecuzione")),
             qPrintable(Stampanti::DiagnosiServer()));
-        MessaggiRegistrati msg;
+        MessaggiProva msg;
         ContestoStampa ctx;
         CollegaIni(ctx, FileIni { m_dir.scrivi(QStringLiteral("t.ini"), "[EFFRB]\nStaVid=0\n"), {} });
         ctx.messaggi = &msg;
@@ -91,7 +60,11 @@ private slots:
         OpzioniStampa::IniOpzSta(ctx, opz, QStringLiteral("RB"), QStringLiteral("EFFRB"));
         QCOMPARE(msg.testi.size(), 1);
         QVERIFY(msg.testi[0].startsWith(QStringLiteral("Stampante di default non disponibile\r\n")));
-        QVERIFY(msg.testi[0].contains(QStringLiteral("Nessun server di stampa CUPS raggiungibile")));
+        QVERIFY(msg.testi[0].contains(QStringLiteral("Nessun server di stampa in esecuzione")));
+        // A second form load in the same run does not say it again.
+        OpzSta altre;
+        OpzioniStampa::IniOpzSta(ctx, altre, QStringLiteral("DE"), QStringLiteral("EFFDE"));
+        QCOMPARE(msg.testi.size(), 1);
     }
 
 private:
