@@ -190,6 +190,10 @@ void FrmSceltaStam::CreaControlli()
     v->addWidget(labStaAttuale);
 
     auto* comandi = new QHBoxLayout;
+    // Serves the printer and the fixed-width destinations: it stays below their frames.
+    ComUsaDef = bottone(QStringLiteral("Stampante predefinita"), "ComUsaDef", principale);
+    connect(ComUsaDef, &QPushButton::clicked, this, &FrmSceltaStam::ComUsaDef_Click);
+    comandi->addWidget(ComUsaDef);
     ComSalOpz = bottone(QStringLiteral("Salva op&zioni stampa"), "ComSalOpz", principale);
     ComCancOpz = bottone(QStringLiteral("Canc. op&zioni stampa"), "ComCancOpz", principale);
     ComChiudi = bottone(QStringLiteral("&Chiudi"), "ComChiudi", principale);
@@ -229,8 +233,6 @@ QWidget* FrmSceltaStam::CreaFrameStampante()
     connect(GriPri, &QTableWidget::cellClicked, this, [this](int riga, int) { GriPri_Scelta(riga); });
 
     auto* destra = new QGridLayout;
-    ComUsaDef = bottone(QStringLiteral("Stampante predefinita"), "ComUsaDef", f);
-    destra->addWidget(ComUsaDef, 0, 0, 1, 3);
     destra->addWidget(new QLabel(QStringLiteral("Cassetto:"), f), 1, 0);
     cboCassetti = new QComboBox(f);
     cboCassetti->setObjectName(QStringLiteral("cboCassetti"));
@@ -284,7 +286,6 @@ QWidget* FrmSceltaStam::CreaFrameStampante()
     g->setColumnStretch(0, 3);
     g->setColumnStretch(1, 2);
 
-    connect(ComUsaDef, &QPushButton::clicked, this, &FrmSceltaStam::ComUsaDef_Click);
     connect(ComPaperSize, &QPushButton::clicked, this, &FrmSceltaStam::ComPaperSize_Click);
     connect(ComParIniPE, &QPushButton::clicked, this, &FrmSceltaStam::ComParIniPE_Click);
     connect(ChePdfAutom, &QCheckBox::clicked, this, &FrmSceltaStam::ChePdfAutom_Click);
@@ -707,6 +708,7 @@ void FrmSceltaStam::VisStaAttuale()
 void FrmSceltaStam::OptStampaSu_Click(int indice)
 {
     m_frames->setCurrentIndex(indice);
+    ComUsaDef->setVisible(indice == OpzSta::Stampante || indice == OpzSta::Fissa);
     ogOpzSta->StaVid = qint16(indice);
     if (indice == OpzSta::Video)
         ogOpzSta->VideoDiretto = true;
