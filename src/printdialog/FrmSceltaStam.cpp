@@ -224,12 +224,13 @@ QWidget* FrmSceltaStam::CreaFrameStampante()
     f->setObjectName(QStringLiteral("FraOpz0"));
     m_fraOpz.insert(0, f);
     auto* g = new QGridLayout(f);
-
+    auto* sinistra = new QVBoxLayout;
     labTotStamp = valore("labTotStamp", f);
-    g->addWidget(labTotStamp, 0, 0);
+    sinistra->addWidget(labTotStamp);
     GriPri = new QTableWidget(f);
     GriPri->setObjectName(QStringLiteral("GriPri"));
-    g->addWidget(GriPri, 1, 0, 6, 1);
+    sinistra->addWidget(GriPri, 1);
+    g->addLayout(sinistra, 0, 0);
     connect(GriPri, &QTableWidget::cellClicked, this, [this](int riga, int) { GriPri_Scelta(riga); });
 
     auto* destra = new QGridLayout;
@@ -264,7 +265,7 @@ QWidget* FrmSceltaStam::CreaFrameStampante()
     pdf->addWidget(CheInviaEmail);
     pdf->addStretch();
     destra->addLayout(pdf, 4, 0, 1, 3);
-    destra->addWidget(ComParIniPE, 5, 0, 1, 2);
+    destra->addWidget(ComParIniPE, 5, 0, 1, 3, Qt::AlignLeft);
 
     auto* pagine = new QHBoxLayout;
     pagine->addWidget(new QLabel(QStringLiteral("Stampa Pagine da:"), f));
@@ -281,8 +282,8 @@ QWidget* FrmSceltaStam::CreaFrameStampante()
     destra->addLayout(pagine, 6, 0, 1, 3);
     destra->setRowStretch(7, 1);
     destra->setColumnStretch(1, 1);
-    g->addLayout(destra, 0, 1, 7, 1);
-    g->addWidget(CheForzaVert, 7, 0, 1, 2);
+    g->addLayout(destra, 0, 1);
+    g->addWidget(CheForzaVert, 1, 0, 1, 2);
     g->setColumnStretch(0, 3);
     g->setColumnStretch(1, 2);
 
@@ -328,7 +329,7 @@ QWidget* FrmSceltaStam::CreaFrameVideo()
     labFatt = valore("labFatt", f);
     g->addWidget(labFatt, 1, 1);
     ComVisPar = bottone(QStringLiteral("Cambia"), "ComVisPar", f);
-    g->addWidget(ComVisPar, 2, 0);
+    g->addWidget(ComVisPar, 2, 0, Qt::AlignLeft);
     auto* pagine = new QHBoxLayout;
     pagine->addWidget(new QLabel(QStringLiteral("Stampa Pagine da:"), f));
     for (int i : { 30, 40 }) {
@@ -406,7 +407,7 @@ QWidget* FrmSceltaStam::CreaFrameFile()
     LabFileName->setWordWrap(true);
     g->addWidget(LabFileName, 3, 1, 1, 2);
     ComFile = bottone(QStringLiteral("Cambia"), "ComFile", f);
-    g->addWidget(ComFile, 4, 0);
+    g->addWidget(ComFile, 4, 0, Qt::AlignLeft);
     g->setColumnStretch(2, 1);
     g->setRowStretch(5, 1);
     connect(CheNumNoForm, &QCheckBox::toggled, this, [this](bool on) {
@@ -456,10 +457,12 @@ QWidget* FrmSceltaStam::CreaFrameFissa()
         connect(t, &QLineEdit::editingFinished, this, [this, t] { FissaLasciata(t); });
         ++riga;
     }
-    g->addWidget(new QLabel(QStringLiteral("File di stampa:"), f), 8, 0);
+    auto* target = new QHBoxLayout;
+    target->addWidget(new QLabel(QStringLiteral("File di stampa:"), f));
     LabFileStampaFis = valore("LabFileStampaFis", f);
     LabFileStampaFis->setWordWrap(true);
-    g->addWidget(LabFileStampaFis, 9, 0, 1, 3);
+    target->addWidget(LabFileStampaFis, 1);
+    g->addLayout(target, 8, 0, 1, 3);
     ComFisFile = bottone(QStringLiteral("&Nome File"), "ComFisFile", f);
     g->addWidget(ComFisFile, 7, 1, 1, 2, Qt::AlignLeft);
     g->setColumnStretch(0, 1);
