@@ -823,7 +823,7 @@ void FrmSceltaStam::ComUsaDef_Click()
 {
     const int staVid = ogOpzSta->StaVid;
     if (staVid == OpzSta::Stampante) {
-        if (ChePdfAutom->isVisible() && ChePdfAutom->isChecked()) {
+        if (!ChePdfAutom->isHidden() && ChePdfAutom->isChecked()) {
             ChePdfAutom->setChecked(false);
             ChePdfAutom_Click();
             return;

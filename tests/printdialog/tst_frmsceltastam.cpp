@@ -438,7 +438,7 @@ void TestFrmSceltaStam::intervalloPagine()
 
 void TestFrmSceltaStam::fileObbligatorio()
 {
-    Ambiente a("[EFFRB]\nStaVid=0\nFisFileName=/tmp/fissa.txt\n");
+    Ambiente a("[EFFRB]\nStaVid=1\nFisFileName=/tmp/fissa.txt\n");
     a.Carica();
     FrmSceltaStam dlg(a.ctx, a.file, a.opz);
     QVERIFY(dlg.VisDecodOk());
