@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +94,27 @@ void scegliVoce(QComboBox* combo, const QString& inizio)
     QVERIFY2(combo->currentText().startsWith(inizio), qPrintable(combo->currentText()));
 }
 
+// Answers the next file dialog: the name typed and the filter chosen, or cancel with an empty name.
+void rispondiFile(const QString& nome, int filtro = 0)
+{
+    QTimer::singleShot(50, [nome, filtro] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) {
+            rispondiFile(nome, filtro);
+            return;
+        }
+        if (nome.isEmpty()) {
+            dlg->reject();
+            return;
+        }
+        if (!dlg->nameFilters().isEmpty())
+            dlg->selectNameFilter(dlg->nameFilters().value(filtro));
+        if (auto* campo = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            campo->setText(nome);
+        QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
+    });
+}
+
 QStringList voci(const QComboBox* combo)
 {
     QStringList r;
@@ -154,6 +176,8 @@ private slots:
     void comuneCancellaChiavePerChiave();
     void salvaSoloSpuntati();
     void stampaInCorso();
+    void sceltaDelFile();
+    void doppioClicSuStampaSu();
     void schermate();
 };
 
@@ -604,6 +628,52 @@ void TestFrmSceltaStam::stampaInCorso()
     ImpostaValoreStampaAttiva(0);
     QCOMPARE(a.msg.testi,
         QStringList { QStringLiteral("C'è una stampa in esecuzione. Non è possibile variare i parametri di stampa") });
+}
+
+void TestFrmSceltaStam::sceltaDelFile()
+{
+    Ambiente a("[EFFRB]\nStaVid=2\nFileName=/vecchio.csv\nFisFileName=cattura2\nFisStampante=-1\n");
+    a.Carica();
+    a.opz.PathDefault = a.dir.path();
+    FrmSceltaStam dlg(a.ctx, a.file, a.opz);
+    QVERIFY(dlg.VisDecodOk());
+    dlg.show();
+    QCOMPARE(dlg.LabFileName->text(), QStringLiteral("/vecchio.csv"));
+    // Cancelled: nothing changes.
+    rispondiFile(QString());
+    clicca(dlg.ComFile);
+    QCOMPARE(a.opz.FileName, QStringLiteral("/vecchio.csv"));
+    rispondiFile(a.dir.path(QStringLiteral("distinta.txt")), 1);
+    clicca(dlg.ComFile);
+    QCOMPARE(a.opz.FileName, a.dir.path(QStringLiteral("distinta.txt")));
+    QCOMPARE(a.opz.FileForm, qint16(1));
+    QVERIFY(!a.opz.VideoDiretto);
+    QCOMPARE(dlg.LabFileForm->text(), QStringLiteral("Testo"));
+    QCOMPARE(dlg.labStaAttuale->text(), QStringLiteral("Stampante attuale: File: ") + a.opz.FileName);
+    // Fixed width into a file instead of the queue.
+    clicca(dlg.OptStampaSu(3));
+    rispondiFile(a.dir.path(QStringLiteral("fissa.txt")));
+    clicca(dlg.ComFisFile);
+    QCOMPARE(a.opz.FisFileName, a.dir.path(QStringLiteral("fissa.txt")));
+    QVERIFY(!a.opz.FisStampante);
+    QCOMPARE(dlg.labStaAttuale->text(), QStringLiteral("Stampante attuale: Fissa su file: ") + a.opz.FisFileName);
+    QVERIFY(a.msg.testi.isEmpty());
+    // Nothing was written: the dialog only names the files.
+    QVERIFY(!QFile::exists(a.opz.FileName));
+    QVERIFY(!QFile::exists(a.opz.FisFileName));
+}
+
+void TestFrmSceltaStam::doppioClicSuStampaSu()
+{
+    Ambiente a("[EFFRB]\nStaVid=1\n");
+    a.Carica();
+    FrmSceltaStam dlg(a.ctx, a.file, a.opz);
+    QVERIFY(dlg.VisDecodOk());
+    dlg.show();
+    QVERIFY(!a.opz.FlagStampaSu);
+    QTest::mouseDClick(
+        dlg.FraStampaSu, Qt::LeftButton, {}, QPoint(dlg.FraStampaSu->width() - 10, dlg.FraStampaSu->height() / 2));
+    QVERIFY(a.opz.FlagStampaSu);
 }
 
 void TestFrmSceltaStam::schermate()
