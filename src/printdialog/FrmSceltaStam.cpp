@@ -1169,6 +1169,12 @@ void FrmSceltaStam::ComOk_Click()
     const bool terminale = OptIniPers->isChecked();
     const QString file = terminale ? m_file.terminale : m_file.PercorsoComune();
     const QString sezione = OptSalInDef->isChecked() ? OpzioniStampa::SezioneGenerale : ogOpzSta->SezioneIni;
+    if (file.trimmed().isEmpty() || sezione.trimmed().isEmpty()) {
+        Avviso(file.trimmed().isEmpty() ? QStringLiteral("Nessun file di inizializzazione in cui salvare le opzioni")
+                                        : QStringLiteral("La stampa non ha una sezione propria nei file di "
+                                                         "inizializzazione: scegliere \"Nei valori di default\""));
+        return;
+    }
     bool tutti = true;
     for (int i = 0; i < NumParametri; ++i)
         tutti = tutti && Check1(i)->isChecked();
@@ -1185,10 +1191,11 @@ void FrmSceltaStam::ComOk_Click()
             continue;
         const QString chiave = ChiaveParametro(i);
         const std::optional<QString> forma = forme[chiave];
-        if (m_cancella || !forma)
-            AggiornaIni(m_file, m_ctx.messaggi, sezione, chiave, {}, true, true, 0, false, true, file);
-        else
-            AggiornaIni(m_file, m_ctx.messaggi, sezione, chiave, *forma, true, true, 0, false, false, file);
+        const bool togli = m_cancella || !forma;
+        // One failure is shown once: the file will refuse the next keys as well.
+        if (!AggiornaIni(
+                m_file, m_ctx.messaggi, sezione, chiave, togli ? QString() : *forma, true, true, 0, false, togli, file))
+            return;
     }
     m_pagine->setCurrentIndex(0);
 }

@@ -612,6 +612,11 @@ void TestFrmSceltaStam::salvaSoloSpuntati()
     clicca(dlg.Check1(1)); // ForzaVert
     clicca(dlg.ComOk);
     QCOMPARE(a.Terminale(), QByteArray("[EFFRB]\nStaVid=1\nForzaVert=0\n"));
+    // Without a common file only the terminal's file can be chosen.
+    clicca(dlg.ComSalOpz);
+    QVERIFY(!dlg.OptIniStd->isEnabled());
+    QVERIFY(dlg.OptIniPers->isChecked());
+    clicca(dlg.ComAnnulla);
     // "Annulla" only hides the panel.
     clicca(dlg.ComSalOpz);
     clicca(dlg.ComAnnulla);
