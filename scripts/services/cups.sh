@@ -1,4 +1,4 @@
-# Sourced by scripts/test.sh: starts a private CUPS server with two capture queues.
+# Sourced by scripts/test.sh: starts a private CUPS server with three capture queues.
 # Each job a queue receives is saved by the "capture" backend as job-N.opts (its
 # arguments and options) and job-N.data (the document), in $TELVAR_CUPS_CAPTURE.
 # Exports CUPS_SERVER (libcups, lpadmin, lp and Qt follow it) and TELVAR_CUPS_* for the tests.
@@ -132,6 +132,14 @@ CONF
 *DefaultFont: Courier
 *Font Courier: Standard "(002.004S)" Standard ROM
 PPD
+  # A second model with more trays and papers: the dialog's lists change with the queue.
+  sed -e 's/Telvar Cattura/Telvar Cattura Plus/' -e 's/(Cattura)/(Cattura Plus)/' \
+      -e '/^\*PageSize Letter/a *PageSize A5/A5: "<</PageSize[420 595]>>setpagedevice"\n*PageSize Legal/US Legal: "<</PageSize[612 1008]>>setpagedevice"' \
+      -e '/^\*PageRegion Letter/a *PageRegion A5/A5: "<</PageSize[420 595]>>setpagedevice"\n*PageRegion Legal/US Legal: "<</PageSize[612 1008]>>setpagedevice"' \
+      -e '/^\*ImageableArea Letter/a *ImageableArea A5/A5: "12 12 408 583"\n*ImageableArea Legal/US Legal: "12 12 600 996"' \
+      -e '/^\*PaperDimension Letter/a *PaperDimension A5/A5: "420 595"\n*PaperDimension Legal/US Legal: "612 1008"' \
+      -e '/^\*InputSlot Manual/a *InputSlot Tray3/Cassetto 3: "<</MediaPosition 3>>setpagedevice"\n*InputSlot Envelope/Alimentatore buste: "<</MediaPosition 4>>setpagedevice"' \
+      "$dir/ppd/cattura.ppd" >"$dir/ppd/cattura-plus.ppd"
   local log=$dir/log/cupsd.out
   cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" >"$log" 2>&1 &
   local pid=$!
@@ -151,6 +159,7 @@ PPD
   # (lpadmin warns that printer descriptions are deprecated: the queues work all the same.)
   if ! { lpadmin -p cattura -E -v "capture:$dir/capture" -P "$dir/ppd/cattura.ppd" -D "Coda di prova" 2>/dev/null &&
          lpadmin -p cattura2 -E -v "capture:$dir/capture" -P "$dir/ppd/cattura.ppd" -D "Seconda coda" 2>/dev/null &&
+         lpadmin -p cattura3 -E -v "capture:$dir/capture" -P "$dir/ppd/cattura-plus.ppd" -D "Terza coda" 2>/dev/null &&
          lpadmin -d cattura; }; then
     echo "cups.sh: impossibile creare le code di prova; vedi $dir/log/error_log" >&2
     unset CUPS_SERVER
@@ -158,7 +167,7 @@ PPD
   fi
   export TELVAR_CUPS_CAPTURE=$dir/capture
   export TELVAR_CUPS_DIR=$dir
-  echo "cups.sh: server CUPS privato su $CUPS_SERVER (code: cattura, cattura2)" >&2
+  echo "cups.sh: server CUPS privato su $CUPS_SERVER (code: cattura, cattura2, cattura3)" >&2
 }
 declare -p CLEANUPS >/dev/null 2>&1 || CLEANUPS=()
 telvar_cups_start

@@ -182,6 +182,35 @@ QList<Voce> FormatiCarta(const QString& stampante)
     return r;
 }
 
+bool InfoCarta(const QString& stampante, QList<Voce>& formati, QString& attuale)
+{
+    formati.clear();
+    attuale.clear();
+    {
+        Ppd p(stampante);
+        if (p.ppd) {
+            if (ppd_option_t* o = ppdFindOption(p.ppd, "PageSize"))
+                attuale = daUtf8(o->defchoice);
+            formati = FormatiCarta(stampante);
+            return true;
+        }
+    }
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, stampante.toUtf8().constData(), nullptr);
+    if (!dest)
+        return false;
+    bool ok = false;
+    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+        ok = true;
+        if (ipp_attribute_t* a = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media"))
+            attuale = daUtf8(ippGetString(a, 0, nullptr));
+        cupsFreeDestInfo(info);
+    }
+    cupsFreeDests(1, dest);
+    if (ok)
+        formati = FormatiCarta(stampante);
+    return ok;
+}
+
 QString NomeCassetto(const QString& stampante, int numero)
 {
     if (numero <= 0)

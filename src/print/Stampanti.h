@@ -41,6 +41,9 @@ QList<Voce> Cassetti(const QString& stampante);
 QList<Voce> FormatiCarta(const QString& stampante);
 // The printer's name of tray n (1-based), empty when there is none.
 QString NomeCassetto(const QString& stampante, int numero);
+// The papers of a printer and the one it uses when none is asked (its PPD or IPP default);
+// false when the printer cannot be asked (unknown queue, no description and no IPP answer).
+bool InfoCarta(const QString& stampante, QList<Voce>& formati, QString& attuale);
 
 // Terminal-session names.
 QString SuffissoSessione(const ContestoStampa& ctx, int sessione);

@@ -7,6 +7,7 @@
 #include "DbProva.h"
 #include "DlgAiuto.h"
 #include "FormComune.h"
+#include "FrmSceltaStam.h"
 #include "FrmStaDeffet.h"
 #include "MenuProva.h"
 #include "MessaggiProva.h"
@@ -19,8 +20,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 // One form on a small company database (banks BP1 and B1, two bills of batch 1 of 2024).
 struct Banco {
@@ -93,6 +96,7 @@ private slots:
     void banche();
     void rifiutiDuranteLaStampa();
     void finestraAiuto();
+    void sceltaDestinazione();
 };
 
 // Colours come from the menu in the suite's "&H00BBGGRR" notation, as on the bank receipts form.
@@ -253,6 +257,31 @@ void TstFrmStaDeffet::finestraAiuto()
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QVERIFY(dlg.Scelta());
     QCOMPARE(dlg.Scelta()->Banca, QStringLiteral("BP1"));
+}
+
+void TstFrmStaDeffet::sceltaDestinazione()
+{
+    Banco b;
+    // While a print runs the dialog does not open.
+    ImpostaValoreStampaAttiva(1);
+    b.msg.testi.clear();
+    QTest::mouseClick(b.form->comSceStam, Qt::LeftButton);
+    QCOMPARE(b.msg.testi,
+        QStringList { QStringLiteral("C'è una stampa in esecuzione. Non è possibile variare i parametri di stampa") });
+    ImpostaValoreStampaAttiva(0);
+    // The clerk sends the list to the screen.
+    bool aperta = false;
+    QTimer::singleShot(0, b.form, [&] {
+        auto* dlg = qobject_cast<FrmSceltaStam*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        aperta = true;
+        QTest::mouseClick(dlg->OptStampaSu(1), Qt::LeftButton, {}, QPoint(8, dlg->OptStampaSu(1)->height() / 2));
+        QTest::mouseClick(dlg->ComChiudi, Qt::LeftButton);
+    });
+    QTest::mouseClick(b.form->comSceStam, Qt::LeftButton);
+    QVERIFY(aperta);
+    QCOMPARE(b.form->labStaAttuale->text(), QStringLiteral("Stampante attuale: Video"));
 }
 
 QTEST_MAIN(TstFrmStaDeffet)

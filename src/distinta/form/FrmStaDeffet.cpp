@@ -9,6 +9,7 @@
 #include "DlgAiuto.h"
 #include "ErroreTelvar.h"
 #include "FormComune.h"
+#include "FrmSceltaStam.h"
 #include "Gen.h"
 #include "ImpostazioniDitta.h"
 #include "IniFile.h"
@@ -273,8 +274,8 @@ ContestoStampa& FrmStaDeffet::Contesto()
         return *contestoStampa;
     if (!m_contesto) {
         StatoAvvio& st = avvio().Stato();
-        m_contesto = CreaContestoStampa(st.ogMenu, &avvio().Msg(), FileIni { st.osFileIni, st.osFileIniComune },
-            st.osDirImmagini, st.osKeyPrg);
+        m_contesto = CreaContestoStampa(
+            st.ogMenu, &avvio().Msg(), FileIni { st.osFileIni, st.osFileIniComune }, st.osDirImmagini, st.osKeyPrg);
     }
     return *m_contesto;
 }
@@ -523,11 +524,8 @@ void FrmStaDeffet::comSceStam_Click()
 {
     if (!m_opzSta)
         return;
-    if (!sceltaDestinazione) {
-        Messaggio(QStringLiteral("La scelta della destinazione di stampa non è disponibile in questa versione"));
-        return;
-    }
-    sceltaDestinazione(*m_opzSta, this);
+    const StatoAvvio& st = avvio().Stato();
+    FrmSceltaStam::Apri(Contesto(), FileIni { st.osFileIni, st.osFileIniComune }, *m_opzSta, this);
     VisStaAttuale();
 }
 

@@ -49,9 +49,8 @@ public:
     bool AnteprimaUsata() const { return m_anteprima; }
 
     // Pieces of the print engine that live elsewhere, set by the program (and tests) before
-    // loading: the destination dialog, the unloading of the preview window, the program's
-    // printing state (none: the form makes its own from the start-up state).
-    std::function<bool(OpzSta&, QWidget* padre)> sceltaDestinazione;
+    // loading: the unloading of the preview window and the program's printing state (none:
+    // the form makes its own from the start-up state).
     std::function<void()> scaricaAnteprima;
     ContestoStampa* contestoStampa = nullptr;
     // The bank pick list (F2-F5, "..."); by default the lookup help window. Returns the code or empty.

@@ -7,6 +7,7 @@
 #include "DatiFormRiBa.h"
 #include "ErroreTelvar.h"
 #include "FormComune.h"
+#include "FrmSceltaStam.h"
 #include "Gen.h"
 #include "ImpostazioniDitta.h"
 #include "IniFile.h"
@@ -298,8 +299,8 @@ ContestoStampa& FrmStaRiBa::Contesto()
         return *contestoStampa;
     if (!m_contesto) {
         StatoAvvio& st = avvio().Stato();
-        m_contesto = CreaContestoStampa(st.ogMenu, &avvio().Msg(), FileIni { st.osFileIni, st.osFileIniComune },
-            st.osDirImmagini, st.osKeyPrg);
+        m_contesto = CreaContestoStampa(
+            st.ogMenu, &avvio().Msg(), FileIni { st.osFileIni, st.osFileIniComune }, st.osDirImmagini, st.osKeyPrg);
     }
     return *m_contesto;
 }
@@ -414,11 +415,8 @@ void FrmStaRiBa::comSceStam_Click()
 {
     if (!m_opzSta)
         return;
-    if (!sceltaDestinazione) {
-        Messaggio(QStringLiteral("La scelta della destinazione di stampa non è disponibile in questa versione"));
-        return;
-    }
-    sceltaDestinazione(*m_opzSta, this);
+    const StatoAvvio& st = avvio().Stato();
+    FrmSceltaStam::Apri(Contesto(), FileIni { st.osFileIni, st.osFileIniComune }, *m_opzSta, this);
     VisStaAttuale();
 }
 

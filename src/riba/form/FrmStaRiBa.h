@@ -67,9 +67,8 @@ public:
     StRiBa& CreaWorker();
 
     // Pieces of the print engine that live elsewhere, set by the program (and tests) before
-    // loading: the destination dialog, the unloading of the preview window, the program's
-    // printing state (none: the form makes its own from the start-up state).
-    std::function<bool(OpzSta&, QWidget* padre)> sceltaDestinazione;
+    // loading: the unloading of the preview window and the program's printing state (none:
+    // the form makes its own from the start-up state).
     std::function<void()> scaricaAnteprima;
     ContestoStampa* contestoStampa = nullptr;
 

@@ -43,9 +43,9 @@ QString OpzSta::DescrDestinazione(const QString& stampanteCorrente) const
     case File:
         return QStringLiteral("File: ") + FileName;
     case Fissa:
-        return FisStampante
-            ? QStringLiteral("Fissa su stampante: ") + (NomeStampante.isEmpty() ? stampanteCorrente : NomeStampante)
-            : QStringLiteral("Fissa su file: ") + FisFileName;
+        // The fixed-width target names its own queue, apart from the report printer.
+        return (FisStampante ? QStringLiteral("Fissa su stampante: ") : QStringLiteral("Fissa su file: "))
+            + FisFileName;
     }
     return {};
 }

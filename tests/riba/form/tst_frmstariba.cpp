@@ -3,6 +3,7 @@
 #include "DatiDitta.h"
 #include "ErroreTelvar.h"
 #include "FixtureRiBa.h"
+#include "FrmSceltaStam.h"
 #include "FrmStaRiBa.h"
 #include "IniFile.h"
 #include "MenuLink.h"
@@ -14,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -23,6 +25,8 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -239,6 +243,7 @@ private slots:
     void cambiaNomeFile();
     void chiusuraRifiutataDuranteLaStampa();
     void chiusuraERitornoAlMenu();
+    void destinazioneScelta();
 };
 
 void TstFrmStaRiBa::caricamentoNeiDueModi_data()
@@ -660,6 +665,45 @@ void TstFrmStaRiBa::chiusuraERitornoAlMenu()
     QTest::mouseClick(b.form->ComChiudi, Qt::LeftButton);
     QTRY_VERIFY(!b.form);
     QVERIFY(b.menu.registro.contains(QStringLiteral("MostraMenu")));
+}
+
+void TstFrmStaRiBa::destinazioneScelta()
+{
+    if (qEnvironmentVariable("TELVAR_CUPS_CAPTURE").isEmpty())
+        QSKIP("server CUPS privato non avviato (scripts/services/cups.sh)");
+    Banco b;
+    // The clerk picks a queue and its second tray, and saves them as this terminal's defaults.
+    bool aperta = false;
+    QTimer::singleShot(0, b.form, [&] {
+        auto* dlg = qobject_cast<FrmSceltaStam*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        aperta = true;
+        for (int r = 0; r < dlg->GriPri->rowCount(); ++r)
+            if (dlg->GriPri->item(r, 1)->text() == QLatin1String("cattura2"))
+                QTest::mouseClick(dlg->GriPri->viewport(), Qt::LeftButton, {},
+                    dlg->GriPri->visualItemRect(dlg->GriPri->item(r, 1)).center());
+        dlg->cboCassetti->setFocus();
+        QTest::keyClick(dlg->cboCassetti, Qt::Key_Home);
+        QTest::keyClick(dlg->cboCassetti, Qt::Key_Down);
+        QTest::keyClick(dlg->cboCassetti, Qt::Key_Down);
+        QTest::mouseClick(dlg->ComSalOpz, Qt::LeftButton);
+        QTest::mouseClick(dlg->OptSalInDef, Qt::LeftButton, {}, QPoint(8, dlg->OptSalInDef->height() / 2));
+        QTest::mouseClick(dlg->ComOk, Qt::LeftButton);
+        QTest::mouseClick(dlg->ComChiudi, Qt::LeftButton);
+    });
+    QTest::mouseClick(b.form->comSceStam, Qt::LeftButton);
+    QVERIFY(aperta);
+    QCOMPARE(b.form->labStaAttuale->text(), QStringLiteral("Stampante attuale: cattura2 - Cassetto 2"));
+    QFile ini(b.avvio.Stato().osFileIni);
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray testo = ini.readAll();
+    QVERIFY2(testo.contains("[Opzioni Stampa]\r\nStaVid=0\r\n"), testo.constData());
+    QVERIFY(testo.contains("\r\nNomeStampante=cattura2\r\n"));
+    QVERIFY(testo.contains("\r\nCassetto=2\r\n"));
+    // The next start of the form has them.
+    Banco dopo(QString(), QString::fromUtf8(testo));
+    QCOMPARE(dopo.form->labStaAttuale->text(), QStringLiteral("Stampante attuale: cattura2 - Cassetto 2"));
 }
 
 QTEST_MAIN(TstFrmStaRiBa)
