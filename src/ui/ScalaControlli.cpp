@@ -116,8 +116,8 @@ void ScalaLimiti(QWidget* w, double fattore)
 void ScalaLayout(QLayout* l, double fattore)
 {
     const QMargins m = l->contentsMargins();
-    l->setContentsMargins(Per(m.left(), fattore), Per(m.top(), fattore), Per(m.right(), fattore),
-        Per(m.bottom(), fattore));
+    l->setContentsMargins(
+        Per(m.left(), fattore), Per(m.top(), fattore), Per(m.right(), fattore), Per(m.bottom(), fattore));
     if (auto* g = qobject_cast<QGridLayout*>(l)) {
         if (g->horizontalSpacing() > 0)
             g->setHorizontalSpacing(Per(g->horizontalSpacing(), fattore));

@@ -133,12 +133,10 @@ void TstScala::fattoriDiAvvio_data()
     QTest::newRow("generale 1") << H { { "Generale", "1" } } << QList<double> { 1, 1, 1, 1, 1 };
     QTest::newRow("generale -1, message window its own")
         << H { { "Generale", "-1" }, { "MsgCom", "1.25" } } << QList<double> { -1, -1, -1, -1, 1.25 };
-    QTest::newRow("generale -2 takes the personal base")
-        << H { { "Generale", "-2" }, { "PersBase", "1.1" }, { "Help", "0" } }
-        << QList<double> { -2, 1.1, 1.1, 1.28, 1.1 };
-    QTest::newRow("both -2: the screen factor")
-        << H { { "Generale", "-2" }, { "PersBase", "-2" }, { "StaVid", "0,9" } }
-        << QList<double> { -2, -2, 0.9, 1.28, 1.28 };
+    QTest::newRow("generale -2 takes the personal base") << H { { "Generale", "-2" }, { "PersBase", "1.1" },
+        { "Help", "0" } } << QList<double> { -2, 1.1, 1.1, 1.28, 1.1 };
+    QTest::newRow("both -2: the screen factor") << H { { "Generale", "-2" }, { "PersBase", "-2" }, { "StaVid", "0,9" } }
+                                                << QList<double> { -2, -2, 0.9, 1.28, 1.28 };
     QTest::newRow("generale wins over persbase")
         << H { { "Generale", "1.5" }, { "PersBase", "0.7" } } << QList<double> { 1.5, 1.5, 1.5, 1.5, 1.5 };
 }
@@ -176,8 +174,8 @@ void TstScala::casiLimite()
     QCOMPARE(AdattaForm(&f.w, false, richiesto), fattore);
     QCOMPARE(f.w.property("odRisVidVal").toDouble(), fattore);
     QCOMPARE(f.w.size(), QSize(qRound(400 * fattore), qRound(300 * fattore)));
-    QCOMPARE(f.bottone->geometry(), QRect(qRound(10 * fattore), qRound(10 * fattore), qRound(100 * fattore),
-                                        qRound(30 * fattore)));
+    QCOMPARE(f.bottone->geometry(),
+        QRect(qRound(10 * fattore), qRound(10 * fattore), qRound(100 * fattore), qRound(30 * fattore)));
     QCOMPARE(f.bottone->font().pointSizeF(), prima.pointSizeF() * fattore);
 }
 
@@ -233,8 +231,8 @@ void TstScala::barraInBassoRiduceIlFattore()
     QWidget largo;
     largo.resize(900, 300);
     f = -2;
-    QCOMPARE(AdattaForm(&largo, false, f, {}, SchermoDa(QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768))),
-        1024.0 / 900.0);
+    QCOMPARE(
+        AdattaForm(&largo, false, f, {}, SchermoDa(QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768))), 1024.0 / 900.0);
 }
 
 void TstScala::esclusioni_data()
@@ -346,10 +344,12 @@ void TstScala::finestraConLayoutCresceTutta()
 int main(int argc, char** argv)
 {
     // A 1024 x 768 screen, so that the screen factor is the one of the specification's example.
-    const QString config = QDir::temp().filePath(QStringLiteral("tst_scala-%1.json").arg(QCoreApplication::applicationPid()));
+    const QString config
+        = QDir::temp().filePath(QStringLiteral("tst_scala-%1.json").arg(QCoreApplication::applicationPid()));
     QFile f(config);
     if (f.open(QIODevice::WriteOnly))
-        f.write(R"({"screens":[{"name":"S1","x":0,"y":0,"width":1024,"height":768,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
+        f.write(
+            R"({"screens":[{"name":"S1","x":0,"y":0,"width":1024,"height":768,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
     f.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
     QApplication app(argc, argv);
