@@ -6,6 +6,7 @@
 #include "TempDir.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -131,6 +133,7 @@ private slots:
     void nomeHlp_data();
     void nomeHlp();
     void fileNonLeggibile();
+    void daUnaFinestraModale();
 
 private:
     TempDir m_dir;
@@ -334,6 +337,39 @@ void TstAiuto::fileNonLeggibile()
     QVERIFY(g->isVisible());
     QVERIFY2(g->Avviso().contains(QStringLiteral("rotto.chm")), qPrintable(g->Avviso()));
     QCOMPARE(g->sommario->topLevelItemCount(), 0);
+}
+
+void TstAiuto::daUnaFinestraModale()
+{
+    // A modal window blocks the others: the help opened from it must not be one of them.
+    ImpostaFileAiuto(m_chm);
+    QDialog dialogo;
+    dialogo.setProperty("HelpContextID", 120);
+    auto* campo = new QLineEdit(&dialogo);
+    PreparaFinestra(&dialogo);
+    bool bloccata = true;
+    QString argomento;
+    QTimer::singleShot(0, &dialogo, [&] {
+        campo->setFocus();
+        QTest::keyClick(campo, Qt::Key_F1);
+        if (FinestraGuida* g = GuidaAperta()) {
+            bloccata = g->parentWidget() != &dialogo; // a modal window lets its own windows through
+            argomento = g->ArgomentoCorrente();
+        }
+        dialogo.accept();
+    });
+    dialogo.exec();
+    QVERIFY(!bloccata);
+    QCOMPARE(argomento, QStringLiteral("/pagine/campo.htm"));
+    // Once the modal window is gone the help opens on its own again.
+    QWidget form;
+    form.setProperty("HelpContextID", 100);
+    PreparaFinestra(&form);
+    form.show();
+    int tasto = 112;
+    QVERIFY(TastoAiuto(tasto, 0, &form));
+    QVERIFY(GuidaAperta() && !GuidaAperta()->parentWidget());
+    QCOMPARE(GuidaAperta()->ArgomentoCorrente(), QStringLiteral("/intro.htm"));
 }
 
 QTEST_MAIN(TstAiuto)
