@@ -12,8 +12,11 @@ mkdir -p build/demo
 cp demo/valori-demo.ini demo/telvar.ini demo/comune.ini build/demo/
 # The demo's help file (F1 on the forms), compiled from demo/aiuto with chmcmd (package fp-utils).
 rm -rf build/demo/aiuto && cp -r demo/aiuto build/demo/aiuto
-(cd build/demo/aiuto && chmcmd telvar-effetti.hhp >/dev/null)
-[ -f build/demo/aiuto/telvar-effetti.chm ] || { echo "The demo help file was not compiled." >&2; exit 1; }
+if ! out=$(cd build/demo/aiuto && chmcmd telvar-effetti.hhp 2>&1) || [ ! -f build/demo/aiuto/telvar-effetti.chm ]; then
+  echo "$out" >&2
+  echo "The demo help file build/demo/aiuto/telvar-effetti.chm was not compiled." >&2
+  exit 1
+fi
 # The main job: the RiBa file of batch 1 of the demo company, named and placed as the bank receipts
 # form would (folder "DirRiBa" of the initialisation files). Status 1 = written, with records the run
 # reported as invalid (the demo has some on purpose).
