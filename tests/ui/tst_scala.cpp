@@ -343,7 +343,7 @@ void TstScala::finestraConLayoutCresceTutta()
 
 int main(int argc, char** argv)
 {
-    // A 1024 x 768 screen, so that the screen factor is the one of the specification's example.
+    // A 1024 x 768 screen: the screen factor is 1.28.
     const QString config
         = QDir::temp().filePath(QStringLiteral("tst_scala-%1.json").arg(QCoreApplication::applicationPid()));
     QFile f(config);
