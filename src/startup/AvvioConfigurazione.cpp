@@ -2,6 +2,7 @@
 
 #include "Avvio.h"
 #include "AvvioDatabase.h"
+#include "DlgAiuto.h"
 #include "FinestraTelvar.h"
 #include "IniFile.h"
 #include "MenuLink.h"
@@ -98,6 +99,8 @@ void CollegaConfigurazione(Avvio& avvio)
         return esito;
     };
     avvio.leggiImpostazioni = LeggiImpostazioni;
+    // The lookup-help window: the lookup-help factor.
+    DlgAiuto::prepara = [](QWidget* w) { PreparaFinestra(w, {}, {}, Video().fattori.help); };
     if (auto* qt = dynamic_cast<MessaggiQt*>(&avvio.Msg())) {
         qt->ImpostaScaricaConnessione([&avvio] { avvio.ScaricaConnessione(); });
         // The message window: its own factor, no exclusions; the help key.

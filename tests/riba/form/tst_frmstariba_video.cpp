@@ -3,6 +3,7 @@
 #include "AiutoInLinea.h"
 #include "Avvio.h"
 #include "AvvioConfigurazione.h"
+#include "DlgAiuto.h"
 #include "FinestraGuida.h"
 #include "FrmStaRiBa.h"
 #include "MenuProva.h"
@@ -13,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -79,6 +81,7 @@ private slots:
     void fattori_data();
     void fattori();
     void f1SulNumeroDistinta();
+    void finestraDiAiutoConIlSuoFattore();
 };
 
 void TstFrmStaRiBaVideo::fattori_data()
@@ -129,6 +132,19 @@ void TstFrmStaRiBaVideo::f1SulNumeroDistinta()
     QVERIFY(g->pagina->toPlainText().contains(QStringLiteral("Nr. Distinta")));
     salvaSchermata(g, QStringLiteral("FinestraGuida-FrmStaRiBa"));
     g->close();
+}
+
+void TstFrmStaRiBaVideo::finestraDiAiutoConIlSuoFattore()
+{
+    // The lookup-help window takes "Help" (here over "PersBase"), the forms "PersBase".
+    Banco b(QStringLiteral("Generale=-2\r\nPersBase=1\r\nHelp=1.5"));
+    QCOMPARE(b.form->property("odRisVidVal").toDouble(), 1.0);
+    QVERIFY(DlgAiuto::prepara);
+    QDialog aiuto;
+    aiuto.resize(640, 400);
+    DlgAiuto::prepara(&aiuto);
+    QCOMPARE(aiuto.property("odRisVidVal").toDouble(), 1.5);
+    QCOMPARE(aiuto.size(), QSize(960, 600));
 }
 
 QTEST_MAIN(TstFrmStaRiBaVideo)
