@@ -10,6 +10,13 @@ BUILD_DIR=${BUILD_DIR:-build}
 mkdir -p build/demo
 "$BUILD_DIR/tools/telvar-cbi/telvar-cbi" demo-db build/demo/demo.db --menu build/demo/menu.db
 cp demo/valori-demo.ini demo/telvar.ini demo/comune.ini build/demo/
+# The demo's help file (F1 on the forms), compiled from demo/aiuto with chmcmd (package fp-utils).
+rm -rf build/demo/aiuto && cp -r demo/aiuto build/demo/aiuto
+if ! out=$(cd build/demo/aiuto && chmcmd telvar-effetti.hhp 2>&1) || [ ! -f build/demo/aiuto/telvar-effetti.chm ]; then
+  echo "$out" >&2
+  echo "The demo help file build/demo/aiuto/telvar-effetti.chm was not compiled." >&2
+  exit 1
+fi
 # The main job: the RiBa file of batch 1 of the demo company, named and placed as the bank receipts
 # form would (folder "DirRiBa" of the initialisation files). Status 1 = written, with records the run
 # reported as invalid (the demo has some on purpose).
@@ -27,6 +34,6 @@ echo "RiBa file of batch 1 written: $file"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${TELVAR_DEMO_FORM:-1}" != 0 ]; then
   echo "Opening the bank receipts form through telvar-menu (close it to end the demo)."
   "$BUILD_DIR/tools/telvar-menu/telvar-menu" --id demo --values build/demo/valori-demo.ini \
-    --ini build/demo/telvar.ini --programma "$BUILD_DIR/src/app/telvar-effetti" --lancia FrmStaRiBa \
-    --chiave EFFETTI --key-sec RIBA
+    --ini build/demo/telvar.ini --param "/H:$PWD/build/demo/aiuto/telvar-effetti.chm" \
+    --programma "$BUILD_DIR/src/app/telvar-effetti" --lancia FrmStaRiBa --chiave EFFETTI --key-sec RIBA
 fi

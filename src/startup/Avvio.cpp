@@ -1,5 +1,6 @@
 #include "Avvio.h"
 
+#include "AiutoInLinea.h"
 #include "ErroreTelvar.h"
 #include "FormFunzione.h"
 #include "FrmPrincipale.h"
@@ -92,6 +93,7 @@ int Avvio::InizializzaProgramma(int numero, const QString& nome, const QString& 
     try {
         const DatiLancio dati = m_stato.ogMenu->LeggiDatiLancio();
         m_stato.osFileAiuto = Gen::EstraiParametro(dati.osParam, QLatin1Char('H')).trimmed();
+        ImpostaFileAiuto(m_stato.osFileAiuto);
     } catch (...) {
         m_msg.msgCom(QStringLiteral("Problemi col collegamento col menù") + CrLf
             + QStringLiteral("Forse questo programma non è stato lanciato correttamente"));

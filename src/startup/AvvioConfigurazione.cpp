@@ -2,6 +2,8 @@
 
 #include "Avvio.h"
 #include "AvvioDatabase.h"
+#include "DlgAiuto.h"
+#include "FinestraTelvar.h"
 #include "IniFile.h"
 #include "MenuLink.h"
 #include "messaggi/MessaggiQt.h"
@@ -61,15 +63,17 @@ void LeggiImpostazioni(Avvio& a)
 {
     StatoAvvio& s = a.Stato();
     const FileIni file { s.osFileIni, s.osFileIniComune };
-    const auto reale = [&file](const QString& chiave, const QString& predefinito) {
-        return Gen::ConvertiReale(LeggiIni(file, QStringLiteral("Risoluzione Video"), chiave, predefinito));
+    // 9: the screen factors, kept for every window's scaling.
+    const LeggiChiaveVideo leggi = [file](const QString& chiave, const QString& predefinito) {
+        return LeggiIni(file, QStringLiteral("Risoluzione Video"), chiave, predefinito);
     };
-    // 9
-    s.odRisGenerale = reale(QStringLiteral("Generale"), QStringLiteral("0"));
-    s.odRisPersBase = reale(QStringLiteral("PersBase"), QStringLiteral("0"));
-    s.odRisStaVid = reale(QStringLiteral("StaVid"), QStringLiteral("-2"));
-    s.odRisHelp = reale(QStringLiteral("Help"), QStringLiteral("-2"));
-    s.odRisMsgCom = reale(QStringLiteral("MsgCom"), QStringLiteral("-2"));
+    const FattoriVideo f = LeggiFattoriVideo(leggi, FattoreSchermo(SchermoPrimario()));
+    s.odRisGenerale = f.generale;
+    s.odRisPersBase = f.persBase;
+    s.odRisStaVid = f.staVid;
+    s.odRisHelp = f.help;
+    s.odRisMsgCom = f.msgCom;
+    ImpostaVideo({ f, s.osKeyPrg, leggi });
     // 10
     QString dir = LeggiIni(file, QStringLiteral("Base"), QStringLiteral("DirImgEmail"));
     if (dir.isEmpty())
@@ -95,6 +99,11 @@ void CollegaConfigurazione(Avvio& avvio)
         return esito;
     };
     avvio.leggiImpostazioni = LeggiImpostazioni;
-    if (auto* qt = dynamic_cast<MessaggiQt*>(&avvio.Msg()))
+    // The lookup-help window: the lookup-help factor.
+    DlgAiuto::prepara = [](QWidget* w) { PreparaFinestra(w, {}, {}, Video().fattori.help); };
+    if (auto* qt = dynamic_cast<MessaggiQt*>(&avvio.Msg())) {
         qt->ImpostaScaricaConnessione([&avvio] { avvio.ScaricaConnessione(); });
+        // The message window: its own factor, no exclusions; the help key.
+        qt->ImpostaPreparaFinestra([](QWidget* w) { PreparaFinestra(w, {}, {}, Video().fattori.msgCom); });
+    }
 }

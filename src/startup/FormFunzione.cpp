@@ -1,6 +1,7 @@
 #include "FormFunzione.h"
 
 #include "Avvio.h"
+#include "FinestraTelvar.h"
 #include "MenuLink.h"
 
 #include <QCloseEvent>
@@ -25,8 +26,11 @@ void FormFunzione::Carica()
     } catch (...) {
         oiLoadOk = -1;
     }
-    if (oiLoadOk == 1)
+    if (oiLoadOk == 1) {
+        // The common after-load set-up: the form's screen factor and the help key.
+        PreparaFinestra(this);
         m_avvio.ScaricaConnessione();
+    }
 }
 
 void FormFunzione::PassaA()

@@ -10,6 +10,8 @@ class Avvio;
 // override Form_QueryUnload / Form_Unload / AttivatoDaAltri / Occupata.
 class FormFunzione : public QWidget {
     Q_OBJECT
+    // Read by the screen scaling (the window's own key is program key + "-" + osKeySec).
+    Q_PROPERTY(QString osKeySec MEMBER osKeySec)
 public:
     FormFunzione(Avvio& avvio, const QString& nome, QWidget* parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "FormComune.h"
 
 #include "Gen.h"
+#include "RisoluzioneVideo.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -52,6 +53,11 @@ void FormComune::ImpostaForm()
 {
     if (!m_form)
         return;
+    if (!m_impostata) {
+        // The form's screen factor; the form is scaled once it has loaded.
+        double fattore = -2;
+        AdattaForm(m_form, true, fattore);
+    }
     if (!m_impostata && !m_imp.descrizioneAzienda.trimmed().isEmpty())
         m_form->setWindowTitle(m_form->windowTitle() + QStringLiteral(" - ") + m_imp.descrizioneAzienda);
     if (m_imp.coloreForm != 0) {

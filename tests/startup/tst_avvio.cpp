@@ -1,4 +1,5 @@
 // Start-up sequence, form launch, menu commands and closing, in-process with real widgets.
+#include "AiutoInLinea.h"
 #include "SupportoAvvio.h"
 
 #include "FrmPrincipale.h"
@@ -59,6 +60,7 @@ private slots:
     void nomeForm_data();
     void nomeForm();
     void stadioASenzaMenu();
+    void fileAiutoDallaLetteraH();
     void riattivazione();
     void caricamentoFallito();
     void comandi_data();
@@ -158,6 +160,16 @@ void TestAvvio::stadioASenzaMenu()
     QCOMPARE(b.avvio->Principale()->oiChiudi, 0);
     QVERIFY(!b.Form(QStringLiteral("FrmStaRiBa")));
     QVERIFY(b.terminato->wait(5000));
+}
+
+void TestAvvio::fileAiutoDallaLetteraH()
+{
+    // Letter H of the launch data is the application's help file, trimmed (".hlp" is resolved on F1).
+    Banco b;
+    b.menu.dati.osParam = QStringLiteral("/J:Rid /H:  /srv/telvar/guida effetti.hlp  ");
+    QCOMPARE(b.Avvia(QStringLiteral("/M:m1 /P:46 /F:FrmStaRiBa")), 0);
+    QCOMPARE(FileAiutoApplicazione(), QStringLiteral("/srv/telvar/guida effetti.hlp"));
+    QCOMPARE(b.avvio->Stato().osFileAiuto, QStringLiteral("/srv/telvar/guida effetti.hlp"));
 }
 
 void TestAvvio::riattivazione()

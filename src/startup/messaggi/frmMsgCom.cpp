@@ -11,8 +11,8 @@
 
 namespace {
 bool g_aperto = false;
-constexpr int margine = 12; // pixels around the text and the buttons
-constexpr int spazio = 8; // pixels between the buttons
+constexpr int kMargine = 12; // pixels around the text and the buttons
+constexpr int kSpazio = 8; // pixels between the buttons
 constexpr int larghezzaBottone = 1215; // twips, the designed button width
 constexpr int altezzaBottone = 375; // twips
 } // namespace
@@ -33,6 +33,8 @@ frmMsgCom::frmMsgCom(std::function<void()> segnale, QWidget* parent)
     txtMessaggio->setReadOnly(true);
     txtMessaggio->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtMessaggio->hide();
+    // The designed size, kept inside the screen by the scaling before the message is laid out.
+    resize(Twip(6000), Twip(2400));
     auto* primo = new QPushButton(this);
     primo->setObjectName(QStringLiteral("ComEsegui_0"));
     ComEsegui.append(primo);
@@ -43,7 +45,14 @@ frmMsgCom::~frmMsgCom() = default;
 
 bool frmMsgCom::Aperto() { return g_aperto; }
 
-int frmMsgCom::Twip(double twip) const { return qRound(twip * logicalDpiX() / 1440.0); }
+// The window's screen factor (set by the scaling when the window is prepared), 1 without one.
+double frmMsgCom::Fattore() const
+{
+    const double f = property("odRisVidVal").toDouble();
+    return f > 0 ? f : 1.0;
+}
+
+int frmMsgCom::Twip(double twip) const { return qRound(twip * logicalDpiX() / 1440.0 * Fattore()); }
 
 int frmMsgCom::msgCom(const QString& psLabel, const QString& psCom1, const std::optional<QString>& pvCom2,
     const std::optional<QString>& pvCom3, const std::optional<QString>& pvTitolo, int piLargForm, bool pbSuona,
@@ -106,6 +115,8 @@ int frmMsgCom::msgCom(const QString& psLabel, const QString& psCom1, const std::
 void frmMsgCom::Disponi(
     const QString& testo, int piLargForm, int piLatiForm, std::optional<double> pvWidthCom, bool pbSempreTxt)
 {
+    const int margine = qRound(kMargine * Fattore());
+    const int spazio = qRound(kSpazio * Fattore());
     const QScreen* schermo = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect area = schermo->availableGeometry();
     const int larghezzaMax = std::max(200, area.width() * std::clamp(piLargForm, 10, 100) / 100);

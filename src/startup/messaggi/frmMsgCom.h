@@ -44,6 +44,7 @@ private:
     void Disponi(
         const QString& testo, int piLargForm, int piLatiForm, std::optional<double> pvWidthCom, bool pbSempreTxt);
     int Twip(double twip) const;
+    double Fattore() const;
 
     std::function<void()> m_segnale;
     QPushButton* m_annulla = nullptr;

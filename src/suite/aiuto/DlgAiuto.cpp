@@ -80,6 +80,8 @@ std::optional<BancaTrovata> DlgAiuto::ScegliBanca(
     Database& db, const QString& conn, const QString& iniziale, QWidget* parent)
 {
     DlgAiuto dlg(db, conn, iniziale, parent);
+    if (prepara)
+        prepara(&dlg);
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return dlg.Scelta();

@@ -2,6 +2,7 @@
 #include "AiutoBanche.h"
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,10 @@ public:
 
     // The bank picked, once the dialog was accepted.
     std::optional<BancaTrovata> Scelta() const { return m_scelta; }
+
+    // Run on every lookup window before it opens (its screen factor "Help" and the help key);
+    // set by the start-up, empty without one.
+    static inline std::function<void(QWidget*)> prepara;
 
     // Opens the dialog modally; the bank picked or nullopt.
     static std::optional<BancaTrovata> ScegliBanca(

@@ -1,8 +1,11 @@
 // The message window: answers, Enter/Escape, layout (label, wrap, text box), the mouse pointer,
 // the error channels and the beep setting.
+#include "Avvio.h"
+#include "AvvioConfigurazione.h"
 #include "ErroreTelvar.h"
 #include "MenuLink.h"
 #include "MessaggiQt.h"
+#include "RisoluzioneVideo.h"
 #include "Segnale.h"
 #include "frmMsgCom.h"
 
@@ -317,6 +320,44 @@ private slots:
         QCOMPARE(c.frequenza, frequenza);
         QCOMPARE(c.durataMs, durata);
         QCOMPARE(c.file, file);
+    }
+
+    void scalaConIlSuoFattore()
+    {
+        // "Generale" -1 leaves the forms as designed; the message window still takes "MsgCom".
+        const auto chiavi = [](const QString& chiave, const QString& predefinito) {
+            if (chiave == QLatin1String("Generale"))
+                return QStringLiteral("-1");
+            return chiave == QLatin1String("MsgCom") ? QStringLiteral("1.5") : predefinito;
+        };
+        ImpostaVideo({ LeggiFattoriVideo(chiavi, 1.0), QStringLiteral("46"), chiavi });
+        auto misura = [](bool collegata) {
+            MessaggiQt msg;
+            Avvio avvio(msg);
+            if (collegata)
+                CollegaConfigurazione(avvio); // as the program wires the message window
+            QSize bottone;
+            double font = 0, fattore = 0;
+            QuandoAperta([&](frmMsgCom* f) {
+                bottone = f->ComEsegui[0]->size();
+                font = f->LabMessaggio->font().pointSizeF();
+                fattore = f->property("odRisVidVal").toDouble();
+                if (collegata)
+                    salvaSchermata(f, QStringLiteral("frmMsgCom-fattore-1.5"));
+                QTest::mouseClick(f->ComEsegui[0], Qt::LeftButton);
+            });
+            msg.msgCom(QStringLiteral("Confermi la creazione del file ASCII ?"), QStringLiteral("Si"),
+                QStringLiteral("No"), {}, QStringLiteral("Ricevute Bancarie / RID"));
+            return std::tuple { bottone, font, fattore };
+        };
+        const auto [bottone, font, fattore] = misura(false);
+        const auto [bottoneGrande, fontGrande, fattoreGrande] = misura(true);
+        QCOMPARE(fattore, 0.0);
+        QCOMPARE(fattoreGrande, 1.5);
+        QCOMPARE(fontGrande, font * 1.5);
+        QVERIFY(bottoneGrande.width() >= qRound(bottone.width() * 1.5) - 1);
+        QVERIFY(bottoneGrande.height() >= bottone.height());
+        ImpostaVideo({});
     }
 };
 
