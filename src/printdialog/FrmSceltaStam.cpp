@@ -1,5 +1,7 @@
 #include "FrmSceltaStam.h"
 
+#include "FinestraTelvar.h"
+
 #include "ContestoStampa.h"
 #include "ErroreTelvar.h"
 #include "FormComune.h"
@@ -582,6 +584,7 @@ void FrmSceltaStam::Form_Load()
     ChePdfAutom->setVisible(pdf);
     CheInviaEmail->setVisible(pdf
         && ParametroPE(QStringLiteral("StampeEmail")).trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0);
+    PreparaFinestra(this, QStringLiteral("StaVid"));
     m_inCaricamento = false;
 }
 
