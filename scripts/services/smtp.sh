@@ -47,7 +47,7 @@ class Autentica:
         ok = u == utente and auth_data.password.decode("utf-8", "replace") == password
         registra("%s %s %s tls=%s" % (mechanism, u, "ok" if ok else "rifiutato",
                                       session.ssl is not None))
-        return AuthResult(success=ok)
+        return AuthResult(success=ok, handled=False)
 
 class Archivio:
     def __init__(self, cartella):
