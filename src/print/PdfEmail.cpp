@@ -140,6 +140,19 @@ const QStringList& NomiParametri()
     return n;
 }
 
+QString NomePerTerminale(const QString& terminale, const QString& nome)
+{
+    return QStringLiteral("Terminale.") + terminale + QLatin1Char('.') + nome;
+}
+
+QString LeggiParPEComune(ContestoStampa& ctx, const QString& nome) { return valoreMenu(ctx, nome); }
+
+QString LeggiParPETerminale(ContestoStampa& ctx, const QString& nome)
+{
+    const QString t = terminale(ctx);
+    return t.isEmpty() ? QString() : valoreMenu(ctx, NomePerTerminale(t, nome));
+}
+
 QString LeggiParPE(ContestoStampa& ctx, const QString& nome)
 {
     if (nome.compare(QLatin1String("EmailTesto"), Qt::CaseInsensitive) == 0)
@@ -148,7 +161,10 @@ QString LeggiParPE(ContestoStampa& ctx, const QString& nome)
         return TestoAppoggio(ctx, numeroTesto(ctx), true);
     const auto leggi = [&ctx](const QString& n) {
         const auto it = ctx.parPE.constFind(n.toLower());
-        return it != ctx.parPE.constEnd() ? *it : valoreMenu(ctx, n);
+        if (it != ctx.parPE.constEnd())
+            return *it;
+        const QString t = LeggiParPETerminale(ctx, n);
+        return !t.isEmpty() ? t : valoreMenu(ctx, n);
     };
     QString v = leggi(nome);
     if ((nome.compare(QLatin1String("EmailInd"), Qt::CaseInsensitive) == 0

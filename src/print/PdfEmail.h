@@ -15,7 +15,14 @@ namespace PdfEmail {
 // The parameters, in the order of the panel.
 const QStringList& NomiParametri();
 
-// One parameter: a value set in the panel for this run, else the menu's value (LeggiValore).
+// Where the menu keeps a parameter: the common value under its own name, this terminal's value
+// under "Terminale.<terminal>.<name>" (an empty value there means "not set for this terminal").
+QString NomePerTerminale(const QString& terminale, const QString& nome);
+QString LeggiParPEComune(ContestoStampa& ctx, const QString& nome);
+QString LeggiParPETerminale(ContestoStampa& ctx, const QString& nome);
+
+// One parameter: a value set in the panel for this run, else this terminal's value, else the
+// common one (LeggiValore).
 // "EmailTesto"/"EmailOggetto": the text or subject of the current text number. "EmailInd" and
 // "EmailReplay" come as "EmailCentro" <address> unless the method is "S" or "E".
 QString LeggiParPE(ContestoStampa& ctx, const QString& nome);

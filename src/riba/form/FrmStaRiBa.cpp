@@ -16,6 +16,7 @@
 #include "OpzioniStampa.h"
 #include "StRiBa.h"
 #include "StampaAttiva.h"
+#include "frmStampaInCorso.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -275,8 +276,10 @@ ContestoStampa& FrmStaRiBa::Contesto()
         return *contestoStampa;
     if (!m_contesto) {
         StatoAvvio& st = avvio().Stato();
-        m_contesto = CreaContestoStampa(st.ogMenu, &avvio().Msg(), FileIni { st.osFileIni, st.osFileIniComune },
-            st.osDirImmagini, st.osKeyPrg);
+        m_contesto = CreaContestoStampa(
+            st.ogMenu, &avvio().Msg(), FileIni { st.osFileIni, st.osFileIniComune }, st.osDirImmagini, st.osKeyPrg);
+        // The progress window of the jobs, and the mail login prompt of the automatic PDF.
+        frmStampaInCorso::Collega(*m_contesto, this);
     }
     return *m_contesto;
 }
