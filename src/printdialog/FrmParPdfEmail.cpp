@@ -68,8 +68,8 @@ FrmParPdfEmail::FrmParPdfEmail(ContestoStampa& ctx, Messaggi& msg, QWidget* pare
     auto* colonne = new QHBoxLayout;
     auto* sinistra = new QVBoxLayout;
     auto* destra = new QVBoxLayout;
-    colonne->addLayout(sinistra, 1);
-    colonne->addLayout(destra, 1);
+    colonne->addLayout(sinistra);
+    colonne->addLayout(destra);
     v->addLayout(colonne);
     auto gruppo = [this](QVBoxLayout* colonna, const QString& t) {
         auto* g = new QGroupBox(t, this);
@@ -78,7 +78,7 @@ FrmParPdfEmail::FrmParPdfEmail(ContestoStampa& ctx, Messaggi& msg, QWidget* pare
         grid->addWidget(new QLabel(QStringLiteral("Salva"), g), 0, 0);
         grid->addWidget(new QLabel(QStringLiteral("Parametro"), g), 0, 1);
         grid->addWidget(new QLabel(QStringLiteral("Valore"), g), 0, 2);
-        grid->addWidget(new QLabel(QStringLiteral("In uso"), g), 0, 4);
+        grid->addWidget(new QLabel(QStringLiteral("In uso"), g), 0, 3);
         colonna->addWidget(g);
         return grid;
     };
@@ -191,10 +191,12 @@ void FrmParPdfEmail::Riga(QGridLayout* g, const QString& nome, const QString& di
         auto* e = new QLineEdit(p);
         if (tipo == Segreto)
             e->setEchoMode(QLineEdit::Password);
-        if (tipo == Porta)
-            e->setMaximumWidth(90);
         campo = e;
     }
+    if (tipo == Porta)
+        campo->setMaximumWidth(90);
+    else if (tipo != SiNo)
+        campo->setMinimumWidth(cerca.isEmpty() ? 170 : 130);
     campo->setObjectName(nome);
     lab->setBuddy(campo);
     if (!cerca.isEmpty()) {
@@ -206,16 +208,15 @@ void FrmParPdfEmail::Riga(QGridLayout* g, const QString& nome, const QString& di
         b->setToolTip(cerca);
         connect(b, &QPushButton::clicked, this, [this, nome] { Cerca(nome); });
         h->addWidget(b);
-        g->addLayout(h, r, 2, 1, 2);
+        g->addLayout(h, r, 2);
     } else {
-        g->addWidget(campo, r, 2, 1, 2);
+        g->addWidget(campo, r, 2);
     }
     auto* attivo = new QLabel(p);
     attivo->setObjectName(QStringLiteral("Attivo_") + nome);
-    attivo->setMinimumWidth(90);
-    attivo->setMaximumWidth(170);
+    attivo->setFixedWidth(115);
     attivo->setStyleSheet(QStringLiteral("color: palette(mid)"));
-    g->addWidget(attivo, r, 4);
+    g->addWidget(attivo, r, 3);
     m_salva.insert(nome.toLower(), salva);
     m_campi.insert(nome.toLower(), campo);
     m_attivi.insert(nome.toLower(), attivo);
@@ -280,7 +281,7 @@ void FrmParPdfEmail::MostraAttivi()
             v = Attivo(QStringLiteral("EmailNumTesto"));
         QLabel* l = ValoreAttivo(n);
         l->setToolTip(v);
-        l->setText(l->fontMetrics().elidedText(v, Qt::ElideMiddle, l->maximumWidth()));
+        l->setText(l->fontMetrics().elidedText(v, Qt::ElideMiddle, l->width() - 4));
     }
 }
 
