@@ -3,6 +3,7 @@
 #include "AiutoBanche.h"
 #include "Avvio.h"
 #include "CollegaIni.h"
+#include "ConnessioneDb.h"
 #include "ContestoStampa.h"
 #include "Database.h"
 #include "DatiDitta.h"
@@ -292,6 +293,11 @@ ContestoStampa& FrmStaDeffet::Contesto()
             st.ogMenu, &avvio().Msg(), FileIni { st.osFileIni, st.osFileIniComune }, st.osDirImmagini, st.osKeyPrg);
         // The progress window of the jobs, and the mail login prompt of the automatic PDF.
         frmStampaInCorso::Collega(*m_contesto, this);
+        // The menu database, once opened, gives the program captions and the e-mail texts.
+        if (st.connessione && !st.connessione->osConnessioneMenu.isEmpty()) {
+            m_contesto->dbMenu = st.connessione->ogDatabase.get();
+            m_contesto->connMenu = st.connessione->osConnessioneMenu;
+        }
     }
     return *m_contesto;
 }

@@ -196,7 +196,7 @@ EsitoEmail InviaSmtp(const DatiEmail& d, const QByteArray& messaggio, const std:
     if (!e.ok) {
         e.errore = DescrizioneCurl(esito, errbuf);
         // libcurl puts the refused address or command in its text, never the password.
-        if (!d.password.isEmpty())
+        if (d.password.size() >= 4)
             e.errore.replace(d.password, QStringLiteral("***"));
     }
     return e;
@@ -369,7 +369,7 @@ void ScriviLog(const DatiEmail& d, const EsitoEmail& e, const QDateTime& quando)
         + campo(Destinatari(d.destinatario).join(QStringLiteral(", "))) + QStringLiteral(" | ") + campo(d.oggetto)
         + QStringLiteral(" | ") + (e.ok ? QStringLiteral("inviata") : QStringLiteral("NON inviata: ") + campo(e.errore))
         + QStringLiteral(" | ") + campo(e.risposta);
-    if (!d.password.isEmpty())
+    if (d.password.size() >= 4)
         riga.replace(d.password, QStringLiteral("***"));
     f.write(riga.toUtf8() + '\n');
 }
