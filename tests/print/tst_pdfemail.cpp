@@ -4,6 +4,7 @@
 #include "ContestoStampa.h"
 #include "Database.h"
 #include "DatiDistinta.h"
+#include "InvioEmail.h"
 #include "MenuProva.h"
 #include "MessaggiProva.h"
 #include "OpzSta.h"
@@ -221,6 +222,8 @@ private slots:
     void invio();
     void invioFallito_data();
     void invioFallito();
+    void intestazioni();
+    void sendmailAssente();
 };
 
 void TstPdfEmail::segnaposti()
@@ -462,6 +465,43 @@ void TstPdfEmail::invioFallito()
     const QString log = leggiFile(a.dir.path(QStringLiteral("email.log")));
     QVERIFY(log.contains(QStringLiteral("NON inviata: ") + atteso));
     QVERIFY(!log.contains(pwd));
+}
+
+void TstPdfEmail::intestazioni()
+{
+    DatiEmail d;
+    d.mittente = QStringLiteral("\"Ufficio\" <effetti@omb.example>");
+    d.destinatario = QStringLiteral("a@example.com; \"B\" <b@example.com>");
+    // A line break typed in the subject must not start a header of its own.
+    d.oggetto = QStringLiteral("Distinta\r\nBcc: spia@example.com");
+    d.testo = QStringLiteral("x");
+    QByteArray m = InvioEmail::ComponiMessaggio(d);
+    QVERIFY(!m.contains("\r\nBcc:"));
+    QVERIFY(m.contains("\r\nTo: a@example.com, b@example.com\r\n"));
+    QVERIFY(m.contains("\r\nFrom: \"Ufficio\" <effetti@omb.example>\r\n"));
+    // A long accented subject: encoded words of at most 75 characters on folded lines.
+    d.oggetto = QString(40, QChar(0xE0)) + QStringLiteral(" perché");
+    m = InvioEmail::ComponiMessaggio(d);
+    const qsizetype i = m.indexOf("Subject: ");
+    const QByteArray subj = m.mid(i, m.indexOf("\r\nMessage-ID") - i);
+    for (const QByteArray& riga : subj.split('\n'))
+        QVERIFY2(riga.trimmed().size() <= 9 + 75, riga.constData());
+    const Posta p = leggiPosta(TempDir().scrivi(QStringLiteral("m.eml"), m));
+    QCOMPARE(p.intest.value(QStringLiteral("subject")), d.oggetto);
+}
+
+void TstPdfEmail::sendmailAssente()
+{
+    if (QFileInfo::exists(QStringLiteral("/usr/sbin/sendmail")))
+        QSKIP("/usr/sbin/sendmail presente: la prova manderebbe posta vera");
+    Ambiente a;
+    a.menu.valori.insert(QStringLiteral("EmailTipoInvio"), QStringLiteral("S"));
+    QVERIFY(a.stampaDistinta());
+    QCOMPARE(a.msg.testi.size(), 1);
+    QVERIFY2(a.msg.testi.first().startsWith(
+                 QStringLiteral("Invio email a banca@example.com non riuscito: /usr/sbin/sendmail non presente")),
+        qPrintable(a.msg.testi.first()));
+    QVERIFY(a.msg.testi.first().contains(a.pdf()) && QFileInfo::exists(a.pdf()));
 }
 
 QTEST_MAIN(TstPdfEmail)
