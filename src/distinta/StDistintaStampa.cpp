@@ -67,8 +67,8 @@ qint64 StDistinta::UnitaEuro(double importo) const { return Gen::ImportoInUnita(
 
 QString StDistinta::FmtUnita(qint64 unita) const
 {
-    return Gen::UnitaInTesto(unita, std::max(DecimaliEuro(), 0), m_amb.separatoreDecimale.isEmpty()
-            ? Gen::SeparatoreDecimale() : m_amb.separatoreDecimale, true);
+    return Gen::UnitaInTesto(unita, std::max(DecimaliEuro(), 0),
+        m_amb.separatoreDecimale.isEmpty() ? Gen::SeparatoreDecimale() : m_amb.separatoreDecimale, true);
 }
 
 int StDistinta::DecimaliEuro() const { return m_amb.decimaliEuro; }
@@ -116,12 +116,13 @@ void StDistinta::AvviaStampa()
             AzzeraTotali();
             m_pagina = 0;
             int copie = oiNumCopie < 1 ? 1 : oiNumCopie;
-            // A file has no printer to make the copies: they are composed here.
-            if (m_filePdf.isEmpty())
+            // A file (also the automatic PDF) has no printer to make the copies: they are composed here.
+            if (ogStampa->FilePdf().isEmpty())
                 OpzioniStampa::ImpostaCopie(ctx, copie, *ogStampa);
             m_codIndSped = m_amb.Personal(QStringLiteral("Riba"), QStringLiteral("IndirRiba"));
             if (!m_amb.db)
-                throw ErroreTelvar(3420, QStringLiteral("Database dell'azienda non aperto"), QStringLiteral("StDistinta"));
+                throw ErroreTelvar(
+                    3420, QStringLiteral("Database dell'azienda non aperto"), QStringLiteral("StDistinta"));
             LeggiDatiRiBa();
             chiave = q.ApriQuery(*m_amb.db, m_amb.connessione, QStringLiteral("Distinta"), ComponiSelect(), false, 2);
             if (!q.NessunaRiga(chiave)) {

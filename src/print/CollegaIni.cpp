@@ -10,6 +10,8 @@ void CollegaIni(ContestoStampa& ctx, const FileIni& file, MenuLink* menu)
     ctx.LeggiIni = [file](const QString& sezione, const QString& chiave, const QString& predefinito, QString& valore) {
         return LeggiIni(file, sezione, chiave, predefinito, valore).toInt();
     };
+    ctx.fileIni = file.terminale;
+    ctx.fileIniComune = file.PercorsoComune();
     if (menu) {
         ctx.menu = menu;
         ctx.LeggiPersonal = [menu](const QString& gruppo, const QString& chiave, const QString& predefinito) {
@@ -18,8 +20,8 @@ void CollegaIni(ContestoStampa& ctx, const FileIni& file, MenuLink* menu)
     }
 }
 
-std::unique_ptr<ContestoStampa> CreaContestoStampa(MenuLink* menu, Messaggi* messaggi, const FileIni& file,
-    const QString& dirImmagini, const QString& chiaveProgramma)
+std::unique_ptr<ContestoStampa> CreaContestoStampa(
+    MenuLink* menu, Messaggi* messaggi, const FileIni& file, const QString& dirImmagini, const QString& chiaveProgramma)
 {
     auto ctx = std::make_unique<ContestoStampa>();
     ctx->menu = menu;

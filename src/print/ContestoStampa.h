@@ -1,6 +1,8 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -33,6 +35,13 @@ struct ContestoStampa {
 
     // The print-in-progress window of the program; empty when headless.
     std::function<std::shared_ptr<FinestraStampaInCorso>()> CreaFinestraInCorso;
+
+    // --- PDF and e-mail ---
+    QString fileIni, fileIniComune; // paths handed over in "PdfAutomImpPar"
+    // Asks the mail login and password when they are missing (false: none given); empty when headless.
+    std::function<bool(QString& login, QString& password)> ChiediLoginEmail;
+    QHash<QString, QString> parPE; // PE parameters set in the panel for this run (lower-case names)
+    QStringList oggettiEmail, testiEmail; // texts of "Appoggio" ("PdfEmail"), read once per run
 
     // --- process-wide state ---
     QString stampanteCorrente; // the program's current printer; empty = the system's default queue

@@ -8,6 +8,7 @@
 #include "Messaggi.h"
 #include "OpzSta.h"
 #include "OpzioniStampa.h"
+#include "PdfEmail.h"
 #include "Query.h"
 #include "Stampa.h"
 #include "Stampanti.h"
@@ -209,14 +210,13 @@ void IniParamStampa(ContestoStampa& ctx, const QString& sezione, Stampa& job, co
     ctx.lavoroCorrente = &job;
     OpzSta* opz = job.OpzioniStampa();
     if (opz && modo != 2) {
+        opz->ImpostaValoreOpz(QStringLiteral("EmailPronta"), 12, false); // an e-mail goes with one job only
         if (opz->StaVid == OpzSta::Stampante) {
             Stampanti::ImpostaStampante(ctx, *opz, false);
             job.setStampante(ctx.stampanteCorrente);
-            if (opz->BoolOpz(QStringLiteral("PdfAutomAbil"))) {
-                const QString nome = opz->ValoreOpz(QStringLiteral("PdfNomeFile")).toString();
-                if (!nome.isEmpty())
-                    opz->ImpostaValoreOpz(QStringLiteral("PdfNomeFile"), 12, SostituisciSegnaposti(ctx, *opz, nome));
-            }
+            // The pattern is read again for every job, so that each job gets a file of its own.
+            if (opz->BoolOpz(QStringLiteral("PdfAutomAbil")))
+                PdfEmail::PreparaPdfAutomLavoro(ctx, *opz, job);
         } else if (opz->StaVid == OpzSta::Video) {
             Stampanti::ImpostaStampante(ctx, *opz, true);
             job.setStampante(ctx.stampanteCorrente);

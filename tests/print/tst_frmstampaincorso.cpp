@@ -4,8 +4,11 @@
 #include "Stampa.h"
 #include "frmStampaInCorso.h"
 
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 class TestFrmStampaInCorso : public QObject {
@@ -37,6 +40,34 @@ private slots:
         QVERIFY(!finestra->isVisible());
         QCOMPARE(finestra->ogStampa(), nullptr);
         QTest::mouseClick(finestra->ComSTampa(), Qt::LeftButton); // nothing to stop any more
+    }
+
+    // The mail login prompt: the login comes filled in, the password is typed hidden.
+    void chiedeLoginEmail_data()
+    {
+        QTest::addColumn<bool>("conferma");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Annulla") << false;
+    }
+    void chiedeLoginEmail()
+    {
+        QFETCH(bool, conferma);
+        frmStampaInCorso finestra;
+        QString login = QStringLiteral("effetti"), pwd;
+        QTimer::singleShot(0, [conferma] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            QVERIFY(QTest::qWaitForWindowExposed(d));
+            salvaSchermata(d, QStringLiteral("DlgLoginEmail"));
+            auto* p = d->findChild<QLineEdit*>(QStringLiteral("TxtPwdEmail"));
+            QCOMPARE(p->echoMode(), QLineEdit::Password);
+            QCOMPARE(d->findChild<QLineEdit*>(QStringLiteral("TxtLoginEmail"))->text(), QStringLiteral("effetti"));
+            p->setText(QStringLiteral("segreta"));
+            conferma ? d->accept() : d->reject();
+        });
+        QCOMPARE(finestra.ChiediEmailLogPwd(login, pwd), conferma);
+        if (conferma)
+            QCOMPARE(pwd, QStringLiteral("segreta"));
     }
 };
 

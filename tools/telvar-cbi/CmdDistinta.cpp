@@ -1,7 +1,10 @@
 // telvar-cbi distinta: the bills list ("Distinta Effetti") printed to a PDF file, with the
 // filters and options of the bills list form.
+#include "CollegaIni.h"
 #include "ContestoCbi.h"
+#include "ContestoStampa.h"
 #include "DatiDitta.h"
+#include "EmailCbi.h"
 #include "ErroreTelvar.h"
 #include "Gen.h"
 #include "IniFile.h"
@@ -29,8 +32,15 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
               { "--bank-to", &bancaA }, { "--copies", &copie }, { "--pdf", &pdf } };
     const std::pair<const char*, bool*> segni[] = { { "--addresses", &indirizzi }, { "--subtotals", &subtotali },
         { "--totals-only", &soloTotali }, { "--by-name", &perNome }, { "--cup-cig", &cupCig } };
+    ArgomentoEmail email;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
+        QString errore;
+        if (email.Leggi(args, i, errore)) {
+            if (!errore.isEmpty())
+                return rifiuta(errore);
+            continue;
+        }
         bool noto = false;
         for (const auto& [nome, dest] : valori) {
             if (a == QLatin1String(nome)) {
@@ -81,8 +91,8 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
         return rifiuta(QStringLiteral("Si prega di inserire le banche in ordine crescente"));
     if (Gen::ConvertiIntero(copie) <= 0)
         return rifiuta(QStringLiteral("Obbligatorio indicare il nr. di copie da stampare."));
-    if (pdf.trimmed().isEmpty())
-        return rifiuta(QStringLiteral("manca il file PDF da scrivere (--pdf FILE)"));
+    if (pdf.trimmed().isEmpty() && !email.Attivo())
+        return rifiuta(QStringLiteral("manca il file PDF da scrivere (--pdf FILE) o l'indirizzo (--email TO)"));
 
     try {
         ContestoCbi c(opz);
@@ -96,6 +106,12 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
         a.ImpostaDaDitta(ImpostaDefaultDitta(c.menu, c.db, c.conn, c.ini, Gen::SeparatoreDecimale()));
 
         OpzSta opzSta;
+        std::unique_ptr<ContestoStampa> stampa;
+        if (email.Attivo()) {
+            stampa = CreaContestoStampa(&c.menu, &c.msg, c.ini, {}, {});
+            email.Prepara(c, *stampa, opzSta);
+            a.stampa = stampa.get();
+        }
         StDistinta st(a);
         st.obRottDopo10 = a.Personal(QStringLiteral("Riba"), QStringLiteral("RottDopo10"), QStringLiteral("N"))
                               .compare(QLatin1String("S"), Qt::CaseInsensitive)
@@ -117,12 +133,16 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
         st.oiStaImpEuro = 1;
         st.oiNumCopie = qint16(Gen::ConvertiIntero(copie));
         st.ogOpzSta = &opzSta;
-        st.ImpostaFilePdf(QFileInfo(pdf).absoluteFilePath());
+        if (!pdf.trimmed().isEmpty())
+            st.ImpostaFilePdf(QFileInfo(pdf).absoluteFilePath());
         st.AvviaStampa();
         switch (st.UltimoEsito()) {
         case StDistinta::Esito::Stampata:
-            QTextStream(stdout) << QFileInfo(pdf).absoluteFilePath() << "\n";
-            return 0;
+            QTextStream(stdout) << (pdf.trimmed().isEmpty() ? opzSta.ValoreOpz(QStringLiteral("PdfNomeFile")).toString()
+                                                            : QFileInfo(pdf).absoluteFilePath())
+                                << "\n";
+            // Printed, but the e-mail did not go out (the reason is on standard error).
+            return email.Attivo() && !ArgomentoEmail::Inviata(opzSta) ? 4 : 0;
         case StDistinta::Esito::Vuota:
             return 3;
         default:
@@ -138,7 +158,7 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
 const RegistraComando registra("distinta",
     "distinta --year AAAA [--batch-from N] [--batch-to N] [--date-from GG/MM/AAAA] [--date-to GG/MM/AAAA] "
     "[--due-from GG/MM/AAAA] [--due-to GG/MM/AAAA] [--bank-from COD] [--bank-to COD] [--addresses] [--subtotals] "
-    "[--totals-only] [--by-name] [--cup-cig] [--copies N] --pdf FILE",
+    "[--totals-only] [--by-name] [--cup-cig] [--copies N] [--pdf FILE] [--email TO]",
     distinta);
 
 } // namespace

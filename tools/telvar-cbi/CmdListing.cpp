@@ -2,10 +2,11 @@
 #include "CollegaIni.h"
 #include "ContestoCbi.h"
 #include "ContestoStampa.h"
+#include "EmailCbi.h"
 #include "ErroreTelvar.h"
 #include "Gen.h"
-#include "OpzSta.h"
 #include "LavoroRiBa.h"
+#include "OpzSta.h"
 #include "StRiBa.h"
 
 #include <QFileInfo>
@@ -25,9 +26,10 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
 {
     ArgomentiRiBa a;
     QString pdf;
+    ArgomentoEmail email;
     for (int i = 0; i < args.size(); ++i) {
         QString errore;
-        if (a.Leggi(args, i, errore)) {
+        if (a.Leggi(args, i, errore) || email.Leggi(args, i, errore)) {
             if (!errore.isEmpty())
                 return rifiuta(errore);
         } else if (args[i] == QLatin1String("--pdf")) {
@@ -40,9 +42,9 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
     }
     if (const QString errore = a.Controlla(opz.workDate); !errore.isEmpty())
         return rifiuta(errore);
-    if (pdf.trimmed().isEmpty())
-        return rifiuta(QStringLiteral("manca il file PDF da scrivere (--pdf FILE)"));
-    if (!QFileInfo(QFileInfo(pdf).absolutePath()).isDir())
+    if (pdf.trimmed().isEmpty() && !email.Attivo())
+        return rifiuta(QStringLiteral("manca il file PDF da scrivere (--pdf FILE) o l'indirizzo (--email TO)"));
+    if (!pdf.trimmed().isEmpty() && !QFileInfo(QFileInfo(pdf).absolutePath()).isDir())
         return rifiuta(QStringLiteral("la cartella del file PDF non esiste: ") + QFileInfo(pdf).absolutePath());
 
     try {
@@ -60,13 +62,16 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
         stampa.prefissoLavoro = Gen::PrefissoLavoro();
         OpzSta opzSta;
         opzSta.StaVid = OpzSta::Stampante;
+        if (email.Attivo())
+            email.Prepara(c, stampa, opzSta);
 
         AmbienteRiBa amb = c.Ambiente();
         amb.stampa = &stampa;
         StRiBa w(amb);
         ImpostaLavoroRiBa(w, c, a, *d);
         w.ogOpzSta = &opzSta;
-        w.ImpostaFilePdfTracciato(QFileInfo(pdf).absoluteFilePath());
+        if (!pdf.trimmed().isEmpty())
+            w.ImpostaFilePdfTracciato(QFileInfo(pdf).absoluteFilePath());
         w.oiFile = 0;
         w.oiStampa = 1;
         w.AvviaStampa();
@@ -74,7 +79,7 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
         switch (w.UltimoEsitoTracciato()) {
         case StRiBa::EsitoTracciato::Stampato:
             QTextStream(stdout) << w.FilePdfTracciato() << "\n";
-            return 0;
+            return email.Attivo() && !ArgomentoEmail::Inviata(opzSta) ? 4 : 0;
         case StRiBa::EsitoTracciato::Vuoto:
             return 3;
         default:
@@ -87,7 +92,7 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
     }
 }
 
-const RegistraComando registra(
-    "listing", "listing --batch N [--created GG/MM/AAAA] [--rid [--sepa] [--ref TESTO]] --pdf FILE", tracciato);
+const RegistraComando registra("listing",
+    "listing --batch N [--created GG/MM/AAAA] [--rid [--sepa] [--ref TESTO]] [--pdf FILE] [--email TO]", tracciato);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "AiutoBanche.h"
 #include "Avvio.h"
 #include "CollegaIni.h"
+#include "ConnessioneDb.h"
 #include "ContestoStampa.h"
 #include "Database.h"
 #include "DatiDitta.h"
@@ -19,6 +20,7 @@
 #include "OpzioniStampa.h"
 #include "StDistinta.h"
 #include "StampaAttiva.h"
+#include "frmStampaInCorso.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -276,6 +278,13 @@ ContestoStampa& FrmStaDeffet::Contesto()
         StatoAvvio& st = avvio().Stato();
         m_contesto = CreaContestoStampa(
             st.ogMenu, &avvio().Msg(), FileIni { st.osFileIni, st.osFileIniComune }, st.osDirImmagini, st.osKeyPrg);
+        // The progress window of the jobs, and the mail login prompt of the automatic PDF.
+        frmStampaInCorso::Collega(*m_contesto, this);
+        // The menu database, once opened, gives the program captions and the e-mail texts.
+        if (st.connessione && !st.connessione->osConnessioneMenu.isEmpty()) {
+            m_contesto->dbMenu = st.connessione->ogDatabase.get();
+            m_contesto->connMenu = st.connessione->osConnessioneMenu;
+        }
     }
     return *m_contesto;
 }

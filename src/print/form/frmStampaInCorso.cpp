@@ -1,6 +1,13 @@
 #include "frmStampaInCorso.h"
 
+#include "ContestoStampa.h"
 #include "Stampa.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPointer>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,4 +80,47 @@ void frmStampaInCorso::ComSTampa_Click()
 {
     if (m_stampa)
         m_stampa->setInterrompiStampa(1);
+}
+
+bool frmStampaInCorso::ChiediEmailLogPwd(QString& login, QString& password)
+{
+    return ChiediLoginEmail(isVisible() ? this : parentWidget(), login, password);
+}
+
+bool frmStampaInCorso::ChiediLoginEmail(QWidget* parent, QString& login, QString& password)
+{
+    QDialog d(parent);
+    d.setObjectName(QStringLiteral("DlgLoginEmail"));
+    d.setWindowTitle(QStringLiteral("Dati per l'invio dell'email"));
+    auto* f = new QFormLayout(&d);
+    auto* l = new QLineEdit(login, &d);
+    l->setObjectName(QStringLiteral("TxtLoginEmail"));
+    auto* p = new QLineEdit(&d);
+    p->setObjectName(QStringLiteral("TxtPwdEmail"));
+    p->setEchoMode(QLineEdit::Password);
+    f->addRow(QStringLiteral("Login Email"), l);
+    f->addRow(QStringLiteral("Pwd Email"), p);
+    auto* b = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    b->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Annulla"));
+    QObject::connect(b, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(b, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    f->addRow(b);
+    d.setMinimumWidth(340);
+    if (!login.isEmpty())
+        p->setFocus();
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    login = l->text().trimmed();
+    password = p->text();
+    return true;
+}
+
+void frmStampaInCorso::Collega(ContestoStampa& ctx, QWidget* parent)
+{
+    QPointer<QWidget> padre(parent);
+    // No parent: the job's shared pointer owns the window.
+    if (!ctx.CreaFinestraInCorso)
+        ctx.CreaFinestraInCorso = [] { return std::make_shared<frmStampaInCorso>(); };
+    ctx.ChiediLoginEmail
+        = [padre](QString& login, QString& password) { return ChiediLoginEmail(padre.data(), login, password); };
 }

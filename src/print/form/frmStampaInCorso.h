@@ -5,6 +5,7 @@
 
 class QLabel;
 class QPushButton;
+struct ContestoStampa;
 
 // "Stampa ordini in corso": shown while a report prints; its button stops the job.
 class frmStampaInCorso : public QWidget, public FinestraStampaInCorso {
@@ -19,6 +20,13 @@ public:
     void ImpostaStampa(Stampa* job) override;
     void Mostra() override;
     void Chiudi() override;
+
+    // The mail login and password asked while a job is being set up, when they are missing;
+    // false when the operator gives none.
+    bool ChiediEmailLogPwd(QString& login, QString& password);
+    static bool ChiediLoginEmail(QWidget* parent, QString& login, QString& password);
+    // Gives a form's print context this window for its jobs and its login prompt.
+    static void Collega(ContestoStampa& ctx, QWidget* parent);
 
     Stampa* ogStampa() const { return m_stampa; }
     QLabel* lblStamp() const { return m_lblStamp; }

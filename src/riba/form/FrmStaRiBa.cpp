@@ -2,6 +2,7 @@
 
 #include "Avvio.h"
 #include "CollegaIni.h"
+#include "ConnessioneDb.h"
 #include "ContestoStampa.h"
 #include "Database.h"
 #include "DatiFormRiBa.h"
@@ -17,6 +18,7 @@
 #include "OpzioniStampa.h"
 #include "StRiBa.h"
 #include "StampaAttiva.h"
+#include "frmStampaInCorso.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -301,6 +303,13 @@ ContestoStampa& FrmStaRiBa::Contesto()
         StatoAvvio& st = avvio().Stato();
         m_contesto = CreaContestoStampa(
             st.ogMenu, &avvio().Msg(), FileIni { st.osFileIni, st.osFileIniComune }, st.osDirImmagini, st.osKeyPrg);
+        // The progress window of the jobs, and the mail login prompt of the automatic PDF.
+        frmStampaInCorso::Collega(*m_contesto, this);
+        // The menu database, once opened, gives the program captions and the e-mail texts.
+        if (st.connessione && !st.connessione->osConnessioneMenu.isEmpty()) {
+            m_contesto->dbMenu = st.connessione->ogDatabase.get();
+            m_contesto->connMenu = st.connessione->osConnessioneMenu;
+        }
     }
     return *m_contesto;
 }

@@ -425,8 +425,11 @@ void Stampa::FineLavoro(bool consegna)
             m_pagine.push_back(std::move(m_pagina));
             m_pagina = PaginaStampa {};
         }
-        if (m_uscita && m_uscitaAperta)
+        if (m_uscita && m_uscitaAperta) {
             m_uscita->Chiudi(consegna);
+            if (consegna)
+                ConsegnaPdfAutom();
+        }
     } catch (...) {
         errore = std::current_exception();
         try {

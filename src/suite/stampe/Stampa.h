@@ -190,6 +190,8 @@ private:
     void ScegliUscita();
     void Avviso(const QString& testo);
     void FineLavoro(bool consegna);
+    // The automatic PDF once written: opened on the desktop, sent by e-mail (StampaPdfEmail.cpp).
+    void ConsegnaPdfAutom();
 
     std::function<void(qint16)> m_proprietario;
     OpzSta* m_opzioni = nullptr;
