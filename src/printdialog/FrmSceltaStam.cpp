@@ -1,6 +1,8 @@
 #include "FrmSceltaStam.h"
 
 #include "FinestraTelvar.h"
+#include "FrmParPdfEmail.h"
+#include "PdfEmail.h"
 
 #include "ContestoStampa.h"
 #include "ErroreTelvar.h"
@@ -1036,7 +1038,15 @@ void FrmSceltaStam::ComVisPar_Click()
     VisStaAttuale();
 }
 
-void FrmSceltaStam::ComParIniPE_Click() { }
+void FrmSceltaStam::ComParIniPE_Click()
+{
+    if (!m_ctx.messaggi)
+        return;
+    FrmParPdfEmail panello(m_ctx, *m_ctx.messaggi, this);
+    panello.emailInPreparazione = oiRichDatiEmail != 0;
+    panello.exec();
+    VisStaAttuale();
+}
 
 void FrmSceltaStam::ChePdfAutom_Click()
 {
@@ -1049,12 +1059,24 @@ void FrmSceltaStam::ChePdfAutom_Click()
         CheInviaEmail->setChecked(false);
     }
     CheInviaEmail->setEnabled(on);
+    PdfEmail::ImpostaPdfAutom(m_ctx, *ogOpzSta);
     VisStaAttuale();
 }
 
 void FrmSceltaStam::CheInviaEmail_Click()
 {
-    ogOpzSta->ImpostaValoreOpz(QStringLiteral("EmailInvia"), 12, CheInviaEmail->isChecked());
+    const bool on = CheInviaEmail->isChecked();
+    ogOpzSta->ImpostaValoreOpz(QStringLiteral("EmailInvia"), 12, on);
+    // The login is asked now, not in the middle of the job.
+    if (on && m_ctx.messaggi) {
+        oiRichDatiEmail = 1;
+        const bool pronta = RichDatiEmail(this, m_ctx, *m_ctx.messaggi);
+        oiRichDatiEmail = 0;
+        if (!pronta) {
+            ogOpzSta->ImpostaValoreOpz(QStringLiteral("EmailInvia"), 12, false);
+            CheInviaEmail->setChecked(false);
+        }
+    }
     VisStaAttuale();
 }
 
@@ -1063,7 +1085,7 @@ QString FrmSceltaStam::ParametroPE(const QString& nome) const
     if (!m_ctx.menu)
         return {};
     try {
-        return m_ctx.menu->LeggiValore(nome, QString());
+        return PdfEmail::LeggiParPE(m_ctx, nome);
     } catch (const ErroreTelvar&) {
         return {};
     }

@@ -360,6 +360,9 @@ void TestFrmSceltaStam::stampanteDaGrigliaSpegnePdfEEmail()
     Ambiente a("[EFFRB]\nStaVid=0\nPdfNomeAutom=S\nInviaEmail=S\n");
     a.menu.valori.insert(QStringLiteral("UsaPdfCreator"), QStringLiteral("S"));
     a.menu.valori.insert(QStringLiteral("StampeEmail"), QStringLiteral("S"));
+    // The mail login is known, so ticking "Invia per Email" asks nothing.
+    a.menu.valori.insert(QStringLiteral("EmailLogin"), QStringLiteral("ufficio"));
+    a.menu.valori.insert(QStringLiteral("EmailPwd"), QStringLiteral("segreta"));
     a.Carica();
     QVERIFY(a.opz.BoolOpz(QStringLiteral("PdfAutomAbil")));
     FrmSceltaStam dlg(a.ctx, a.file, a.opz);
