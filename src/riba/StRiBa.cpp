@@ -515,7 +515,7 @@ void StRiBa::AvviaScarico()
             righe = true;
             q.PrimaRiga(k);
             while (!q.FineQuery(k)) {
-                prec = corr;
+                prec = std::move(corr);
                 corr = LeggiEffetto(q, k);
                 if (!m_fileAperto) {
                     if (!Scarico_ApriFile())

@@ -14,13 +14,17 @@ printf '[Valori]\nidazienda=01\nditta.PartIva=76543210157\n' >"$dir/valori.ini"
 printf '[Riba]\nRottDopo10=N\n' >"$dir/telvar.ini"
 mkdir "$dir/out"
 out="$dir/out/R0100.SEQ"
+export_args() {
+  args=(--db "$dir/demo.db" --values "$dir/valori.ini" --ini "$dir/telvar.ini" --work-date 30/06/2025
+    export --batch 100 --created "$1" --out "$out")
+}
 export_run() {
-  "$CBI" --db "$dir/demo.db" --values "$dir/valori.ini" --ini "$dir/telvar.ini" --work-date 30/06/2025 \
-    export --batch 100 --created "$1" --out "$out"
+  export_args "$1"
+  "$CBI" "${args[@]}"
 }
 # State of the batch: counter, receivables numbered on the given date, distinct numbers, lowest, highest.
 state() {
-  sqlite3 "$dir/demo.db" "SELECT (SELECT ProgrEffetti FROM PagTipi WHERE PagTipo = (SELECT PagTipo FROM Scadenze
+  sqlite3 -cmd ".timeout 5000" "$dir/demo.db" "SELECT (SELECT ProgrEffetti FROM PagTipi WHERE PagTipo = (SELECT PagTipo FROM Scadenze
     WHERE NumDist = 100 LIMIT 1)), count(*), count(DISTINCT NumEffetto), min(NumEffetto), max(NumEffetto),
     sum(DataEffetto = '$1') FROM Scadenze WHERE NumDist = 100"
 }
@@ -44,7 +48,8 @@ for round in $(seq 1 "$ROUNDS"); do
   iso=$(printf '2025-07-%02d' "$round")
   before=$(state "$iso")
   IFS='|' read -r p0 _ _ _ _ _ <<<"$before"
-  export_run "$created" >/dev/null 2>&1 &
+  export_args "$created"
+  "$CBI" "${args[@]}" >/dev/null 2>&1 &
   pid=$!
   sleep "$(awk -v m="$full_ms" -v r="$RANDOM" 'BEGIN { printf "%.3f", (r / 32767) * m * 1.1 / 1000 }')"
   if kill -9 "$pid" 2>/dev/null; then killed=$((killed + 1)); fi
