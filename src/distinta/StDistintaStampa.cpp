@@ -67,8 +67,8 @@ qint64 StDistinta::UnitaEuro(double importo) const { return Gen::ImportoInUnita(
 
 QString StDistinta::FmtUnita(qint64 unita) const
 {
-    return Gen::UnitaInTesto(unita, std::max(DecimaliEuro(), 0), m_amb.separatoreDecimale.isEmpty()
-            ? Gen::SeparatoreDecimale() : m_amb.separatoreDecimale, true);
+    return Gen::UnitaInTesto(unita, std::max(DecimaliEuro(), 0),
+        m_amb.separatoreDecimale.isEmpty() ? Gen::SeparatoreDecimale() : m_amb.separatoreDecimale, true);
 }
 
 int StDistinta::DecimaliEuro() const { return m_amb.decimaliEuro; }
@@ -121,7 +121,8 @@ void StDistinta::AvviaStampa()
                 OpzioniStampa::ImpostaCopie(ctx, copie, *ogStampa);
             m_codIndSped = m_amb.Personal(QStringLiteral("Riba"), QStringLiteral("IndirRiba"));
             if (!m_amb.db)
-                throw ErroreTelvar(3420, QStringLiteral("Database dell'azienda non aperto"), QStringLiteral("StDistinta"));
+                throw ErroreTelvar(
+                    3420, QStringLiteral("Database dell'azienda non aperto"), QStringLiteral("StDistinta"));
             LeggiDatiRiBa();
             chiave = q.ApriQuery(*m_amb.db, m_amb.connessione, QStringLiteral("Distinta"), ComponiSelect(), false, 2);
             if (!q.NessunaRiga(chiave)) {
@@ -434,6 +435,38 @@ void StDistinta::StampaIndirizzo(const RigaDistinta& r, int riga)
     }
 }
 
+// The whole text between two edges: a public body's IBAN, CUP and CIG must reach its offices
+// uncut. It wraps, between two of its parts, only when it really does not fit.
+void StDistinta::StampaTestoIntero(const QString& t, double sinistra, double destra)
+{
+    Stampa& s = *ogStampa;
+    const double spazio = destra - sinistra;
+    QString resto = t;
+    if (s.LarghezzaTesto(t) > spazio) {
+        qsizetype taglio = -1;
+        for (qsizetype i = t.indexOf(QStringLiteral(" (")); i > 0; i = t.indexOf(QStringLiteral(" ("), i + 1)) {
+            if (s.LarghezzaTesto(t.left(i)) > spazio)
+                break;
+            taglio = i;
+        }
+        if (taglio > 0) {
+            s.LimiteSin(sinistra);
+            s.LimiteDes(destra);
+            s.StampaTesto(0, t.left(taglio), true);
+            s.NuovaRiga();
+            CtrRiga(1, true);
+            s.Stile(QStringLiteral("CorpoCampo"));
+            s.Allineamento(QStringLiteral("S"));
+            resto = t.mid(taglio + 1);
+        }
+    }
+    s.LimiteSin(sinistra);
+    s.LimiteDes(destra);
+    s.StampaTesto(0, resto, true);
+    s.LimiteSin(0);
+    s.LimiteDes(0);
+}
+
 void StDistinta::StampaEffetto(const RigaDistinta& r)
 {
     Stampa& s = *ogStampa;
@@ -447,11 +480,7 @@ void StDistinta::StampaEffetto(const RigaDistinta& r)
                 t = Accoda(t, QStringLiteral("Iban"), r.Iban);
                 t = Accoda(t, QStringLiteral("CUP"), r.CUP);
                 t = Accoda(t, QStringLiteral("CIG"), r.CIG);
-                s.LimiteSin(s.InizioColonna(m_col[cNumDoc]));
-                s.LimiteDes(s.FineColonna(m_col[cCab]));
-                s.StampaTesto(70, t, true);
-                s.LimiteSin(0);
-                s.LimiteDes(0);
+                StampaTestoIntero(t, s.InizioColonna(m_col[cNumDoc]), s.FineColonna(m_col[cCab]));
             } else if (!r.Iban.trimmed().isEmpty()) {
                 // From the bank column to the right edge: the whole IBAN does not fit in 30 characters.
                 s.LimiteSin(s.InizioColonna(m_col[cBanca]));
