@@ -90,6 +90,7 @@ private:
     void TitoliColonne();
     void StampaTesta();
     void StampaEffetto(const RigaDistinta& r);
+    void StampaTestoIntero(const QString& t, double sinistra, double destra);
     void StampaRigaEffetto(
         const RigaDistinta& r, const QString& importo, const QString& numDoc, const QString& dataDoc);
     void StampaDocumento(int indice);

@@ -435,6 +435,38 @@ void StDistinta::StampaIndirizzo(const RigaDistinta& r, int riga)
     }
 }
 
+// The whole text between two edges: a public body's IBAN, CUP and CIG must reach its offices
+// uncut. It wraps, between two of its parts, only when it really does not fit.
+void StDistinta::StampaTestoIntero(const QString& t, double sinistra, double destra)
+{
+    Stampa& s = *ogStampa;
+    const double spazio = destra - sinistra;
+    QString resto = t;
+    if (s.LarghezzaTesto(t) > spazio) {
+        qsizetype taglio = -1;
+        for (qsizetype i = t.indexOf(QStringLiteral(" (")); i > 0; i = t.indexOf(QStringLiteral(" ("), i + 1)) {
+            if (s.LarghezzaTesto(t.left(i)) > spazio)
+                break;
+            taglio = i;
+        }
+        if (taglio > 0) {
+            s.LimiteSin(sinistra);
+            s.LimiteDes(destra);
+            s.StampaTesto(0, t.left(taglio), true);
+            s.NuovaRiga();
+            CtrRiga(1, true);
+            s.Stile(QStringLiteral("CorpoCampo"));
+            s.Allineamento(QStringLiteral("S"));
+            resto = t.mid(taglio + 1);
+        }
+    }
+    s.LimiteSin(sinistra);
+    s.LimiteDes(destra);
+    s.StampaTesto(0, resto, true);
+    s.LimiteSin(0);
+    s.LimiteDes(0);
+}
+
 void StDistinta::StampaEffetto(const RigaDistinta& r)
 {
     Stampa& s = *ogStampa;
@@ -448,11 +480,7 @@ void StDistinta::StampaEffetto(const RigaDistinta& r)
                 t = Accoda(t, QStringLiteral("Iban"), r.Iban);
                 t = Accoda(t, QStringLiteral("CUP"), r.CUP);
                 t = Accoda(t, QStringLiteral("CIG"), r.CIG);
-                s.LimiteSin(s.InizioColonna(m_col[cNumDoc]));
-                s.LimiteDes(s.FineColonna(m_col[cCab]));
-                s.StampaTesto(70, t, true);
-                s.LimiteSin(0);
-                s.LimiteDes(0);
+                StampaTestoIntero(t, s.InizioColonna(m_col[cNumDoc]), s.FineColonna(m_col[cCab]));
             } else if (!r.Iban.trimmed().isEmpty()) {
                 // From the bank column to the right edge: the whole IBAN does not fit in 30 characters.
                 s.LimiteSin(s.InizioColonna(m_col[cBanca]));

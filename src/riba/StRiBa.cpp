@@ -2,12 +2,13 @@
 
 #include "Database.h"
 #include "ErroreTelvar.h"
+#include "FileProvvisorio.h"
 #include "Gen.h"
 #include "Messaggi.h"
+#include "NumerazioneRiBa.h"
 #include "Query.h"
-#include "Transazione.h"
 
-#include <QSaveFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -18,7 +19,6 @@ QString Testo(const Query& q, const QString& k, const QString& campo)
     const QVariant v = q.Campo(k, campo);
     return v.isNull() ? QString() : v.toString();
 }
-
 
 double Reale(const QVariant& v) { return Gen::ConvertiReale(v); }
 
@@ -53,7 +53,10 @@ bool Uguali(const QString& a, const QString& b) { return a.compare(b, Qt::CaseIn
 
 } // namespace
 
-StRiBa::StRiBa(AmbienteRiBa ambiente) : m_amb(std::move(ambiente)) {}
+StRiBa::StRiBa(AmbienteRiBa ambiente)
+    : m_amb(std::move(ambiente))
+{
+}
 
 StRiBa::~StRiBa() = default;
 
@@ -110,8 +113,7 @@ QString StRiBa::PreparaSelectRiBa() const
 {
     const QString distinta = Sql(qlonglong(olNumDist), TipoValore::Lungo);
     const QString anno = Sql(Gen::ConvertiData(otDataDist).year(), TipoValore::Intero);
-    return QStringLiteral("SELECT")
-        + QStringLiteral(" Scadenze.NumEffetto,Scadenze.DataScad,Scadenze.ImportoScad")
+    return QStringLiteral("SELECT") + QStringLiteral(" Scadenze.NumEffetto,Scadenze.DataScad,Scadenze.ImportoScad")
         + QStringLiteral(",PianoConti.Descrizione, PianoConti.Indirizzo, PianoConti.CAP")
         + QStringLiteral(",PianoConti.Localita, PianoConti.Pr, PianoConti.PartIva,PianoConti.Iban")
         + QStringLiteral(",Scadenze.Pagamento, Scadenze.PreProt, Scadenze.NumProt")
@@ -124,36 +126,25 @@ QString StRiBa::PreparaSelectRiBa() const
         + QStringLiteral(",Scadenze.Anno,Scadenze.NumProg,Scadenze.Prefisso")
         + QStringLiteral(",Scadenze.CIG,Scadenze.CUP")
         + QStringLiteral(",Banche.Descrizione, Banche.Indirizzo as IndirBanca")
-        + QStringLiteral(",Banche.Localita as LocalBanca,Banche.ABI,Banche.CAB")
-        + QStringLiteral(",Banche.SIA")
+        + QStringLiteral(",Banche.Localita as LocalBanca,Banche.ABI,Banche.CAB") + QStringLiteral(",Banche.SIA")
         + QStringLiteral(",Banca1.Descrizione as DesBanPresEffetti")
         + QStringLiteral(",Banca1.ABI as BanPresABI,Banca1.SIA as BanPresSIA")
         + QStringLiteral(",Banca1.CAB as BanPresCAB, Banca1.CCorrente as BanPresCCorrente")
-        + QStringLiteral(",Banca1.CodContrIban as BanPresCodContr")
-        + QStringLiteral(",Banca1.CIN as BanPresCIN")
-        + QStringLiteral(",PagTipi.DescBreve,PagTipi.PagTipo")
-        + QStringLiteral(",Monete.NumDec")
-        + QStringLiteral(",PianoConti.RagSoc,PianoConti.RagSoc2")
-        + QStringLiteral(" FROM ")
+        + QStringLiteral(",Banca1.CodContrIban as BanPresCodContr") + QStringLiteral(",Banca1.CIN as BanPresCIN")
+        + QStringLiteral(",PagTipi.DescBreve,PagTipi.PagTipo") + QStringLiteral(",Monete.NumDec")
+        + QStringLiteral(",PianoConti.RagSoc,PianoConti.RagSoc2") + QStringLiteral(" FROM ")
         + QStringLiteral("((((((Scadenze LEFT JOIN PianoConti ON ")
         + QStringLiteral("(Scadenze.Tipo = PianoConti.Tipo)")
         + QStringLiteral(" AND (Scadenze.ContoScad = PianoConti.Conto)")
         + QStringLiteral(" AND (Scadenze.MastroScad = PianoConti.Mastro)")
-        + QStringLiteral(" AND (Scadenze.GruppoScad = PianoConti.Gruppo)) ")
-        + QStringLiteral(" LEFT JOIN Banche ON ")
-        + QStringLiteral(" Scadenze.BancaCF = Banche.Banca)")
-        + QStringLiteral(" LEFT JOIN Pagamenti ON ")
-        + QStringLiteral(" Scadenze.Pagamento = Pagamenti.Pagamento)")
-        + QStringLiteral(" LEFT JOIN PagTipi ON ")
-        + QStringLiteral(" Scadenze.PagTipo = PagTipi.PagTipo)")
-        + QStringLiteral(" LEFT JOIN Monete ON ")
-        + QStringLiteral(" Scadenze.Moneta = Monete.Moneta)")
-        + QStringLiteral(" LEFT JOIN Banche as Banca1 ON ")
-        + QStringLiteral(" Scadenze.BanPresEffetti = Banca1.Banca)")
-        + QStringLiteral(" WHERE Scadenze.NumDist = ") + distinta
-        + QStringLiteral(" AND year(Scadenze.DataDist) = ") + anno
-        + QStringLiteral(" AND Scadenze.BanPresEffetti is not null")
-        + QStringLiteral(" ORDER BY")
+        + QStringLiteral(" AND (Scadenze.GruppoScad = PianoConti.Gruppo)) ") + QStringLiteral(" LEFT JOIN Banche ON ")
+        + QStringLiteral(" Scadenze.BancaCF = Banche.Banca)") + QStringLiteral(" LEFT JOIN Pagamenti ON ")
+        + QStringLiteral(" Scadenze.Pagamento = Pagamenti.Pagamento)") + QStringLiteral(" LEFT JOIN PagTipi ON ")
+        + QStringLiteral(" Scadenze.PagTipo = PagTipi.PagTipo)") + QStringLiteral(" LEFT JOIN Monete ON ")
+        + QStringLiteral(" Scadenze.Moneta = Monete.Moneta)") + QStringLiteral(" LEFT JOIN Banche as Banca1 ON ")
+        + QStringLiteral(" Scadenze.BanPresEffetti = Banca1.Banca)") + QStringLiteral(" WHERE Scadenze.NumDist = ")
+        + distinta + QStringLiteral(" AND year(Scadenze.DataDist) = ") + anno
+        + QStringLiteral(" AND Scadenze.BanPresEffetti is not null") + QStringLiteral(" ORDER BY")
         + QStringLiteral(" Scadenze.NumDist,Scadenze.DataDist,Scadenze.DataScad,Scadenze.Tipo")
         + QStringLiteral(",Scadenze.GruppoScad,Scadenze.MastroScad,Scadenze.ContoScad")
         + QStringLiteral(",16,Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg");
@@ -247,12 +238,12 @@ void StRiBa::LeggiIndirizzoRiBa(Effetto& e)
         return;
     Query q;
     const QString k = q.ApriQuery(*m_amb.db, m_amb.connessione, {},
-                                  QStringLiteral("SELECT IndSped.* FROM IndSped")
-                                      + QStringLiteral(" WHERE IndSped.IndSped = ") + Sql(osIndirRiba, TipoValore::Lungo)
-                                      + QStringLiteral(" AND IndSped.Gruppo = ") + Sql(e.GruppoScad, TipoValore::Lungo)
-                                      + QStringLiteral(" AND IndSped.Mastro = ") + Sql(e.MastroScad, TipoValore::Lungo)
-                                      + QStringLiteral(" AND IndSped.Conto = ") + Sql(e.ContoScad, TipoValore::Lungo),
-                                  false, 4);
+        QStringLiteral("SELECT IndSped.* FROM IndSped") + QStringLiteral(" WHERE IndSped.IndSped = ")
+            + Sql(osIndirRiba, TipoValore::Lungo) + QStringLiteral(" AND IndSped.Gruppo = ")
+            + Sql(e.GruppoScad, TipoValore::Lungo) + QStringLiteral(" AND IndSped.Mastro = ")
+            + Sql(e.MastroScad, TipoValore::Lungo) + QStringLiteral(" AND IndSped.Conto = ")
+            + Sql(e.ContoScad, TipoValore::Lungo),
+        false, 4);
     if (!q.NessunaRiga(k)) {
         q.PrimaRiga(k);
         e.RagSoc = Testo(q, k, QStringLiteral("RagSoc"));
@@ -282,15 +273,12 @@ qint64 StRiBa::Unita(const Effetto& e) const
 }
 
 // The bank file is written to a temporary file beside the final one and takes its name only
-// once complete: a stopped run never leaves a partial file, nor loses an earlier one.
+// once complete and numbered: a stopped run never leaves a partial file, nor loses an earlier one.
 bool StRiBa::Scarico_ApriFile()
 {
     try {
-        m_file = std::make_unique<QSaveFile>(osNomeFile);
-        m_file->setDirectWriteFallback(false);
-        if (!m_file->open(QIODevice::WriteOnly))
-            throw ErroreTelvar(75, QStringLiteral("Impossibile creare il file %1: %2").arg(osNomeFile, m_file->errorString()),
-                               QStringLiteral("StRiBa"));
+        m_file = std::make_unique<FileProvvisorio>(osNomeFile);
+        m_file->Apri();
         return true;
     } catch (...) {
         m_file.reset();
@@ -299,17 +287,15 @@ bool StRiBa::Scarico_ApriFile()
     }
 }
 
+// Complete and on the disk under its temporary name; the run's commit gives it its name.
 bool StRiBa::Scarico_ChiudiFile()
 {
     try {
-        if (m_file && !m_file->commit())
-            throw ErroreTelvar(75, QStringLiteral("Impossibile scrivere il file %1: %2").arg(osNomeFile, m_file->errorString()),
-                               QStringLiteral("StRiBa"));
-        m_file.reset();
+        if (m_file)
+            m_file->Sincronizza();
         m_fileAperto = false;
         return true;
     } catch (...) {
-        m_file.reset();
         m_fileAperto = false;
         Segnala(QStringLiteral("Errore durante la chiusura del file di scarico"));
         return false;
@@ -328,11 +314,10 @@ void StRiBa::ScriviRecord(const QString& testo, bool segnalato)
     QByteArray b = Gen::CodificaWindows1252(testo);
     if (b.size() != TracciatoCbi::Lunghezza)
         throw ErroreTelvar(TracciatoCbi::ErrCampoLungo,
-                           QStringLiteral("Record di %1 byte invece di %2").arg(b.size()).arg(TracciatoCbi::Lunghezza),
-                           QStringLiteral("StRiBa"));
+            QStringLiteral("Record di %1 byte invece di %2").arg(b.size()).arg(TracciatoCbi::Lunghezza),
+            QStringLiteral("StRiBa"));
     b += "\r\n";
-    if (m_file->write(b) != b.size())
-        throw ErroreTelvar(75, m_file->errorString(), QStringLiteral("StRiBa"));
+    m_file->Scrivi(b);
     ++m_record;
 }
 
@@ -421,31 +406,57 @@ void StRiBa::AccumulaEffetto(const Effetto& corr)
     m_totale += unita;
 }
 
+// The receivable's number goes into the run's unit of work; nothing is committed before the
+// file is complete.
 void StRiBa::AggiornaNumerazione(const Effetto& corr)
 {
-    if (oiFile != 1)
+    if (oiFile != 1 || !m_numerazione)
         return;
     try {
-        Transazione t(*m_amb.db, m_amb.connessione);
-        m_amb.db->Esegui(m_amb.connessione, QStringLiteral("Update PagTipi set ProgrEffetti = ")
-                                                 + Sql(qlonglong(oiOldEffe), TipoValore::Lungo)
-                                                 + QStringLiteral(" where PagTipo = ") + Sql(corr.PagTipo, TipoValore::Testo));
-        const QString numero = oiNumEffe == 1 ? Sql(qlonglong(m_n), TipoValore::Intero)
-                                              : Sql(qlonglong(oiOldEffe), TipoValore::Lungo);
-        const int righe = m_amb.db->Esegui(
-            m_amb.connessione, QStringLiteral("Update Scadenze set NumEffetto = ") + numero + QStringLiteral(",DataEffetto = ")
-                                   + Sql(otDataCrea, TipoValore::Data) + QStringLiteral(" where Anno = ")
-                                   + Sql(corr.Anno, TipoValore::Intero) + QStringLiteral(" and NumProg = ")
-                                   + Sql(corr.NumProg, TipoValore::Lungo));
-        // A receivable in the file must carry its number: a vanished row is a failure, not a success.
-        if (righe == 0)
-            throw ErroreTelvar(3021,
-                               QStringLiteral("Scadenza %1/%2 non trovata: numero effetto non registrato").arg(corr.Anno, corr.NumProg),
-                               QStringLiteral("StRiBa"));
-        t.Conferma();
+        m_numerazione->Numera(corr.Anno, corr.NumProg, oiNumEffe == 1 ? qlonglong(m_n) : qlonglong(oiOldEffe),
+            corr.PagTipo, qlonglong(oiOldEffe));
     } catch (...) {
         Segnala(QStringLiteral("Errore durante l'aggiornamento delle scadenze e del numeratore"));
     }
+}
+
+// Takes the counters of the batch for the whole run and finishes what a killed run left in the
+// folder. False (reported) when another run holds the counters or the database refuses.
+bool StRiBa::IniziaNumerazione()
+{
+    const QString passo = QStringLiteral("Errore durante l'aggiornamento delle scadenze e del numeratore");
+    try {
+        m_numerazione = std::make_unique<NumerazioneRiBa>(*m_amb.db, m_amb.connessione, m_attesaBlocco);
+        m_numerazione->Inizia(olNumDist, Gen::ConvertiData(otDataDist).year(), otDataCrea);
+    } catch (const ErroreTelvar& e) {
+        m_stop = 1;
+        if (e.Numero() == ErrDb::Bloccato) {
+            const QString chi = m_numerazione ? m_numerazione->Detentore() : QString();
+            m_amb.messaggi->MsgErrfrm(
+                QStringLiteral("Effetti non numerati: numerazione in uso da un'altra elaborazione%1; riprovare quando "
+                               "sarà terminata")
+                    .arg(chi.isEmpty() ? QString() : QStringLiteral(" (") + chi + u')'),
+                ErrDb::Bloccato, Prefisso(passo));
+        } else {
+            Segnala(passo);
+        }
+        m_numerazione.reset();
+        return false;
+    } catch (...) {
+        Segnala(passo);
+        m_numerazione.reset();
+        return false;
+    }
+    try {
+        const QString cartella = QFileInfo(osNomeFile).absolutePath();
+        if (QFileInfo(cartella).isDir())
+            for (const QString& a : NumerazioneRiBa::Riprendi(*m_amb.db, m_amb.connessione, cartella))
+                m_amb.messaggi->msgCom(a, QStringLiteral("&Ok"), {}, {}, TitoloRiBa);
+    } catch (...) {
+        Segnala(QStringLiteral("Errore durante il recupero di uno scarico interrotto"));
+        return false;
+    }
+    return true;
 }
 
 QString StRiBa::RapportoControlli() const
@@ -480,6 +491,7 @@ void StRiBa::AzzeraCorsa()
 void StRiBa::AvviaScarico()
 {
     m_file.reset();
+    m_numerazione.reset();
     m_fileAperto = false;
     AzzeraCorsa();
     m_esito = Esito::Nessuno;
@@ -495,18 +507,24 @@ void StRiBa::AvviaScarico()
     };
     try {
         LeggiDatiRiBa();
+        // The unit of work begins before the selection: the batch is read inside it.
+        if (oiFile == 1 && !IniziaNumerazione())
+            throw Fermata {};
         k = q.ApriQuery(*m_amb.db, m_amb.connessione, {}, PreparaSelectRiBa(), false, 2);
         if (!q.NessunaRiga(k)) {
             righe = true;
             q.PrimaRiga(k);
             while (!q.FineQuery(k)) {
-                prec = corr;
+                prec = std::move(corr);
                 corr = LeggiEffetto(q, k);
                 if (!m_fileAperto) {
                     if (!Scarico_ApriFile())
                         throw Fermata {};
                     prec = corr;
                     m_fileAperto = true;
+                    // The counter as it stands now, under the lock: the form's lookup may be stale.
+                    if (m_numerazione && !corr.PagTipo.isEmpty())
+                        oiOldEffe = m_numerazione->Contatore(corr.PagTipo);
                     ScriviTesta(corr);
                     ferma();
                 }
@@ -516,8 +534,9 @@ void StRiBa::AvviaScarico()
                 ferma();
                 AggiornaNumerazione(corr);
                 ferma();
-                if (m_amb.avanzamento)
-                    m_amb.avanzamento(++letti);
+                if (m_amb.avanzamento && !m_amb.avanzamento(++letti))
+                    throw ErroreTelvar(
+                        0, QStringLiteral("Elaborazione interrotta dall'operatore"), QStringLiteral("StRiBa"));
                 prec = corr;
                 q.RigaSuccessiva(k);
             }
@@ -528,25 +547,53 @@ void StRiBa::AvviaScarico()
                 ferma();
                 if (!Scarico_ChiudiFile())
                     throw Fermata {};
+                try {
+                    m_numerazione->Conferma({ m_file.get() });
+                } catch (...) {
+                    Segnala(QStringLiteral("Errore durante l'aggiornamento delle scadenze e del numeratore"));
+                    throw Fermata {};
+                }
+                m_file.reset();
             }
         }
+        if (m_numerazione && !m_numerazione->Confermata())
+            m_numerazione->Annulla(); // an empty batch: nothing to number
         m_esito = !righe ? Esito::Vuoto : (m_errori == 1 ? Esito::Segnalato : Esito::Scritto);
     } catch (const Fermata&) {
         m_esito = Esito::Fermato;
-        m_amb.messaggi->MsgErrfrm(QStringLiteral("Scarico interrotto: il file %1 non è stato scritto").arg(osNomeFile), 0L,
-                                  Prefisso(QStringLiteral("Errore durante lo scarico su file ")));
+        m_amb.messaggi->MsgErrfrm(QStringLiteral("Scarico interrotto: il file %1 non è stato scritto").arg(osNomeFile),
+            0L, Prefisso(QStringLiteral("Errore durante lo scarico su file ")));
     } catch (...) {
         m_esito = Esito::Fermato;
         m_amb.messaggi->MsgErrfrm({}, {}, Prefisso(QStringLiteral("Errore durante lo scarico su file ")),
-                                  QStringLiteral(" - il file %1 non è stato scritto").arg(osNomeFile));
+            QStringLiteral(" - il file %1 non è stato scritto").arg(osNomeFile));
     }
     if (m_esito == Esito::Fermato) {
-        // The temporary file goes; any earlier file of that name stays as it was.
-        if (m_file)
-            m_file->cancelWriting();
+        const bool confermata = m_numerazione && m_numerazione->Confermata();
+        if (m_numerazione && !confermata) {
+            try {
+                m_numerazione->Annulla();
+            } catch (...) {
+                // The connection is gone: the server has rolled the unit back already.
+            }
+        }
+        if (m_file) {
+            if (confermata) {
+                // Numbered and complete, only the name is missing: the next run gives it.
+                m_file->Trattieni();
+                m_amb.messaggi->msgCom(QStringLiteral("Le scadenze sono numerate ma il file %1 non ha ancora il suo "
+                                                      "nome: la prossima elaborazione lo completerà")
+                                           .arg(osNomeFile),
+                    QStringLiteral("&Ok"), {}, {}, TitoloRiBa);
+            } else {
+                // The temporary file goes; any earlier file of that name stays as it was.
+                m_file->Annulla();
+            }
+        }
         m_file.reset();
         m_fileAperto = false;
     }
+    m_numerazione.reset();
     if (!k.isEmpty()) {
         try {
             q.ChiudiQuery(k);

@@ -13,7 +13,8 @@
 class Database;
 class Messaggi;
 class Query;
-class QSaveFile;
+class FileProvvisorio;
+class NumerazioneRiBa;
 class OpzSta;
 class Stampa;
 struct ContestoStampa;
@@ -22,17 +23,17 @@ struct ContestoStampa;
 // and the company values it needs. Filled by the form or the command line.
 struct AmbienteRiBa {
     Database* db = nullptr;
-    QString connessione;     // connection text of the company database
+    QString connessione; // connection text of the company database
     Messaggi* messaggi = nullptr;
     QString codLira = QStringLiteral("L.");
     int decimaliEuro = 2;
-    QString partIvaDitta;    // "ditta.PartIva"
-    QString codFiscDitta;    // "ditta.CodFisc"
+    QString partIvaDitta; // "ditta.PartIva"
+    QString codFiscDitta; // "ditta.CodFisc"
     // The program's print context (printer, initialisation files, menu); none = headless defaults.
     ContestoStampa* stampa = nullptr;
     // Called after each receivable of an export with the count so far, so that a window can
-    // show progress; empty = nobody listens.
-    std::function<void(long effetti)> avanzamento {};
+    // show progress; false = the operator stops the run. Empty = nobody listens.
+    std::function<bool(long effetti)> avanzamento {};
 };
 
 // The bank receipts worker: reads one batch, writes its CBI RiBa/RID file and numbers the
@@ -60,6 +61,8 @@ public:
     bool obCcDitta = false;
     bool obSepa = false;
     QString osCodRifMitt;
+    // How long a run waits for the numbering counters another run holds (ms).
+    void ImpostaAttesaBlocco(int ms) { m_attesaBlocco = ms; }
     // Title of the last layout listing printed by this worker (prefix of the step texts).
     QString osTitoloTracciato;
 
@@ -85,8 +88,8 @@ public:
     void LeggiIndirizzoRiBa(Effetto& e);
 
     // The record layout listing (StRiBaTracciato.cpp).
-    OpzSta* ogOpzSta = nullptr;  // the form's print options
-    bool obStaAtt = false;       // true while AvviaStampa runs
+    OpzSta* ogOpzSta = nullptr; // the form's print options
+    bool obStaAtt = false; // true while AvviaStampa runs
     // The program-wide print-running value.
     qint16 oiStaAtt() const;
     void setOiStaAtt(qint16 v);
@@ -100,7 +103,7 @@ public:
     int PagineTracciato() const { return m_pagineTracciato; }
 
 private:
-    struct Fermata {};
+    struct Fermata { };
 
     void ScriviTesta(const Effetto& primo);
     void ScriviRicevuta(const Effetto& eff, bool raggruppata);
@@ -109,6 +112,7 @@ private:
     void AccumulaEffetto(const Effetto& corr);
     void ControllaRottura(const Effetto& corr, const Effetto& prec);
     void AggiornaNumerazione(const Effetto& corr);
+    bool IniziaNumerazione();
     void Segnala(const QString& passo);
     QString Prefisso(const QString& passo) const;
     ParametriCbi Parametri() const;
@@ -120,7 +124,8 @@ private:
 
     AmbienteRiBa m_amb;
     DatiRiBa m_dati;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<FileProvvisorio> m_file;
+    std::unique_ptr<NumerazioneRiBa> m_numerazione;
     bool m_fileAperto = false;
     int m_stop = 0;
     int m_errori = 0;
@@ -131,6 +136,7 @@ private:
     int m_contaGruppo = 0;
     QList<RiferimentoEffetto> m_gruppo;
     long m_record = 0;
+    int m_attesaBlocco = 5000;
     Esito m_esito = Esito::Nessuno;
 
     // Listing state.

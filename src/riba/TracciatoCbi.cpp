@@ -9,6 +9,15 @@ namespace {
 // the basic plane one "?", so that one character is always one position (and one byte later).
 QString Pulisci(const QString& v)
 {
+    // Plain printable ASCII, most fields of most files, is already clean.
+    bool semplice = true;
+    for (const QChar c : v)
+        if (c.unicode() < 0x20 || c.unicode() >= 0x7f) {
+            semplice = false;
+            break;
+        }
+    if (semplice)
+        return v;
     const QString s = v.normalized(QString::NormalizationForm_C);
     QString r;
     r.reserve(s.size());

@@ -2,6 +2,7 @@
 // the bank line, the column headings, the bills, the subtotals when asked and the totals.
 #include "TempDir.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -72,6 +73,51 @@ private slots:
         }
         QVERIFY2(distinte.size() >= 2, qPrintable(t));
         QCOMPARE(distinte.removeDuplicates(), 0);
+    }
+
+    // Due dates stored with a time part (as imported databases have them) on the last day of the
+    // due-date range stay in the list and its totals; the public body's IBAN, CUP and CIG are
+    // printed whole.
+    void scadenzeConOraECig()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+            QSKIP("sqlite3 non installato");
+        const QString db = m_dir.path(QStringLiteral("ore.db"));
+        QFile::remove(db);
+        QVERIFY(QFile::copy(m_dir.path(QStringLiteral("demo.db")), db));
+        // Batch 1: the public body's bill at midnight, another bill in the afternoon of the last due day.
+        const Esito u = esegui(QStringLiteral("sqlite3"),
+            { db,
+                QStringLiteral(
+                    "UPDATE Scadenze SET DataScad = DataScad || ' 00:00:00' WHERE NumDist = 1 AND CIG IS NOT "
+                    "NULL; UPDATE Scadenze SET DataScad = '2025-05-31 16:45:00' WHERE NumDist = 1 AND "
+                    "DataScad = '2025-05-31' AND RagRB = 'N' AND CIG IS NULL AND ImportoScad < 1000") });
+        QVERIFY2(u.codice == 0, qPrintable(u.err));
+        auto lista = [&](const QStringList& filtro) {
+            const QString pdf = m_dir.path(QStringLiteral("ore.pdf"));
+            const Esito e = esegui(QStringLiteral(TELVAR_CBI),
+                QStringList { QStringLiteral("--db"), db, QStringLiteral("distinta"), QStringLiteral("--year"),
+                    QStringLiteral("2025"), QStringLiteral("--batch-from"), QStringLiteral("1"),
+                    QStringLiteral("--batch-to"), QStringLiteral("1"), QStringLiteral("--cup-cig"),
+                    QStringLiteral("--pdf"), pdf }
+                    + filtro);
+            return e.codice == 0 ? testoPdf(pdf) : e.err;
+        };
+        const QString tutte = lista({});
+        const QString finoAl = lista({ QStringLiteral("--due-to"), QStringLiteral("31/05/2025") });
+        const QString dalGiorno = lista({ QStringLiteral("--due-from"), QStringLiteral("31/05/2025") });
+        const QRegularExpression totale(QStringLiteral("Totale Euro\\s+([\\d.]+,\\d\\d)"));
+        const QRegularExpression effetti(QStringLiteral("Nr\\.Effetti\\s+(\\d+)"));
+        QVERIFY2(totale.match(tutte).hasMatch(), qPrintable(tutte));
+        QCOMPARE(totale.match(finoAl).captured(1), totale.match(tutte).captured(1));
+        QCOMPARE(effetti.match(finoAl).captured(1), effetti.match(tutte).captured(1));
+        QVERIFY2(finoAl.contains(QStringLiteral("975,80")), qPrintable(finoAl));
+        QVERIFY2(dalGiorno.contains(QStringLiteral("975,80")) && dalGiorno.contains(QStringLiteral("640,00")),
+            qPrintable(dalGiorno));
+        // The line is whole: the CIG of a public body is not cut.
+        const QString riga
+            = QStringLiteral("(Iban: IT91M0103015000000000090012) (CUP: J51B19000120004) (CIG: Z4A1B2C3D4)");
+        QVERIFY2(finoAl.simplified().contains(riga), qPrintable(finoAl));
     }
 
     void soloTotali()

@@ -1,6 +1,7 @@
 // The export run on a real database: whole files, grouping, numbering, check report, stop paths.
 #include "FixtureRiBa.h"
 #include "MessaggiConsole.h"
+#include "NumerazioneRiBa.h"
 #include "StRiBa.h"
 
 #include <QDir>
@@ -56,8 +57,8 @@ struct Prova {
     }
 };
 
-// The folder holds only the expected files: no temporary file survives a run.
-QStringList fileDi(const QString& cartella) { return QDir(cartella).entryList(QDir::Files, QDir::Name); }
+// The folder holds only the expected files: no temporary file (hidden ones included) survives a run.
+QStringList fileDi(const QString& cartella) { return QDir(cartella).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
 } // namespace
 
@@ -240,6 +241,8 @@ private slots:
             t.f.scadenza(s);
         }
         t.w.oiNumEffe = azzera == "S" ? 1 : 0;
+        // What the form's lookup showed is stale: the run takes the counter as it stands.
+        t.w.oiOldEffe = 5;
         t.w.AvviaScarico();
         const bool uno = azzera == "S";
         QCOMPARE(t.numEffetto(1), uno ? 1L : 42L);
@@ -319,20 +322,23 @@ private slots:
     {
         QTest::addColumn<QString>("motore");
         QTest::addColumn<QString>("guasto");
-        QTest::addColumn<long>("numerati");
         QTest::addColumn<QString>("passo");
         for (const char* m : { "sqlite", "postgres" }) {
-            QTest::addRow("%s scrittura", m) << m << "scrittura" << 2L << "Errore durante la scrittura su file: CORPO";
-            QTest::addRow("%s cartella", m) << m << "cartella" << 0L << "Errore durante l'apertura del file di scarico";
+            QTest::addRow("%s scrittura", m) << m << "scrittura"
+                                             << "Errore durante la scrittura su file: CORPO";
+            QTest::addRow("%s cartella", m) << m << "cartella"
+                                            << "Errore durante l'apertura del file di scarico";
+            QTest::addRow("%s database", m) << m << "database"
+                                            << "Errore durante l'aggiornamento delle scadenze e del numeratore";
+            QTest::addRow("%s operatore", m) << m << "operatore"
+                                             << "Elaborazione interrotta dall'operatore";
         }
-        for (const char* m : { "sqlite", "postgres" })
-            QTest::addRow("%s database", m)
-                << m << "database" << 2L << "Errore durante l'aggiornamento delle scadenze e del numeratore";
     }
+    // Whatever stops the run half-way, the database is as before it: no receivable numbered,
+    // the counter where it was, any earlier file untouched.
     void interruzioni()
     {
         QFETCH(QString, guasto);
-        QFETCH(long, numerati);
         QFETCH(QString, passo);
         APRI_DB(p);
         Prova t(p);
@@ -359,14 +365,32 @@ private slots:
         }
         if (guasto == "cartella")
             t.w.osNomeFile = p.dir.path("manca/RIBA.SEQ");
+        // The operator presses "Interrompi" after the third receivable.
+        long contati = 0;
+        StRiBa w(AmbienteRiBa {
+            &p.db, p.conn, &t.msg, QStringLiteral("L."), 2, QString(), QString(), nullptr, [&contati](long n) {
+                contati = n;
+                return n < 3;
+            } });
+        if (guasto == "operatore") {
+            w.otDataCrea = t.w.otDataCrea;
+            w.olNumDist = t.w.olNumDist;
+            w.otDataDist = t.w.otDataDist;
+            w.oiFile = 1;
+            w.osNomeFile = t.w.osNomeFile;
+            w.oiOldEffe = 41;
+        }
+        StRiBa& corsa = guasto == "operatore" ? w : t.w;
         QFile vecchio(t.w.osNomeFile);
         if (guasto != "cartella") {
             QVERIFY(vecchio.open(QIODevice::WriteOnly));
             vecchio.write("file precedente\r\n");
             vecchio.close();
         }
-        t.w.AvviaScarico();
-        QCOMPARE(t.w.UltimoEsito(), StRiBa::Esito::Fermato);
+        corsa.AvviaScarico();
+        QCOMPARE(corsa.UltimoEsito(), StRiBa::Esito::Fermato);
+        if (guasto == "operatore")
+            QCOMPARE(contati, 3L);
         if (guasto == "cartella") {
             QVERIFY(!QFile::exists(t.w.osNomeFile));
         } else {
@@ -380,13 +404,89 @@ private slots:
             numeri << QString::number(t.numEffetto(i));
         QStringList attesi;
         for (int i = 1; i <= 4; ++i)
-            attesi << QString::number(i <= numerati ? 41 + i : 0);
+            attesi << QStringLiteral("0");
         QCOMPARE(numeri, attesi);
-        QCOMPARE(t.progr(), 41L + numerati);
+        QCOMPARE(t.progr(), 41L);
+        QVERIFY(t.f.valore("SELECT count(*) AS v FROM Scadenze WHERE DataEffetto IS NOT NULL").toInt() == 0);
         const QStringList visti = t.msg.Mostrati();
-        QVERIFY(visti.size() >= 2);
-        QVERIFY2(visti[0].contains("() " + passo), qPrintable(visti[0]));
+        // The operator's stop is the run's own message; a failed step has its message first.
+        QVERIFY(visti.size() >= (guasto == "operatore" ? 1 : 2));
+        QVERIFY2(visti[0].contains((guasto == "operatore" ? "" : "() ") + passo), qPrintable(visti[0]));
         QVERIFY2(visti.last().contains("() Errore durante lo scarico su file "), qPrintable(visti.last()));
+    }
+
+    // A second run finds the counters held by another one: after a bounded wait it stops with the
+    // message, numbering nothing; once the other one is over it runs.
+    void numerazioneInUso_data() { righeMotori(); }
+    void numerazioneInUso()
+    {
+        APRI_DB(p);
+        Prova t(p);
+        t.f.base();
+        for (int i = 1; i <= 2; ++i) {
+            ScadenzaProva s;
+            s.numProg = i;
+            t.f.scadenza(s);
+        }
+        Database altro;
+        QString conn2;
+        if (p.schemaPg.isEmpty()) {
+            conn2 = altro.ApriDatabase(p.dir.path("azienda.db"), 0, false, false);
+        } else {
+            conn2 = altro.ApriDatabase(DbProva::odbcPg(), 0, false, false);
+            altro.Esegui(conn2, "SET search_path TO " + p.schemaPg, 64);
+        }
+        auto tiene = std::make_unique<NumerazioneRiBa>(altro, conn2);
+        tiene->Inizia(7, 2026, QDate(2026, 3, 2));
+        t.w.ImpostaAttesaBlocco(300);
+        t.w.AvviaScarico();
+        QCOMPARE(t.w.UltimoEsito(), StRiBa::Esito::Fermato);
+        const QString visti = t.msg.Mostrati().join('|');
+        QVERIFY2(visti.contains("numerazione in uso da un'altra elaborazione"), qPrintable(visti));
+        if (!p.schemaPg.isEmpty())
+            QVERIFY2(visti.contains("utente telvar"), qPrintable(visti)); // the server tells who
+        QCOMPARE(t.numEffetto(1), 0L);
+        QCOMPARE(fileDi(p.dir.path()).filter("RIBA"), QStringList());
+        tiene->Annulla();
+        tiene.reset();
+        t.w.AvviaScarico();
+        QCOMPARE(t.w.UltimoEsito(), StRiBa::Esito::Scritto);
+        QCOMPARE(t.numEffetto(2), 43L);
+    }
+
+    // The commit went through but the file could not take its name (here a folder is in the
+    // way; a kill at that moment is the same): the numbering stays, the complete file waits under
+    // its temporary name, and the next run on the folder gives it its name.
+    void nomeMancato_data() { righeMotori(); }
+    void nomeMancato()
+    {
+        APRI_DB(p);
+        Prova t(p);
+        t.f.base();
+        for (int i = 1; i <= 3; ++i) {
+            ScadenzaProva s;
+            s.numProg = i;
+            s.dataScad = QStringLiteral("2026-04-%1").arg(10 + i);
+            t.f.scadenza(s);
+        }
+        QVERIFY(QDir().mkpath(p.dir.path("RIBA.SEQ/ingombro")));
+        t.w.AvviaScarico();
+        QCOMPARE(t.w.UltimoEsito(), StRiBa::Esito::Fermato);
+        QCOMPARE(t.numEffetto(3), 44L);
+        QCOMPARE(t.progr(), 44L);
+        QVERIFY2(
+            t.msg.Mostrati().join('|').contains("non ha ancora il suo nome"), qPrintable(t.msg.Mostrati().join('|')));
+        QVERIFY(QDir(p.dir.path("RIBA.SEQ")).removeRecursively());
+        const QStringList avvisi = NumerazioneRiBa::Riprendi(p.db, p.conn, p.dir.path());
+        QCOMPARE(avvisi.size(), 1);
+        QVERIFY2(avvisi[0].contains("Completato"), qPrintable(avvisi[0]));
+        QCOMPARE(fileDi(p.dir.path()).filter("RIBA"), QStringList({ "RIBA.SEQ" }));
+        const QList<QByteArray> r = t.righe();
+        QVERIFY(!r.isEmpty());
+        QCOMPARE(r.last().mid(1, 2), QByteArray("EF"));
+        QCOMPARE(r[6].mid(10, 10), QByteArray("0000000042"));
+        // Nothing left to finish.
+        QCOMPARE(NumerazioneRiBa::Riprendi(p.db, p.conn, p.dir.path()), QStringList());
     }
 
     // Reading rules: sign, bank codes from the IBAN, presenting bank's account, alternative address.

@@ -8,7 +8,13 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <csignal>
+
 namespace {
+
+volatile std::sig_atomic_t fermato = 0;
+
+extern "C" void chiediFermata(int) { fermato = 1; }
 
 const QString Titolo = DatiFormRiBa::TitoloRiba;
 
@@ -57,7 +63,15 @@ int esporta(const OpzioniGlobali& opz, const QStringList& args)
             cartella = QFileInfo(out).path();
         }
 
-        StRiBa w(c.Ambiente());
+        // Ctrl-C or a TERM stop the run as the form's "Interrompi" does: nothing numbered.
+        struct sigaction sa { };
+        sa.sa_handler = chiediFermata;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGINT, &sa, nullptr);
+        sigaction(SIGTERM, &sa, nullptr);
+        AmbienteRiBa amb = c.Ambiente();
+        amb.avanzamento = [](long) { return fermato == 0; };
+        StRiBa w(amb);
         ImpostaLavoroRiBa(w, c, a, *d);
         w.osNomeFile = nomeFile;
         w.oiStampa = 0;

@@ -478,7 +478,7 @@ StRiBa& FrmStaRiBa::CreaWorker()
         amb.db = st.ogDatabase.get();
         amb.connessione = st.osConnessione;
         amb.messaggi = &avvio().Msg();
-        amb.avanzamento = [this](long effetti) { Avanzamento(effetti); };
+        amb.avanzamento = [this](long effetti) { return Avanzamento(effetti); };
         amb.stampa = &Contesto();
         if (MenuLink* menu = st.ogMenu) {
             amb.partIvaDitta = menu->LeggiValore(QStringLiteral("ditta.PartIva"));
@@ -545,7 +545,10 @@ bool FrmStaRiBa::Elabora()
     if (creaFile) {
         w.oiFile = 1;
         LabEsito->clear();
-        m_avanzamento = new QProgressDialog(QStringLiteral("Creazione del file in corso..."), QString(), 0, 0, this);
+        m_avanzamento = new QProgressDialog(
+            QStringLiteral("Creazione del file in corso..."), QStringLiteral("Interrompi"), 0, 0, this);
+        m_avanzamento->setAutoReset(false);
+        m_avanzamento->setAutoClose(false);
         m_avanzamento->setWindowTitle(TitoloRiba);
         m_avanzamento->setMinimumDuration(0);
         m_avanzamento->setWindowModality(Qt::WindowModal);
@@ -583,16 +586,19 @@ bool FrmStaRiBa::Elabora()
     return true;
 }
 
-void FrmStaRiBa::Avanzamento(long effetti)
+// False when the operator has pressed "Interrompi": the run stops and numbers nothing.
+bool FrmStaRiBa::Avanzamento(long effetti)
 {
     if (!m_avanzamento)
-        return;
+        return true;
     const qint64 ora = QDateTime::currentMSecsSinceEpoch();
     if (ora - m_ultimoAggiornamento < 100)
-        return;
+        return !m_avanzamento->wasCanceled();
     m_ultimoAggiornamento = ora;
     m_avanzamento->setLabelText(QStringLiteral("Creazione del file in corso: %1 effetti elaborati").arg(effetti));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The dialog is window-modal: the only input that gets through is its own button.
+    QCoreApplication::processEvents();
+    return !m_avanzamento->wasCanceled();
 }
 
 // ---- Messages --------------------------------------------------------------------------------

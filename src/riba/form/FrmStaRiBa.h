@@ -94,7 +94,7 @@ private:
     bool ScriviIni(const QString& sezione, const QString& chiave, const QString& valore);
     int Messaggio(const QString& testo);
     void ErroreImprevisto(const QString& passo);
-    void Avanzamento(long effetti);
+    bool Avanzamento(long effetti);
     QDate DataLavoro() const;
 
     QHash<int, QLineEdit*> m_txt;

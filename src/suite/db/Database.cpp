@@ -402,10 +402,24 @@ void Database::EseguiScript(const QString& connessione, const QString& script)
         Esegui(connessione, corrente, 64);
 }
 
-void Database::IniziaTransazione(const QString& connessione)
+void Database::IniziaTransazione(const QString& connessione, int attesaBlocco)
 {
     const Impl::Conn& c = d->trova(connessione);
     QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+    if (attesaBlocco >= 0 && c.dialetto == DialettoSql::SQLite) {
+        // A plain BEGIN takes the write lock only at the first update, where a second writer
+        // would fail half-way: take it now, with a bounded wait.
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(attesaBlocco));
+        const bool ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        const QSqlError e = q.lastError();
+        q.exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
+        if (!ok)
+            throw ErroreTelvar(numeroErrore(e),
+                QStringLiteral("Inizio della transazione non riuscito: %1").arg(testoErrore(e)),
+                QStringLiteral("Database.IniziaTransazione"));
+        return;
+    }
     if (!db.transaction())
         throw ErroreTelvar(numeroErrore(db.lastError()),
             QStringLiteral("Inizio della transazione non riuscito: %1").arg(testoErrore(db.lastError())),
@@ -447,5 +461,38 @@ void Database::AnnullaTransazione(const QString& connessione)
             Esegui(connessione, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"), 64);
         } catch (const ErroreTelvar&) {
         }
+    }
+}
+
+void Database::BloccaRighe(
+    const QString& connessione, const QString& tabella, const QString& condizione, int attesaBlocco)
+{
+    const Impl::Conn& c = d->trova(connessione);
+    if (c.dialetto == DialettoSql::SQLite)
+        return;
+    const QString dove = TraduttoreJet::Traduci(
+        QStringLiteral("SELECT 1 FROM ") + tabella + QStringLiteral(" WHERE ") + condizione, c.dialetto);
+    QStringList sql;
+    if (c.dialetto == DialettoSql::SqlServer) {
+        sql << QStringLiteral("SET LOCK_TIMEOUT %1").arg(attesaBlocco);
+        QString t = dove;
+        t.replace(QStringLiteral("FROM ") + tabella + QStringLiteral(" WHERE"),
+            QStringLiteral("FROM ") + tabella + QStringLiteral(" WITH (UPDLOCK, ROWLOCK) WHERE"));
+        sql << t;
+    } else {
+        sql << QStringLiteral("SET LOCAL lock_timeout = %1").arg(attesaBlocco) << dove + QStringLiteral(" FOR UPDATE");
+    }
+    QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
+    for (const QString& s : sql) {
+        if (q.exec(s))
+            continue;
+        const QString t = testoErrore(q.lastError());
+        // PostgreSQL 55P03 "lock timeout", SQL Server 1222 "Lock request time out".
+        const bool scaduto = t.contains(QLatin1String("lock timeout"), Qt::CaseInsensitive)
+            || t.contains(QLatin1String("55P03")) || t.contains(QLatin1String("time out"), Qt::CaseInsensitive)
+            || q.lastError().nativeErrorCode() == QLatin1String("1222");
+        throw ErroreTelvar(scaduto ? ErrDb::Bloccato : numeroErrore(q.lastError()),
+            QStringLiteral("Blocco delle righe di %1 non riuscito: %2").arg(tabella, t),
+            QStringLiteral("Database.BloccaRighe"));
     }
 }

@@ -65,7 +65,13 @@ public:
 
     // Transactions on one connection; on SQL Server the isolation level goes to read
     // uncommitted while the transaction runs and back to read committed after it.
-    void IniziaTransazione(const QString& connessione);
+    // attesaBlocco >= 0 (ms) begins a transaction that writes: on SQLite it takes the write lock
+    // at once (BEGIN IMMEDIATE), waiting at most that long for another writer, else 3260.
+    void IniziaTransazione(const QString& connessione, int attesaBlocco = -1);
+    // Inside a transaction: locks the rows of tabella that satisfy condizione (Jet dialect) until
+    // the transaction ends, waiting at most attesaBlocco ms for another holder; then 3260.
+    // On SQLite the transaction's write lock already covers them.
+    void BloccaRighe(const QString& connessione, const QString& tabella, const QString& condizione, int attesaBlocco);
     void ConfermaTransazione(const QString& connessione);
     void AnnullaTransazione(const QString& connessione);
 

@@ -1,5 +1,6 @@
 #include "TraduttoreJet.h"
 
+#include <QDate>
 #include <QRegularExpression>
 
 namespace TraduttoreJet {
@@ -146,100 +147,192 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    // A date literal as a Jet date or ValoreSql wrote it for the engine: 'yyyy-mm-dd',
+    // DATE 'yyyy-mm-dd', CONVERT(DATETIME,'yyyymmdd',112).
+    const QString letteraleData
+        = QStringLiteral(R"((?:(?:DATE\s+)?'\d{4}-\d{2}-\d{2}'|CONVERT\(DATETIME,\s*'\d{8}',\s*112\)))");
+
+    // The same literal for the next day.
+    QString giornoDopo(const QString& lett)
+    {
+        static const QRegularExpression iso(QStringLiteral(R"('(\d{4})-(\d{2})-(\d{2})')"));
+        static const QRegularExpression compatta(QStringLiteral(R"('(\d{4})(\d{2})(\d{2})')"));
+        QString r = lett;
+        if (const auto m = iso.match(lett); m.hasMatch()) {
+            const QDate d = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).addDays(1);
+            r.replace(m.capturedStart(), m.capturedLength(), u'\'' + d.toString(Qt::ISODate) + u'\'');
+        } else if (const auto c = compatta.match(lett); c.hasMatch()) {
+            const QDate d = QDate(c.captured(1).toInt(), c.captured(2).toInt(), c.captured(3).toInt()).addDays(1);
+            r.replace(c.capturedStart(), c.capturedLength(), u'\'' + d.toString(QStringLiteral("yyyyMMdd")) + u'\'');
+        }
+        return r;
+    }
+
+    // A column compared with a date literal compares days, also when the column holds a time
+    // of day: "<= d" becomes "< d+1", "> d" ">= d+1", "= d" the half-open day, Between likewise.
+    // The column stays bare, so that an index on it keeps serving the comparison.
+    QString confrontiGiorno(const QString& testo)
+    {
+        static const QRegularExpression tra(
+            QStringLiteral(R"(((?:[A-Za-z_]\w*\.)?[A-Za-z_]\w*)\s+BETWEEN\s+(%1)\s+AND\s+(%1))").arg(letteraleData),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression confronto(
+            QStringLiteral(R"(((?:[A-Za-z_]\w*\.)?[A-Za-z_]\w*)\s*(<=|>=|<>|=|<|>)\s*(%1))").arg(letteraleData),
+            QRegularExpression::CaseInsensitiveOption);
+        QString r;
+        qsizetype da = 0;
+        auto it = tra.globalMatch(testo);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            r += QStringView(testo).mid(da, m.capturedStart() - da);
+            r += QStringLiteral("(%1 >= %2 AND %1 < %3)").arg(m.captured(1), m.captured(2), giornoDopo(m.captured(3)));
+            da = m.capturedEnd();
+        }
+        r += QStringView(testo).mid(da);
+        QString out;
+        da = 0;
+        it = confronto.globalMatch(r);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            const QString col = m.captured(1), op = m.captured(2), lett = m.captured(3);
+            out += QStringView(r).mid(da, m.capturedStart() - da);
+            if (op == u"<=")
+                out += col + QStringLiteral(" < ") + giornoDopo(lett);
+            else if (op == u">")
+                out += col + QStringLiteral(" >= ") + giornoDopo(lett);
+            else if (op == u"=")
+                out += QStringLiteral("(%1 >= %2 AND %1 < %3)").arg(col, lett, giornoDopo(lett));
+            else if (op == u"<>")
+                out += QStringLiteral("(%1 < %2 OR %1 >= %3)").arg(col, lett, giornoDopo(lett));
+            else
+                out += m.captured(0);
+            da = m.capturedEnd();
+        }
+        out += QStringView(r).mid(da);
+        return out;
+    }
+
+    QString traduciBase(const QString& sql, DialettoSql d);
+
+} // namespace
+
 QString Traduci(const QString& sql, DialettoSql d)
 {
-    QString out;
-    out.reserve(sql.size() + 32);
-    QChar precedente; // last non-blank character written
-    for (qsizetype i = 0; i < sql.size();) {
-        const QChar c = sql[i];
-        if (c == u'\'') {
-            const qsizetype f = fineLetterale(sql, i);
-            out += QStringView(sql).mid(i, f - i);
-            precedente = c;
-            i = f;
-            continue;
-        }
-        if (c == u'"') { // Jet string literal in double quotes
-            const qsizetype f = fineLetterale(sql, i);
-            QString dentro = sql.mid(i + 1, f - i - 2);
-            dentro.replace(QStringLiteral("\"\""), QStringLiteral("\""));
-            out += virgolette(dentro);
-            precedente = u'\'';
-            i = f;
-            continue;
-        }
-        if (c == u'#') {
-            QString lett;
-            qsizetype f;
-            if (dataJet(sql, i, lett, f)) {
-                out += lett;
+    const QString t = traduciBase(sql, d);
+    // The assignments of an UPDATE are not comparisons: only its WHERE is rewritten.
+    static const QRegularExpression aggiorna(
+        QStringLiteral(R"(^\s*UPDATE\b)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dove(QStringLiteral(R"(\bWHERE\b)"), QRegularExpression::CaseInsensitiveOption);
+    if (aggiorna.match(t).hasMatch()) {
+        const auto m = dove.match(t);
+        if (!m.hasMatch())
+            return t;
+        return t.left(m.capturedEnd()) + confrontiGiorno(t.mid(m.capturedEnd()));
+    }
+    // A statement that does not compare dates is returned as it is, quickly.
+    if (!t.contains(u'\''))
+        return t;
+    return confrontiGiorno(t);
+}
+
+namespace {
+    QString traduciBase(const QString& sql, DialettoSql d)
+    {
+        QString out;
+        out.reserve(sql.size() + 32);
+        QChar precedente; // last non-blank character written
+        for (qsizetype i = 0; i < sql.size();) {
+            const QChar c = sql[i];
+            if (c == u'\'') {
+                const qsizetype f = fineLetterale(sql, i);
+                out += QStringView(sql).mid(i, f - i);
+                precedente = c;
+                i = f;
+                continue;
+            }
+            if (c == u'"') { // Jet string literal in double quotes
+                const qsizetype f = fineLetterale(sql, i);
+                QString dentro = sql.mid(i + 1, f - i - 2);
+                dentro.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+                out += virgolette(dentro);
                 precedente = u'\'';
                 i = f;
                 continue;
             }
-        }
-        if (c == u'[') {
-            const qsizetype k = sql.indexOf(u']', i);
-            const QString nome = sql.mid(i + 1, (k < 0 ? sql.size() : k) - i - 1);
-            static const QRegularExpression semplice(QStringLiteral(R"(^[A-Za-z_]\w*$)"));
-            if (d == DialettoSql::SqlServer || d == DialettoSql::SQLite)
-                out += u'[' + nome + u']';
-            else if (semplice.match(nome).hasMatch())
-                out += nome;
-            else
-                out += u'"' + nome.toLower() + u'"';
-            precedente = u']';
-            i = k < 0 ? sql.size() : k + 1;
-            continue;
-        }
-        if (c == u'&') {
-            out += d == DialettoSql::SqlServer ? QStringLiteral("+") : QStringLiteral("||");
-            precedente = c;
-            ++i;
-            continue;
-        }
-        if (inizioNome(c) && !(i > 0 && partNome(sql[i - 1]))) {
-            qsizetype j = i;
-            while (j < sql.size() && partNome(sql[j]))
-                ++j;
-            const QString parola = sql.mid(i, j - i);
-            const QString basso = parola.toLower();
-            const bool qualificato = precedente == u'.';
-            const qsizetype dopo = saltaSpazi(sql, j);
-            if (!qualificato && dopo < sql.size() && sql[dopo] == u'(') {
-                QStringList args;
-                qsizetype fine;
-                if (argomenti(sql, dopo, args, fine)) {
-                    const QString t = funzione(basso, args, d);
-                    if (!t.isEmpty()) {
-                        out += t;
-                        precedente = u')';
-                        i = fine;
-                        continue;
-                    }
+            if (c == u'#') {
+                QString lett;
+                qsizetype f;
+                if (dataJet(sql, i, lett, f)) {
+                    out += lett;
+                    precedente = u'\'';
+                    i = f;
+                    continue;
                 }
             }
-            const bool seguePunto = dopo < sql.size() && sql[dopo] == u'.';
-            if (!qualificato && !seguePunto && (basso == u"true" || basso == u"false")) {
-                if (d == DialettoSql::PostgreSQL)
-                    out += basso == u"true" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            if (c == u'[') {
+                const qsizetype k = sql.indexOf(u']', i);
+                const QString nome = sql.mid(i + 1, (k < 0 ? sql.size() : k) - i - 1);
+                static const QRegularExpression semplice(QStringLiteral(R"(^[A-Za-z_]\w*$)"));
+                if (d == DialettoSql::SqlServer || d == DialettoSql::SQLite)
+                    out += u'[' + nome + u']';
+                else if (semplice.match(nome).hasMatch())
+                    out += nome;
                 else
-                    out += basso == u"true" ? QStringLiteral("1") : QStringLiteral("0");
-            } else {
-                out += parola;
+                    out += u'"' + nome.toLower() + u'"';
+                precedente = u']';
+                i = k < 0 ? sql.size() : k + 1;
+                continue;
             }
-            precedente = parola.back();
-            i = j;
-            continue;
+            if (c == u'&') {
+                out += d == DialettoSql::SqlServer ? QStringLiteral("+") : QStringLiteral("||");
+                precedente = c;
+                ++i;
+                continue;
+            }
+            if (inizioNome(c) && !(i > 0 && partNome(sql[i - 1]))) {
+                qsizetype j = i;
+                while (j < sql.size() && partNome(sql[j]))
+                    ++j;
+                const QString parola = sql.mid(i, j - i);
+                const QString basso = parola.toLower();
+                const bool qualificato = precedente == u'.';
+                const qsizetype dopo = saltaSpazi(sql, j);
+                if (!qualificato && dopo < sql.size() && sql[dopo] == u'(') {
+                    QStringList args;
+                    qsizetype fine;
+                    if (argomenti(sql, dopo, args, fine)) {
+                        const QString t = funzione(basso, args, d);
+                        if (!t.isEmpty()) {
+                            out += t;
+                            precedente = u')';
+                            i = fine;
+                            continue;
+                        }
+                    }
+                }
+                const bool seguePunto = dopo < sql.size() && sql[dopo] == u'.';
+                if (!qualificato && !seguePunto && (basso == u"true" || basso == u"false")) {
+                    if (d == DialettoSql::PostgreSQL)
+                        out += basso == u"true" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                    else
+                        out += basso == u"true" ? QStringLiteral("1") : QStringLiteral("0");
+                } else {
+                    out += parola;
+                }
+                precedente = parola.back();
+                i = j;
+                continue;
+            }
+            out += c;
+            if (!c.isSpace())
+                precedente = c;
+            ++i;
         }
-        out += c;
-        if (!c.isSpace())
-            precedente = c;
-        ++i;
+        return out;
     }
-    return out;
-}
+} // namespace
 
 QList<VoceSelect> VociSelect(const QString& sql)
 {

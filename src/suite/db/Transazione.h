@@ -7,11 +7,12 @@
 // rolled back when the scope is left without Conferma (an exception included).
 class Transazione {
 public:
-    Transazione(Database& db, const QString& connessione)
+    // attesaBlocco >= 0: a writing unit that takes the write lock at once (Database::IniziaTransazione).
+    Transazione(Database& db, const QString& connessione, int attesaBlocco = -1)
         : m_db(db)
         , m_conn(connessione)
     {
-        m_db.IniziaTransazione(m_conn);
+        m_db.IniziaTransazione(m_conn, attesaBlocco);
     }
     ~Transazione()
     {

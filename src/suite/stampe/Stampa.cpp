@@ -255,6 +255,8 @@ void Stampa::StampaTesto(int lunghezza, const QString& testo, bool)
     AggiungiCampoRiga(0, t, false);
 }
 
+double Stampa::LarghezzaTesto(const QString& testo) { return Caratteri::LarghezzaMm(FontStile(m_stile), testo); }
+
 int Stampa::AggiungiColonna(const QString& campione, int lunghezza, const QString& primo, const QString&)
 {
     const QFont& font = FontStile(m_stile);

@@ -129,6 +129,8 @@ public:
     void LimiteSin(double x) { m_limSin = x; }
     void LimiteDes(double x) { m_limDes = x; }
     void StampaTesto(int lunghezza, const QString& testo, bool aCapo = true);
+    // Width in mm of a text in the current style (to decide where a long text must wrap).
+    double LarghezzaTesto(const QString& testo);
 
     // --- columns ---
     void AzzeraColonne() { m_colonne.clear(); }

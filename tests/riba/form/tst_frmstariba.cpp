@@ -232,6 +232,7 @@ private slots:
     void elaborazioneCompleta_data();
     void elaborazioneCompleta();
     void avanzamentoDuranteUnaDistintaLunga();
+    void interrompiDuranteLoScarico();
     void soloStampaTracciato();
     void confermaNegata();
     void distintaSparitaPrimaDellElaborazione();
@@ -488,8 +489,11 @@ void TstFrmStaRiBa::avanzamentoDuranteUnaDistintaLunga()
     guarda.setInterval(0);
     QObject::connect(&guarda, &QTimer::timeout, [&] {
         for (QProgressDialog* d : b.form->findChildren<QProgressDialog*>())
-            if (d->isVisible() && !visti.contains(d->labelText()))
+            if (d->isVisible() && !visti.contains(d->labelText())) {
                 visti << d->labelText();
+                if (d->labelText().contains(QStringLiteral("effetti elaborati")))
+                    salvaSchermata(d, QStringLiteral("riba-avanzamento"));
+            }
     });
     guarda.start();
     b.risp.risposte << QStringLiteral("Si");
@@ -499,6 +503,34 @@ void TstFrmStaRiBa::avanzamentoDuranteUnaDistintaLunga()
     QVERIFY2(visti.last().contains(QStringLiteral("effetti elaborati")), qPrintable(visti.join(QLatin1Char('|'))));
     QVERIFY(b.form->LabEsito->text().contains(QStringLiteral("100 ricevute")));
     QVERIFY(b.form->ComElaborazione->isEnabled());
+}
+
+// "Interrompi" during the run: no file, nothing numbered, the counter where it was.
+void TstFrmStaRiBa::interrompiDuranteLoScarico()
+{
+    Banco b;
+    for (int i = 4; i <= 400; ++i) {
+        ScadenzaProva s;
+        s.numProg = i;
+        f_dataScadenza(s, i);
+        b.f.scadenza(s);
+    }
+    b.digita(20, QStringLiteral("7"));
+    QTimer guarda;
+    guarda.setInterval(0);
+    QObject::connect(&guarda, &QTimer::timeout, [&] {
+        for (QProgressDialog* d : b.form->findChildren<QProgressDialog*>())
+            if (d->isVisible() && d->labelText().contains(QStringLiteral("effetti elaborati")))
+                d->cancel();
+    });
+    guarda.start();
+    b.risp.risposte << QStringLiteral("Si");
+    QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
+    guarda.stop();
+    QCOMPARE(b.form->LabEsito->text(), QStringLiteral("Elaborazione interrotta: file non creato"));
+    QVERIFY(QDir(b.cartella).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    QCOMPARE(b.valore(QStringLiteral("SELECT ProgrEffetti AS v FROM PagTipi WHERE PagTipo = 'RB'")).toInt(), 41);
+    QCOMPARE(b.valore(QStringLiteral("SELECT count(*) AS v FROM Scadenze WHERE NumEffetto > 0")).toInt(), 0);
 }
 
 void TstFrmStaRiBa::soloStampaTracciato()

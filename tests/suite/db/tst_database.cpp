@@ -1,5 +1,6 @@
 #include "DbProva.h"
 #include "ErroreTelvar.h"
+#include "Gen.h"
 #include "Query.h"
 #include "Transazione.h"
 
@@ -214,6 +215,59 @@ private slots:
         for (q.PrimaRiga(k); !q.FineQuery(k); q.RigaSuccessiva(k))
             valori << q.Campo(k, QStringLiteral("R"), QStringLiteral("<null>")).toString();
         QCOMPARE(valori.join(u'|'), atteso);
+    }
+
+    // A date compared with a date literal compares days, whatever time part the column holds:
+    // a date, the same day at midnight, at 10:30, NULL, the day before late, the day after.
+    void confrontiDate_data()
+    {
+        QTest::addColumn<QString>("motore");
+        QTest::addColumn<QString>("condizione");
+        QTest::addColumn<QString>("attesi");
+        struct {
+            const char* nome;
+            const char* condizione;
+            const char* attesi;
+        } casi[] = {
+            { "<=", "D <= #03/01/2026#", "1,2,3,5" },
+            { "<", "D < #03/01/2026#", "5" },
+            { ">=", "D >= #03/01/2026#", "1,2,3,6" },
+            { ">", "D > #03/01/2026#", "6" },
+            { "=", "D = #03/01/2026#", "1,2,3" },
+            { "<>", "D <> #03/01/2026#", "5,6" },
+            { "between", "D Between #02/28/2026# And #03/01/2026#", "1,2,3,5" },
+            { "year", "year(D) = 2026", "1,2,3,5,6" },
+            { "value <=", "D <= @", "1,2,3,5" },
+            { "value =", "DateProva.D = @", "1,2,3" },
+            { "value >", "D > @", "6" },
+        };
+        for (const char* m : { "sqlite", "postgres" })
+            for (const auto& c : casi)
+                QTest::addRow("%s %s", m, c.nome)
+                    << QString::fromLatin1(m) << QString::fromLatin1(c.condizione) << QString::fromLatin1(c.attesi);
+    }
+    void confrontiDate()
+    {
+        APRI_DB(p);
+        QFETCH(QString, condizione);
+        QFETCH(QString, attesi);
+        const bool pg = !p.schemaPg.isEmpty();
+        p.db.Esegui(
+            p.conn, QStringLiteral("CREATE TABLE DateProva (Id INTEGER, D %1)").arg(pg ? "TIMESTAMP" : "TEXT"), 64);
+        const char* valori[] = { "'2026-03-01'", "'2026-03-01 00:00:00'", "'2026-03-01 10:30:00'", "NULL",
+            "'2026-02-28 23:59:59'", "'2026-03-02'" };
+        for (int i = 0; i < 6; ++i)
+            p.db.Esegui(
+                p.conn, QStringLiteral("INSERT INTO DateProva (Id, D) VALUES (%1, %2)").arg(i + 1).arg(valori[i]), 64);
+        // "@": the literal the program writes for a date value of its own.
+        condizione.replace(u'@', Gen::ValoreSql(QDate(2026, 3, 1), TipoValore::Data, p.db.Dialetto(p.conn)));
+        Query q;
+        const QString k = q.ApriQuery(p.db, p.conn, {},
+            QStringLiteral("SELECT Id FROM DateProva WHERE ") + condizione + " ORDER BY Id", false, 4);
+        QStringList trovati;
+        for (q.PrimaRiga(k); !q.FineQuery(k); q.RigaSuccessiva(k))
+            trovati << q.Campo(k, QStringLiteral("Id")).toString();
+        QCOMPARE(trovati.join(u','), attesi);
     }
 
     void transazioni_data() { righeMotori(); }

@@ -41,6 +41,23 @@ private slots:
                                   << QStringLiteral("DataDist >= '2024-03-05'");
         QTest::newRow("jet date and time")
             << S << QStringLiteral("d = #12/31/2023 8:05#") << QStringLiteral("d = '2023-12-31 08:05:00'");
+        QTest::newRow("day <= sqlite") << L << QStringLiteral("Scadenze.DataScad <=#3/1/2026# AND x")
+                                       << QStringLiteral("Scadenze.DataScad < '2026-03-02' AND x");
+        QTest::newRow("day = postgres") << P << QStringLiteral("WHERE Scadenze.DataDist = DATE '2026-12-31' ORDER BY 1")
+                                        << QStringLiteral("WHERE (Scadenze.DataDist >= DATE '2026-12-31' AND "
+                                                          "Scadenze.DataDist < DATE '2027-01-01') ORDER BY 1");
+        QTest::newRow("day > sql server") << S << QStringLiteral("d > CONVERT(DATETIME,'20260228',112)")
+                                          << QStringLiteral("d >= CONVERT(DATETIME,'20260301',112)");
+        QTest::newRow("day between") << L << QStringLiteral("D Between #2/1/2026# And #2/28/2026#")
+                                     << QStringLiteral("(D >= '2026-02-01' AND D < '2026-03-01')");
+        QTest::newRow("day < and >= unchanged") << L << QStringLiteral("D < '2026-03-01' OR D >= '2026-03-01'")
+                                                << QStringLiteral("D < '2026-03-01' OR D >= '2026-03-01'");
+        QTest::newRow("update assigns as written")
+            << L << QStringLiteral("Update Scadenze set DataEffetto = '2026-03-02' where DataDist = '2026-03-01'")
+            << QStringLiteral("Update Scadenze set DataEffetto = '2026-03-02' where (DataDist >= '2026-03-01' AND "
+                              "DataDist < '2026-03-02')");
+        QTest::newRow("date in a text literal untouched")
+            << L << QStringLiteral("x = 'D <= 2026-03-01'") << QStringLiteral("x = 'D <= 2026-03-01'");
         QTest::newRow("true false") << L << QStringLiteral("Flag = True OR Altro = false")
                                     << QStringLiteral("Flag = 1 OR Altro = 0");
         QTest::newRow("true false postgres")

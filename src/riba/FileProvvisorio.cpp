@@ -1,0 +1,120 @@
+#include "FileProvvisorio.h"
+
+#include "ErroreTelvar.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void errore(const QString& testo) { throw ErroreTelvar(75, testo, QStringLiteral("FileProvvisorio")); }
+
+QString errnoTesto() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// A rename or a new entry is durable only once its folder is synced.
+void sincronizzaCartella(const QString& file)
+{
+    const QByteArray dir = QFile::encodeName(QFileInfo(file).absolutePath());
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+FileProvvisorio::FileProvvisorio(QString finale)
+    : m_finale(std::move(finale))
+{
+}
+
+FileProvvisorio::~FileProvvisorio()
+{
+    if (m_file)
+        Annulla();
+}
+
+void FileProvvisorio::Apri()
+{
+    const QFileInfo fi(m_finale);
+    if (fi.fileName().isEmpty() || !fi.absoluteDir().exists())
+        errore(QStringLiteral("Impossibile creare il file %1: la cartella %2 non esiste")
+                   .arg(m_finale, QDir::toNativeSeparators(fi.absolutePath())));
+    // Hidden, in the same folder (the rename must not cross file systems), recognisable.
+    auto f = std::make_unique<QTemporaryFile>(
+        fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".XXXXXX.tmp"));
+    f->setAutoRemove(false);
+    if (!f->open())
+        errore(QStringLiteral("Impossibile creare il file %1: %2").arg(m_finale, f->errorString()));
+    // The bank file gets the rights of a new file, not the private ones of a temporary file.
+    const mode_t maschera = ::umask(0);
+    ::umask(maschera);
+    ::fchmod(f->handle(), 0666 & ~maschera);
+    // Held while the run writes: a later run removes a temporary file only when nobody holds it.
+    ::flock(f->handle(), LOCK_EX | LOCK_NB);
+    m_temp = f->fileName();
+    m_file = std::move(f);
+}
+
+QIODevice* FileProvvisorio::Dispositivo() const { return m_file.get(); }
+
+void FileProvvisorio::Scrivi(const QByteArray& dati)
+{
+    if (!m_file)
+        errore(QStringLiteral("File %1 non aperto").arg(m_finale));
+    if (m_file->write(dati) != dati.size())
+        errore(QStringLiteral("Impossibile scrivere il file %1: %2").arg(m_finale, m_file->errorString()));
+}
+
+void FileProvvisorio::Sincronizza()
+{
+    if (!m_file)
+        errore(QStringLiteral("File %1 non aperto").arg(m_finale));
+    if (!m_file->flush())
+        errore(QStringLiteral("Impossibile scrivere il file %1: %2").arg(m_finale, m_file->errorString()));
+    if (::fsync(m_file->handle()) != 0)
+        errore(QStringLiteral("Impossibile scrivere il file %1: %2").arg(m_finale, errnoTesto()));
+}
+
+void FileProvvisorio::Pubblica()
+{
+    if (!m_file)
+        errore(QStringLiteral("File %1 non aperto").arg(m_finale));
+    m_file->close();
+    Rinomina(m_temp, m_finale);
+    m_file.reset();
+}
+
+void FileProvvisorio::Annulla()
+{
+    if (m_file) {
+        m_file->close();
+        m_file.reset();
+    }
+    if (!m_temp.isEmpty())
+        QFile::remove(m_temp);
+}
+
+void FileProvvisorio::Trattieni()
+{
+    if (m_file)
+        m_file->close();
+    m_file.reset();
+    m_temp.clear();
+}
+
+void FileProvvisorio::Rinomina(const QString& da, const QString& a)
+{
+    if (::rename(QFile::encodeName(da).constData(), QFile::encodeName(a).constData()) != 0)
+        errore(QStringLiteral("Impossibile dare il nome %1 al file scritto: %2").arg(a, errnoTesto()));
+    sincronizzaCartella(a);
+}

@@ -1,0 +1,359 @@
+#include "NumerazioneRiBa.h"
+
+#include "Database.h"
+#include "ErroreTelvar.h"
+#include "FileProvvisorio.h"
+#include "Gen.h"
+#include "Query.h"
+#include "Transazione.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString Sorgente = QStringLiteral("NumerazioneRiBa");
+const QByteArray Firma = "numerazione-telvar 1";
+
+QString notaDi(const QString& file)
+{
+    const QFileInfo fi(file);
+    return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".numerazione");
+}
+
+void sincronizzaCartella(const QString& cartella)
+{
+    const int fd = ::open(QFile::encodeName(cartella).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The note of a pending run, held open and locked by its run until the run is over.
+struct Nota {
+    QString percorso;
+    int fd = -1;
+    ~Nota()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+struct ContenutoNota {
+    long distinta = 0;
+    int anno = 0;
+    QDate data;
+    long effetti = 0;
+    qlonglong somma = 0;
+    QList<QPair<QString, QString>> file; // temporary, final
+};
+
+QByteArray scriviNota(const ContenutoNota& c)
+{
+    QByteArray t = Firma + '\n';
+    t += "distinta=" + QByteArray::number(qlonglong(c.distinta)) + '\n';
+    t += "anno=" + QByteArray::number(c.anno) + '\n';
+    t += "data=" + c.data.toString(Qt::ISODate).toLatin1() + '\n';
+    t += "effetti=" + QByteArray::number(qlonglong(c.effetti)) + '\n';
+    t += "somma=" + QByteArray::number(c.somma) + '\n';
+    for (const auto& f : c.file)
+        t += "file=" + f.first.toUtf8() + '\t' + f.second.toUtf8() + '\n';
+    return t;
+}
+
+bool leggiNota(const QByteArray& t, ContenutoNota& c)
+{
+    const QList<QByteArray> righe = t.split('\n');
+    if (righe.isEmpty() || righe[0] != Firma)
+        return false;
+    for (const QByteArray& r : righe.mid(1)) {
+        const qsizetype u = r.indexOf('=');
+        if (u < 0)
+            continue;
+        const QByteArray k = r.left(u), v = r.mid(u + 1);
+        if (k == "distinta")
+            c.distinta = v.toLong();
+        else if (k == "anno")
+            c.anno = v.toInt();
+        else if (k == "data")
+            c.data = QDate::fromString(QString::fromLatin1(v), Qt::ISODate);
+        else if (k == "effetti")
+            c.effetti = v.toLong();
+        else if (k == "somma")
+            c.somma = v.toLongLong();
+        else if (k == "file") {
+            const QList<QByteArray> p = v.split('\t');
+            if (p.size() == 2)
+                c.file << qMakePair(QString::fromUtf8(p[0]), QString::fromUtf8(p[1]));
+        }
+    }
+    return c.distinta != 0 && c.data.isValid() && !c.file.isEmpty();
+}
+
+// Locks a file of ours left in the folder; false when a live run holds it or it has just gone.
+int prendiSeLibero(const QString& percorso)
+{
+    const int fd = ::open(QFile::encodeName(percorso).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat a {
+    }, b {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &a) != 0
+        || ::stat(QFile::encodeName(percorso).constData(), &b) != 0 || a.st_ino != b.st_ino) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+NumerazioneRiBa::NumerazioneRiBa(Database& db, QString connessione, int attesaBlocco)
+    : m_db(db)
+    , m_conn(std::move(connessione))
+    , m_attesa(attesaBlocco)
+{
+}
+
+NumerazioneRiBa::~NumerazioneRiBa() { m_aggiorna = QSqlQuery(); }
+
+QString NumerazioneRiBa::Condizione() const
+{
+    const DialettoSql d = m_db.Dialetto(m_conn);
+    return QStringLiteral("PagTipo IN (SELECT PagTipo FROM Scadenze WHERE NumDist = ")
+        + Gen::ValoreSql(qlonglong(m_numDist), TipoValore::Lungo, d) + QStringLiteral(" AND year(DataDist) = ")
+        + Gen::ValoreSql(m_anno, TipoValore::Intero, d) + QStringLiteral(" AND BanPresEffetti is not null)");
+}
+
+void NumerazioneRiBa::Inizia(long numDist, int annoDist, const QDate& dataEffetto)
+{
+    m_numDist = numDist;
+    m_anno = annoDist;
+    m_data = dataEffetto;
+    m_contatori.clear();
+    m_numerate = 0;
+    m_sommaNumeri = 0;
+    m_detentore.clear();
+    m_confermata = false;
+    try {
+        m_trans = std::make_unique<Transazione>(m_db, m_conn, m_attesa);
+        m_db.BloccaRighe(m_conn, QStringLiteral("PagTipi"), Condizione(), m_attesa);
+    } catch (const ErroreTelvar& e) {
+        m_trans.reset();
+        if (e.Numero() == ErrDb::Bloccato && m_db.Dialetto(m_conn) == DialettoSql::PostgreSQL) {
+            // The holder's session, as the server shows it: its FOR UPDATE holds a row-share lock.
+            try {
+                Query q;
+                const QString k = q.ApriQuery(m_db, m_conn, {},
+                    QStringLiteral("SELECT a.usename AS utente, a.client_addr AS indirizzo, a.application_name AS "
+                                   "programma, a.xact_start AS inizio FROM pg_locks l JOIN pg_stat_activity a ON a.pid "
+                                   "= l.pid WHERE l.relation = 'pagtipi'::regclass AND l.mode = 'RowShareLock' AND "
+                                   "l.granted AND l.pid <> pg_backend_pid()"),
+                    false, 4);
+                if (!q.NessunaRiga(k)) {
+                    q.PrimaRiga(k);
+                    const QString prog = q.Campo(k, QStringLiteral("programma")).toString();
+                    m_detentore = QStringLiteral("utente %1 da %2%3, dalle %4")
+                                      .arg(q.Campo(k, QStringLiteral("utente")).toString(),
+                                          q.Campo(k, QStringLiteral("indirizzo"), QStringLiteral("locale")).toString(),
+                                          prog.isEmpty() ? QString() : QStringLiteral(" (") + prog + u')',
+                                          q.Campo(k, QStringLiteral("inizio"))
+                                              .toDateTime()
+                                              .toString(QStringLiteral("HH:mm:ss")));
+                }
+                q.ChiudiQuery(k);
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    const QSqlDatabase s = m_db.Connessione(m_conn);
+    m_aggiorna = QSqlQuery(s);
+    // Prepared once: ten thousand receivables are ten thousand runs of one statement.
+    if (!m_aggiorna.prepare(
+            QStringLiteral("UPDATE Scadenze SET NumEffetto = ?, DataEffetto = ? WHERE Anno = ? AND NumProg = ?")))
+        throw ErroreTelvar(ErrDb::IstruzioneFallita,
+            QStringLiteral("Preparazione dell'aggiornamento delle scadenze non riuscita: %1")
+                .arg(m_aggiorna.lastError().text()),
+            Sorgente);
+}
+
+long NumerazioneRiBa::Contatore(const QString& pagTipo)
+{
+    Query q;
+    const QString k = q.ApriQuery(m_db, m_conn, {},
+        QStringLiteral("SELECT ProgrEffetti FROM PagTipi WHERE PagTipo = ")
+            + Gen::ValoreSql(pagTipo, TipoValore::Testo, m_db.Dialetto(m_conn)),
+        false, 4);
+    long v = 0;
+    if (!q.NessunaRiga(k)) {
+        q.PrimaRiga(k);
+        v = static_cast<long>(Gen::ConvertiNumero(q.Campo(k, QStringLiteral("ProgrEffetti"))));
+    }
+    q.ChiudiQuery(k);
+    return v;
+}
+
+void NumerazioneRiBa::Numera(
+    const QString& anno, const QString& numProg, qlonglong numero, const QString& pagTipo, qlonglong contatore)
+{
+    if (!m_trans)
+        throw ErroreTelvar(ErrDb::OggettoNonValido, QStringLiteral("Numerazione non iniziata"), Sorgente);
+    m_aggiorna.bindValue(0, numero);
+    // SQLite keeps dates as ISO text; the ODBC drivers take a date.
+    if (m_db.Dialetto(m_conn) == DialettoSql::SQLite)
+        m_aggiorna.bindValue(1, m_data.toString(Qt::ISODate));
+    else
+        m_aggiorna.bindValue(1, m_data);
+    m_aggiorna.bindValue(2, anno.toLongLong());
+    m_aggiorna.bindValue(3, numProg.toLongLong());
+    if (!m_aggiorna.exec())
+        throw ErroreTelvar(m_aggiorna.lastError().text().contains(QLatin1String("locked"), Qt::CaseInsensitive)
+                ? ErrDb::Bloccato
+                : ErrDb::IstruzioneFallita,
+            QStringLiteral("Aggiornamento della scadenza %1/%2 non riuscito: %3")
+                .arg(anno, numProg, m_aggiorna.lastError().text()),
+            Sorgente);
+    // A receivable in the file must carry its number: a vanished row is a failure, not a success.
+    if (m_aggiorna.numRowsAffected() == 0)
+        throw ErroreTelvar(ErrDb::RecordNonCorrente,
+            QStringLiteral("Scadenza %1/%2 non trovata: numero effetto non registrato").arg(anno, numProg), Sorgente);
+    m_contatori[pagTipo] = contatore;
+    ++m_numerate;
+    m_sommaNumeri += numero;
+}
+
+void NumerazioneRiBa::Conferma(const QList<FileProvvisorio*>& file)
+{
+    if (!m_trans)
+        throw ErroreTelvar(ErrDb::OggettoNonValido, QStringLiteral("Numerazione non iniziata"), Sorgente);
+    const DialettoSql d = m_db.Dialetto(m_conn);
+    for (auto it = m_contatori.cbegin(); it != m_contatori.cend(); ++it)
+        m_db.Esegui(m_conn,
+            QStringLiteral("Update PagTipi set ProgrEffetti = ") + Gen::ValoreSql(it.value(), TipoValore::Lungo, d)
+                + QStringLiteral(" where PagTipo = ") + Gen::ValoreSql(it.key(), TipoValore::Testo, d));
+    m_aggiorna = QSqlQuery();
+
+    // The note goes to the disk before the commit, so that a kill after the commit and before the
+    // renames leaves what the next run needs to finish them.
+    Nota nota;
+    if (!file.isEmpty()) {
+        ContenutoNota c { m_numDist, m_anno, m_data, m_numerate, m_sommaNumeri, {} };
+        for (const FileProvvisorio* f : file)
+            c.file << qMakePair(f->Temporaneo(), f->Finale());
+        nota.percorso = notaDi(file.first()->Finale());
+        const QString provv = nota.percorso + QStringLiteral(".tmp");
+        nota.fd = ::open(QFile::encodeName(provv).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (nota.fd < 0 || ::flock(nota.fd, LOCK_EX) != 0)
+            throw ErroreTelvar(75, QStringLiteral("Impossibile scrivere la nota %1").arg(provv), Sorgente);
+        const QByteArray t = scriviNota(c);
+        if (::write(nota.fd, t.constData(), size_t(t.size())) != t.size() || ::fsync(nota.fd) != 0
+            || ::rename(QFile::encodeName(provv).constData(), QFile::encodeName(nota.percorso).constData()) != 0) {
+            QFile::remove(provv);
+            throw ErroreTelvar(75, QStringLiteral("Impossibile scrivere la nota %1").arg(nota.percorso), Sorgente);
+        }
+        sincronizzaCartella(QFileInfo(nota.percorso).absolutePath());
+    }
+    try {
+        m_trans->Conferma();
+    } catch (...) {
+        QFile::remove(nota.percorso);
+        throw;
+    }
+    m_trans.reset();
+    m_confermata = true;
+    // Committed: from here the files must take their names (or the note stays for the next run).
+    for (FileProvvisorio* f : file)
+        f->Pubblica();
+    if (!nota.percorso.isEmpty()) {
+        QFile::remove(nota.percorso);
+        sincronizzaCartella(QFileInfo(nota.percorso).absolutePath());
+    }
+}
+
+void NumerazioneRiBa::Annulla()
+{
+    m_aggiorna = QSqlQuery();
+    if (m_trans)
+        m_trans->Annulla();
+    m_trans.reset();
+}
+
+QStringList NumerazioneRiBa::Riprendi(Database& db, const QString& connessione, const QString& cartella)
+{
+    QStringList avvisi;
+    const QDir dir(cartella);
+    const DialettoSql d = db.Dialetto(connessione);
+    const QStringList note = dir.entryList({ QStringLiteral(".*.numerazione") }, QDir::Files | QDir::Hidden);
+    for (const QString& n : note) {
+        const QString percorso = dir.filePath(n);
+        const int fd = prendiSeLibero(percorso);
+        if (fd < 0)
+            continue; // a live run holds it
+        QFile f;
+        ContenutoNota c;
+        const bool letta = f.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) && leggiNota(f.readAll(), c);
+        f.close();
+        if (!letta) {
+            ::close(fd);
+            avvisi << QStringLiteral("Nota di uno scarico interrotto non leggibile: %1").arg(percorso);
+            continue;
+        }
+        Query q;
+        const QString k = q.ApriQuery(db, connessione, {},
+            QStringLiteral("SELECT count(*) AS n, sum(NumEffetto) AS s FROM Scadenze WHERE NumDist = ")
+                + Gen::ValoreSql(qlonglong(c.distinta), TipoValore::Lungo, d) + QStringLiteral(" AND year(DataDist) = ")
+                + Gen::ValoreSql(c.anno, TipoValore::Intero, d)
+                + QStringLiteral(" AND BanPresEffetti is not null AND DataEffetto = ")
+                + Gen::ValoreSql(c.data, TipoValore::Data, d),
+            false, 4);
+        q.PrimaRiga(k);
+        const bool confermata = Gen::ConvertiNumero(q.Campo(k, QStringLiteral("n"))) == c.effetti
+            && qlonglong(Gen::ConvertiNumero(q.Campo(k, QStringLiteral("s")))) == c.somma;
+        q.ChiudiQuery(k);
+        for (const auto& [temp, finale] : c.file) {
+            if (!QFile::exists(temp))
+                continue; // already renamed
+            if (confermata) {
+                FileProvvisorio::Rinomina(temp, finale);
+                avvisi << QStringLiteral("Completato lo scarico interrotto della distinta %1 del %2: le scadenze "
+                                         "erano già numerate, il file %3 ha ora il suo nome")
+                              .arg(c.distinta)
+                              .arg(c.data.toString(QStringLiteral("dd/MM/yyyy")), finale);
+            } else {
+                QFile::remove(temp);
+                avvisi << QStringLiteral("Scartato lo scarico interrotto della distinta %1 del %2: nessuna "
+                                         "scadenza numerata, il file %3 non era stato consegnato")
+                              .arg(c.distinta)
+                              .arg(c.data.toString(QStringLiteral("dd/MM/yyyy")), finale);
+            }
+        }
+        QFile::remove(percorso);
+        ::close(fd);
+    }
+    // Temporary files of runs killed before their note: incomplete, never numbered.
+    static const QRegularExpression provvisorio(QStringLiteral(R"(^\..+\.[A-Za-z0-9]{6}\.tmp$)"));
+    for (const QString& n : dir.entryList({ QStringLiteral(".*.tmp") }, QDir::Files | QDir::Hidden)) {
+        if (!provvisorio.match(n).hasMatch())
+            continue;
+        const int fd = prendiSeLibero(dir.filePath(n));
+        if (fd < 0)
+            continue;
+        QFile::remove(dir.filePath(n));
+        ::close(fd);
+    }
+    if (!note.isEmpty())
+        sincronizzaCartella(cartella);
+    return avvisi;
+}
