@@ -5,6 +5,7 @@
 #include "Gen.h"
 #include "Messaggi.h"
 #include "Query.h"
+#include "ScritturaSdd.h"
 #include "Transazione.h"
 
 #include <QSaveFile>
@@ -277,7 +278,7 @@ ParametriCbi StRiBa::Parametri() const
 
 qint64 StRiBa::Unita(const Effetto& e) const
 {
-    return oiScriviImpoEuro == 1 ? Gen::ImportoInUnita(e.ImportoScadEuro, m_amb.decimaliEuro)
+    return oiScriviImpoEuro == 1 || FileSdd() ? Gen::ImportoInUnita(e.ImportoScadEuro, m_amb.decimaliEuro)
                                  : Gen::ImportoInUnita(e.ImportoScad, e.NumDec);
 }
 
@@ -339,6 +340,10 @@ void StRiBa::ScriviRecord(const QString& testo, bool segnalato)
 void StRiBa::ScriviTesta(const Effetto& primo)
 {
     try {
+        if (FileSdd()) {
+            IniziaSdd(primo);
+            return;
+        }
         ScriviRecord(TracciatoCbi::Testa(Parametri(), m_dati, primo));
     } catch (...) {
         Segnala(QStringLiteral("Errore durante la scrittura su file: RB"));
@@ -355,6 +360,10 @@ void StRiBa::ScriviRicevuta(const Effetto& eff, bool raggruppata)
         r.importo = raggruppata ? m_importoGruppo : Unita(eff);
         if (raggruppata)
             r.riferimenti = m_gruppo;
+        if (FileSdd()) {
+            AggiungiSdd(eff, r);
+            return;
+        }
         const QList<RecordCbi> recs = TracciatoCbi::Ricevuta(Parametri(), m_dati, eff, r);
         for (const RecordCbi& rec : recs) {
             if (rec.Segnalato()) {
@@ -375,6 +384,10 @@ void StRiBa::ScriviRicevuta(const Effetto& eff, bool raggruppata)
 void StRiBa::ScriviCoda(const Effetto& ultimo)
 {
     try {
+        if (FileSdd()) {
+            ScriviSdd();
+            return;
+        }
         ScriviRecord(TracciatoCbi::Coda(Parametri(), m_dati, ultimo, m_n, m_totale, m_record + 1));
     } catch (...) {
         Segnala(QStringLiteral("Errore durante la scrittura su file: EF"));
@@ -460,6 +473,12 @@ QString StRiBa::RapportoControlli() const
         t += QStringLiteral("\r\n") + m;
         qualcuno = true;
     }
+    if (m_sdd) {
+        for (const QString& m : m_sdd->Segnalazioni()) {
+            t += QStringLiteral("\r\n") + m;
+            qualcuno = true;
+        }
+    }
     if (qualcuno)
         t += QStringLiteral("\r\n\r\n(SE NON E' CHIARO IL MESSAGGIO, ESEGUIRE UNA STAMPA TRACCIATO\r\n"
                             "E CONSULTARE IL MANUALE IN LINEA (F1), PER CAPIRE DOV'E' L'ERRORE)");
@@ -474,6 +493,7 @@ void StRiBa::AzzeraCorsa()
     m_n = 0;
     m_totale = 0;
     m_record = 0;
+    m_sdd.reset();
     AzzeraGruppo();
 }
 

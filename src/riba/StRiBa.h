@@ -12,6 +12,7 @@
 
 class Database;
 class Messaggi;
+class ScritturaSdd;
 class Query;
 class QSaveFile;
 class OpzSta;
@@ -60,6 +61,10 @@ public:
     bool obCcDitta = false;
     bool obSepa = false;
     QString osCodRifMitt;
+    // RID only: the file is the CBI SEPA Direct Debit XML instead of the fixed-width records
+    // (StRiBaSdd.cpp); B2B scheme instead of CORE.
+    bool obSdd = false;
+    bool obB2b = false;
     // Title of the last layout listing printed by this worker (prefix of the step texts).
     QString osTitoloTracciato;
 
@@ -132,6 +137,13 @@ private:
     QList<RiferimentoEffetto> m_gruppo;
     long m_record = 0;
     Esito m_esito = Esito::Nessuno;
+
+    // SEPA Direct Debit file (StRiBaSdd.cpp): the same run, another writer.
+    bool FileSdd() const;
+    void IniziaSdd(const Effetto& primo);
+    void AggiungiSdd(const Effetto& eff, const RicevutaCbi& r);
+    void ScriviSdd();
+    std::unique_ptr<ScritturaSdd> m_sdd;
 
     // Listing state.
     void ImpostaTracciato();
