@@ -96,8 +96,9 @@ public:
     void mandato(int conto, const QString& id, const QDate& firma, const QString& seq, const QString& iban = {},
         const QDate& fine = {})
     {
-        esegui(QStringLiteral("INSERT INTO Mandati (IdMandato,Tipo,Gruppo,Mastro,Conto,DataFirma,TipoSeq,Iban,DataFine) "
-                              "VALUES (")
+        esegui(
+            QStringLiteral("INSERT INTO Mandati (IdMandato,Tipo,Gruppo,Mastro,Conto,DataFirma,TipoSeq,Iban,DataFine) "
+                           "VALUES (")
             + t(id) + QStringLiteral(",1,1,2,") + v(conto, TipoValore::Lungo) + QLatin1Char(',')
             + v(firma, TipoValore::Data) + QLatin1Char(',') + t(seq) + QLatin1Char(',')
             + (iban.isEmpty() ? QStringLiteral("NULL") : t(iban)) + QLatin1Char(',')

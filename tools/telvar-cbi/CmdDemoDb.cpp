@@ -2,8 +2,8 @@
 // receivables, customers and banks the bank file and the bills list work on.
 #include "Comandi.h"
 #include "Database.h"
-#include "ScritturaSdd.h"
 #include "ErroreTelvar.h"
+#include "ScritturaSdd.h"
 #include "Transazione.h"
 
 #include <QCoreApplication>
@@ -299,7 +299,8 @@ public:
             { QStringLiteral("OFFICINE MECC. BRIANZA"), QStringLiteral("VIA LISSONE 18"), QStringLiteral("20900 MONZA"),
                 QStringLiteral("MB"), QStringLiteral("OMB"),
                 senzaFirma ? QVariant(QString()) : QVariant(QStringLiteral("COLOMBO MARIO")), partitaIva(7654321),
-                QStringLiteral("D"), Sdd::IdCreditore(QStringLiteral("IT"), QStringLiteral("ZZZ"), partitaIva(7654321)) });
+                QStringLiteral("D"),
+                Sdd::IdCreditore(QStringLiteral("IT"), QStringLiteral("ZZZ"), partitaIva(7654321)) });
         // SEPA Direct Debit mandates of the RID customers: a recurring one, a first collection,
         // a recurring one whose customer signed a new mandate after an older one ended.
         const struct {

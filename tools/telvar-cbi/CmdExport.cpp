@@ -84,7 +84,7 @@ int esporta(const OpzioniGlobali& opz, const QStringList& args)
     }
 }
 
-const RegistraComando registra(
-    "export", "export --batch N [--created GG/MM/AAAA] [--rid [--sepa] [--ref TESTO] | --sdd [--b2b]] [--out FILE]", esporta);
+const RegistraComando registra("export",
+    "export --batch N [--created GG/MM/AAAA] [--rid [--sepa] [--ref TESTO] | --sdd [--b2b]] [--out FILE]", esporta);
 
 } // namespace
