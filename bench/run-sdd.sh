@@ -11,7 +11,11 @@ RUNS=${RUNS:-3}
 cmake -S . -B "$BUILD_DIR" >/dev/null
 cmake --build "$BUILD_DIR" --target telvar-cbi -j2 >/dev/null
 cbi="$BUILD_DIR/tools/telvar-cbi/telvar-cbi"
-out=$(mktemp -d /tmp/telvar-bench-sdd.XXXXXX)
+# On a memory file system by default (BENCH_TMP=/tmp for the disk): each receivable is numbered in
+# its own transaction, and on a disk the flushes would hide the writers' cost.
+BENCH_TMP=${BENCH_TMP:-/dev/shm}
+[ -d "$BENCH_TMP" ] && [ -w "$BENCH_TMP" ] || BENCH_TMP=/tmp
+out=$(mktemp -d "$BENCH_TMP/telvar-bench-sdd.XXXXXX")
 trap 'rm -rf "$out"' EXIT
 "$cbi" demo-db "$out/demo.db" --rows "$ROWS" >/dev/null 2>&1
 printf '[Valori]\nidazienda=01\n' >"$out/valori.ini"
@@ -43,7 +47,7 @@ done
 mediana() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 mf=$(mediana "${fissi[@]}")
 ms=$(mediana "${sdd[@]}")
-echo "Batch 100 of $ROWS receivables, export with numbering (median of $RUNS):"
+echo "Batch 100 of $ROWS receivables, export with numbering, database in $BENCH_TMP (median of $RUNS):"
 printf '  RID fixed-width file (baseline)  %6d ms   %s bytes   runs: %s\n' "$mf" "$(stat -c %s "$out/rid.seq")" "${fissi[*]}"
 printf '  SEPA Direct Debit XML            %6d ms   %s bytes   runs: %s\n' "$ms" "$(stat -c %s "$out/sdd.xml")" "${sdd[*]}"
 awk -v a="$ms" -v b="$mf" 'BEGIN { printf "  SDD / fixed-width: %.2f (goal: at most 1.50)\n", a / b }'
