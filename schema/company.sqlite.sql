@@ -69,7 +69,8 @@ CREATE TABLE TabRiba (
     RifMitt       TEXT,
     FirmaMitt     TEXT,
     CFiscPIva     TEXT,
-    NomeRiba      TEXT
+    NomeRiba      TEXT,
+    IdCredSepa    TEXT  -- SEPA creditor identifier ("IT66ZZZA1B2C3D4E5F6G7H8"), SDD files
 );
 
 CREATE TABLE IndSped (
@@ -122,3 +123,19 @@ CREATE TABLE Scadenze (
 CREATE INDEX Scadenze_Distinta ON Scadenze (NumDist, DataDist);
 CREATE INDEX Scadenze_DataDist ON Scadenze (DataDist);
 CREATE INDEX Scadenze_Conto ON Scadenze (Tipo, GruppoScad, MastroScad, ContoScad);
+
+-- SEPA Direct Debit mandates of the customers (account key as in PianoConti).
+-- TipoSeq: FRST, RCUR, OOFF or FNAL; Iban empty = the customer's IBAN; DataFine null = open.
+CREATE TABLE Mandati (
+    IdMandato TEXT NOT NULL PRIMARY KEY,
+    Tipo      INTEGER NOT NULL,
+    Gruppo    INTEGER NOT NULL,
+    Mastro    INTEGER NOT NULL,
+    Conto     INTEGER NOT NULL,
+    DataFirma TEXT NOT NULL,
+    TipoSeq   TEXT NOT NULL,
+    Iban      TEXT,
+    DataFine  TEXT
+);
+
+CREATE INDEX Mandati_Conto ON Mandati (Tipo, Gruppo, Mastro, Conto);

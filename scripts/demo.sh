@@ -29,6 +29,15 @@ if [ "$stato" -gt 1 ]; then
 fi
 "${cbi[@]}" check "$file"
 echo "RiBa file of batch 1 written: $file"
+# The RID batch (2) as the CBI SEPA Direct Debit XML the banks take today, created on the batch's
+# date so that its collection dates lie ahead; checked against the CBI schemas when they are at hand.
+sdd=$("${cbi[@]}" export --batch 2 --sdd --created 20/03/2025)
+schemi=()
+if [ -f ../shared/standards/cbi-sdd/CBIBdySDDReq.00.01.01.xsd ]; then
+  schemi=(--schema ../shared/standards/cbi-sdd)
+fi
+"${cbi[@]}" check "${schemi[@]}" "$sdd"
+echo "SEPA Direct Debit file of batch 2 written: $sdd"
 # On a desktop, the clerk's way in: the stand-in menu launches the bank receipts form on the same
 # demo company (type a date and batch 1, press "Elaborazione"). Headless, the export above is the job.
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${TELVAR_DEMO_FORM:-1}" != 0 ]; then

@@ -80,6 +80,8 @@ QString PercorsoFile(const QString& directory, const QString& nome);
 // Reads one key (section, key, default) -> value, as LeggiIni over the terminal's and common file.
 using LeggiChiave = std::function<QString(const QString& sezione, const QString& chiave, const QString& predefinito)>;
 
+// Extension of the SEPA Direct Debit XML file (a RID run), whatever "Estensione" says.
+inline const QString EstensioneSdd = QStringLiteral("xml");
 // "Estensione" of section "Rid" (RID) or "Riba" (RiBa); "SEQ" when missing or blank.
 QString EstensioneFile(const LeggiChiave& leggi, bool rid);
 // Folder of the bank file: "DirRiBa" of section "Base"; when blank, "DriveDB" followed by "DirDB".

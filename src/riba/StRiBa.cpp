@@ -7,6 +7,7 @@
 #include "Messaggi.h"
 #include "NumerazioneRiBa.h"
 #include "Query.h"
+#include "ScritturaSdd.h"
 
 #include <QFileInfo>
 
@@ -268,7 +269,7 @@ ParametriCbi StRiBa::Parametri() const
 
 qint64 StRiBa::Unita(const Effetto& e) const
 {
-    return oiScriviImpoEuro == 1 ? Gen::ImportoInUnita(e.ImportoScadEuro, m_amb.decimaliEuro)
+    return oiScriviImpoEuro == 1 || FileSdd() ? Gen::ImportoInUnita(e.ImportoScadEuro, m_amb.decimaliEuro)
                                  : Gen::ImportoInUnita(e.ImportoScad, e.NumDec);
 }
 
@@ -324,6 +325,10 @@ void StRiBa::ScriviRecord(const QString& testo, bool segnalato)
 void StRiBa::ScriviTesta(const Effetto& primo)
 {
     try {
+        if (FileSdd()) {
+            IniziaSdd(primo);
+            return;
+        }
         ScriviRecord(TracciatoCbi::Testa(Parametri(), m_dati, primo));
     } catch (...) {
         Segnala(QStringLiteral("Errore durante la scrittura su file: RB"));
@@ -340,6 +345,10 @@ void StRiBa::ScriviRicevuta(const Effetto& eff, bool raggruppata)
         r.importo = raggruppata ? m_importoGruppo : Unita(eff);
         if (raggruppata)
             r.riferimenti = m_gruppo;
+        if (FileSdd()) {
+            AggiungiSdd(eff, r);
+            return;
+        }
         const QList<RecordCbi> recs = TracciatoCbi::Ricevuta(Parametri(), m_dati, eff, r);
         for (const RecordCbi& rec : recs) {
             if (rec.Segnalato()) {
@@ -360,6 +369,10 @@ void StRiBa::ScriviRicevuta(const Effetto& eff, bool raggruppata)
 void StRiBa::ScriviCoda(const Effetto& ultimo)
 {
     try {
+        if (FileSdd()) {
+            ScriviSdd();
+            return;
+        }
         ScriviRecord(TracciatoCbi::Coda(Parametri(), m_dati, ultimo, m_n, m_totale, m_record + 1));
     } catch (...) {
         Segnala(QStringLiteral("Errore durante la scrittura su file: EF"));
@@ -471,6 +484,12 @@ QString StRiBa::RapportoControlli() const
         t += QStringLiteral("\r\n") + m;
         qualcuno = true;
     }
+    if (m_sdd) {
+        for (const QString& m : m_sdd->Segnalazioni()) {
+            t += QStringLiteral("\r\n") + m;
+            qualcuno = true;
+        }
+    }
     if (qualcuno)
         t += QStringLiteral("\r\n\r\n(SE NON E' CHIARO IL MESSAGGIO, ESEGUIRE UNA STAMPA TRACCIATO\r\n"
                             "E CONSULTARE IL MANUALE IN LINEA (F1), PER CAPIRE DOV'E' L'ERRORE)");
@@ -485,6 +504,7 @@ void StRiBa::AzzeraCorsa()
     m_n = 0;
     m_totale = 0;
     m_record = 0;
+    m_sdd.reset();
     AzzeraGruppo();
 }
 

@@ -12,6 +12,7 @@
 
 class Database;
 class Messaggi;
+class ScritturaSdd;
 class Query;
 class FileProvvisorio;
 class NumerazioneRiBa;
@@ -63,6 +64,10 @@ public:
     QString osCodRifMitt;
     // How long a run waits for the numbering counters another run holds (ms).
     void ImpostaAttesaBlocco(int ms) { m_attesaBlocco = ms; }
+    // RID only: the file is the CBI SEPA Direct Debit XML instead of the fixed-width records
+    // (StRiBaSdd.cpp); B2B scheme instead of CORE.
+    bool obSdd = false;
+    bool obB2b = false;
     // Title of the last layout listing printed by this worker (prefix of the step texts).
     QString osTitoloTracciato;
 
@@ -138,6 +143,13 @@ private:
     long m_record = 0;
     int m_attesaBlocco = 5000;
     Esito m_esito = Esito::Nessuno;
+
+    // SEPA Direct Debit file (StRiBaSdd.cpp): the same run, another writer.
+    bool FileSdd() const;
+    void IniziaSdd(const Effetto& primo);
+    void AggiungiSdd(const Effetto& eff, const RicevutaCbi& r);
+    void ScriviSdd();
+    std::unique_ptr<ScritturaSdd> m_sdd;
 
     // Listing state.
     void ImpostaTracciato();

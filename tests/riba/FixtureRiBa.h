@@ -85,6 +85,26 @@ public:
             + (s.cig.isNull() ? QStringLiteral("NULL") : t(s.cig)) + QStringLiteral(")"));
     }
 
+    // SEPA Direct Debit: the creditor identifier and a mandate for each customer of base().
+    void sdd(const QString& idCreditore = QStringLiteral("IT04ZZZ12345678903"))
+    {
+        esegui(QStringLiteral("UPDATE TabRiba SET IdCredSepa = ") + t(idCreditore));
+        mandato(35, QStringLiteral("MND-35"), QDate(2024, 5, 6), QStringLiteral("RCUR"));
+        mandato(36, QStringLiteral("MND-36"), QDate(2025, 11, 20), QStringLiteral("FRST"));
+    }
+
+    void mandato(int conto, const QString& id, const QDate& firma, const QString& seq, const QString& iban = {},
+        const QDate& fine = {})
+    {
+        esegui(
+            QStringLiteral("INSERT INTO Mandati (IdMandato,Tipo,Gruppo,Mastro,Conto,DataFirma,TipoSeq,Iban,DataFine) "
+                           "VALUES (")
+            + t(id) + QStringLiteral(",1,1,2,") + v(conto, TipoValore::Lungo) + QLatin1Char(',')
+            + v(firma, TipoValore::Data) + QLatin1Char(',') + t(seq) + QLatin1Char(',')
+            + (iban.isEmpty() ? QStringLiteral("NULL") : t(iban)) + QLatin1Char(',')
+            + (fine.isValid() ? v(fine, TipoValore::Data) : QStringLiteral("NULL")) + QLatin1Char(')'));
+    }
+
     // A single value of the database (first column of the first row).
     QVariant valore(const QString& sql)
     {

@@ -1,4 +1,5 @@
 // telvar-cbi export and check on the demo company database, as automation runs them.
+#include "SchemaSdd.h"
 #include "TempDir.h"
 
 #include <QFile>
@@ -96,6 +97,33 @@ private slots:
         QCOMPARE(cbi(globali + QStringList({ "export", "--batch", "2" })).out.trimmed(), dir.path("altra/01R0002.SEQ"));
     }
 
+    // The RID batch of the demo as a SEPA Direct Debit file: valid, clean for check; check finds a
+    // changed control sum.
+    void sdd()
+    {
+        const QString out = dir.path("sdd2.xml");
+        const Esito e = cbi(
+            globali + QStringList({ "export", "--batch", "2", "--sdd", "--created", "20/03/2025", "--out", out }));
+        QVERIFY2(e.stato == 0, qPrintable(e.err));
+        QCOMPARE(e.out.trimmed(), out);
+        VALIDA_SDD(out);
+        QStringList conSchema;
+        if (mancaSchemaSdd().isEmpty())
+            conSchema << "--schema" << cartellaSchemiSdd();
+        const Esito c = cbi(QStringList({ "check" }) + conSchema + QStringList { out });
+        QVERIFY2(c.stato == 0, qPrintable(c.out + c.err));
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray xml = f.readAll();
+        QVERIFY(xml.contains("<LMSG:CtrlSum>9585.00</LMSG:CtrlSum>"));
+        dir.scrivi("sdd2-cambiato.xml", QByteArray(xml).replace("9585.00", "9585.10"));
+        const Esito k = cbi(QStringList({ "check", dir.path("sdd2-cambiato.xml") }));
+        QCOMPARE(k.stato, 1);
+        QVERIFY2(
+            k.out.contains("totale di controllo dichiarato 9585.10, somma degli importi 9585.00"), qPrintable(k.out));
+        QVERIFY(k.err.contains("schema XSD non verificato"));
+    }
+
     void stati_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -108,6 +136,12 @@ private slots:
         QTest::newRow("data errata") << QStringList({ "export", "--batch", "1", "--created", "31/02/2025" }) << 2
                                      << "data di creazione";
         QTest::newRow("sepa senza rid") << QStringList({ "export", "--batch", "1", "--sepa" }) << 2 << "--rid";
+        QTest::newRow("b2b senza sdd") << QStringList({ "export", "--batch", "2", "--rid", "--b2b" }) << 2
+                                       << "--b2b vale solo con --sdd";
+        QTest::newRow("sdd e sepa") << QStringList({ "export", "--batch", "2", "--sdd", "--sepa" }) << 2
+                                    << "--sepa vale solo per il RID a lunghezza fissa";
+        QTest::newRow("sdd senza mandati")
+            << QStringList({ "export", "--batch", "1", "--sdd" }) << 2 << "mandato SDD mancante";
         QTest::newRow("cartella mancante")
             << QStringList({ "export", "--batch", "1", "--out", "/nonesiste/x/RIBA.SEQ" }) << 2
             << "Errore durante l'apertura del file di scarico";

@@ -1,6 +1,7 @@
-// telvar-cbi check: what a bank would refuse in a CBI RiBa/RID file.
+// telvar-cbi check: what a bank would refuse in a CBI RiBa/RID file or a CBI SEPA Direct Debit XML.
 #include "Comandi.h"
 #include "ControlloCbi.h"
+#include "ControlloSdd.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -10,22 +11,41 @@ namespace {
 int controlla(const OpzioniGlobali&, const QStringList& args)
 {
     QTextStream err(stderr);
-    if (args.size() != 1) {
-        err << "uso: telvar-cbi check FILE\n";
+    QString file, schemi = qEnvironmentVariable("TELVAR_SCHEMI_SDD");
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--schema") && i + 1 < args.size())
+            schemi = args[++i];
+        else if (file.isEmpty() && !args[i].startsWith(QLatin1String("--")))
+            file = args[i];
+        else
+            file.clear(), i = int(args.size());
+    }
+    if (file.isEmpty()) {
+        err << "uso: telvar-cbi check [--schema CARTELLA] FILE\n";
         return 2;
     }
-    QFile f(args.first());
+    QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
-        err << "telvar-cbi check: impossibile leggere " << args.first() << ": " << f.errorString() << "\n";
+        err << "telvar-cbi check: impossibile leggere " << file << ": " << f.errorString() << "\n";
         return 2;
     }
-    const QStringList trovati = ControlloCbi::Controlla(f.readAll());
+    const QByteArray dati = f.readAll();
+    QStringList trovati;
+    if (ControlloSdd::SembraXml(dati)) {
+        if (!schemi.isEmpty())
+            trovati << ControlloSdd::ValidaSchema(file, schemi);
+        else
+            err << "telvar-cbi check: schema XSD non verificato (--schema CARTELLA o TELVAR_SCHEMI_SDD)\n";
+        trovati << ControlloSdd::Controlla(dati);
+    } else {
+        trovati = ControlloCbi::Controlla(dati);
+    }
     QTextStream out(stdout);
     for (const QString& t : trovati)
-        out << args.first() << ": " << t << "\n";
+        out << file << ": " << t << "\n";
     return trovati.isEmpty() ? 0 : 1;
 }
 
-const RegistraComando registra("check", "check FILE", controlla);
+const RegistraComando registra("check", "check [--schema CARTELLA] FILE   (CBI RiBa/RID o SDD XML)", controlla);
 
 } // namespace

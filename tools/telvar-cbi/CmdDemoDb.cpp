@@ -3,6 +3,7 @@
 #include "Comandi.h"
 #include "Database.h"
 #include "ErroreTelvar.h"
+#include "ScritturaSdd.h"
 #include "Transazione.h"
 
 #include <QCoreApplication>
@@ -293,12 +294,27 @@ public:
                 { kGruppo, kMastro, s.conto, QString::fromUtf8(s.rag), QString::fromUtf8(s.rag2),
                     QString::fromUtf8(s.ind), QLatin1String(s.cap), QString::fromUtf8(s.loc), QLatin1String(s.pr) });
         esegui(QStringLiteral("INSERT INTO TabRiba (RagSocDitta, ViaDitta, CapLocalDitta, ProvDitta, RifMitt, "
-                              "FirmaMitt, CFiscPIva, NomeRiba) "
-                              "VALUES (?,?,?,?,?,?,?,?)"),
+                              "FirmaMitt, CFiscPIva, NomeRiba, IdCredSepa) "
+                              "VALUES (?,?,?,?,?,?,?,?,?)"),
             { QStringLiteral("OFFICINE MECC. BRIANZA"), QStringLiteral("VIA LISSONE 18"), QStringLiteral("20900 MONZA"),
                 QStringLiteral("MB"), QStringLiteral("OMB"),
                 senzaFirma ? QVariant(QString()) : QVariant(QStringLiteral("COLOMBO MARIO")), partitaIva(7654321),
-                QStringLiteral("D") });
+                QStringLiteral("D"),
+                Sdd::IdCreditore(QStringLiteral("IT"), QStringLiteral("ZZZ"), partitaIva(7654321)) });
+        // SEPA Direct Debit mandates of the RID customers: a recurring one, a first collection,
+        // a recurring one whose customer signed a new mandate after an older one ended.
+        const struct {
+            int conto;
+            const char *id, *firma, *seq, *fine;
+        } mandati[] = {
+            { 10, "OMB-2023-0010", "2023-11-15", "RCUR", nullptr },
+            { 11, "OMB-2025-0011", "2025-02-20", "FRST", nullptr },
+            { 12, "OMB-2019-0012", "2019-05-02", "RCUR", "2024-06-02" },
+            { 12, "OMB-2024-0012", "2024-06-03", "RCUR", nullptr },
+        };
+        for (const auto& m : mandati)
+            mandato(m.conto, QLatin1String(m.id), QLatin1String(m.firma), QLatin1String(m.seq),
+                m.fine ? QVariant(QLatin1String(m.fine)) : nulla);
     }
 
     void cliente(int conto, const QString& descr, const QString& rag, const QString& rag2, const QString& ind,
@@ -311,6 +327,13 @@ public:
                    "Localita, Pr, PartIva, CodFisc, Iban) VALUES (1,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
             { kGruppo, kMastro, conto, descr, t(rag), t(rag2), t(ind), t(cap), t(loc), t(pr), t(piva), t(cf),
                 t(iban) });
+    }
+
+    void mandato(int conto, const QString& id, const QString& firma, const QString& seq, const QVariant& fine)
+    {
+        esegui(QStringLiteral("INSERT INTO Mandati (IdMandato, Tipo, Gruppo, Mastro, Conto, DataFirma, TipoSeq, Iban, "
+                              "DataFine) VALUES (?,1,?,?,?,?,?,NULL,?)"),
+            { id, kGruppo, kMastro, conto, firma, seq, fine });
     }
 
     struct Scad {
@@ -407,6 +430,9 @@ public:
                     QStringLiteral("20100"), QStringLiteral("Milano"), QStringLiteral("MI"),
                     partitaIva(2000000 + i * 31), QString(),
                     ibanItaliano(QStringLiteral("03069"), QStringLiteral("01612"), QString::number(500000 + i)));
+                // Mandates too, so that the same batch can go out as a SEPA Direct Debit file.
+                mandato(conto, QStringLiteral("OMB-DEMO-%1").arg(conto), QStringLiteral("2024-01-10"),
+                    QStringLiteral("RCUR"), QVariant(QMetaType(QMetaType::QString)));
             }
             QRandomGenerator caso(2025);
             const QDate d100(2025, 5, 31);

@@ -57,7 +57,8 @@ int esporta(const OpzioniGlobali& opz, const QStringList& args)
         if (out.isEmpty()) {
             const QString nome = DatiFormRiBa::NomeFile(c.menu.LeggiValore(QStringLiteral("idazienda")),
                 DatiFormRiBa::LeggiNomeRiba(c.db, c.conn), a.batch,
-                a.rid ? DatiFormRiBa::TipoRid : DatiFormRiBa::TipoRiba, DatiFormRiBa::EstensioneFile(leggi, a.rid));
+                a.rid ? DatiFormRiBa::TipoRid : DatiFormRiBa::TipoRiba,
+                a.sdd ? DatiFormRiBa::EstensioneSdd : DatiFormRiBa::EstensioneFile(leggi, a.rid));
             nomeFile = DatiFormRiBa::PercorsoFile(cartella, nome);
         } else {
             cartella = QFileInfo(out).path();
@@ -97,7 +98,7 @@ int esporta(const OpzioniGlobali& opz, const QStringList& args)
     }
 }
 
-const RegistraComando registra(
-    "export", "export --batch N [--created GG/MM/AAAA] [--rid [--sepa] [--ref TESTO]] [--out FILE]", esporta);
+const RegistraComando registra("export",
+    "export --batch N [--created GG/MM/AAAA] [--rid [--sepa] [--ref TESTO] | --sdd [--b2b]] [--out FILE]", esporta);
 
 } // namespace

@@ -29,6 +29,14 @@ bool ArgomentiRiBa::Leggi(const QStringList& args, int& i, QString& errore)
         sepa = true;
         return true;
     }
+    if (a == QLatin1String("--sdd")) {
+        sdd = true;
+        return true;
+    }
+    if (a == QLatin1String("--b2b")) {
+        b2b = true;
+        return true;
+    }
     return false;
 }
 
@@ -36,6 +44,13 @@ QString ArgomentiRiBa::Controlla(const QDate& dataLavoro)
 {
     if (Gen::ConvertiNumero(batch) <= 0)
         return QStringLiteral("Obbligatorio indicare il nr. di distinta (--batch N)");
+    if (b2b && !sdd)
+        return QStringLiteral("--b2b vale solo con --sdd");
+    if (sdd && sepa)
+        return QStringLiteral("--sepa vale solo per il RID a lunghezza fissa, non con --sdd");
+    // The SEPA Direct Debit file is the RID run's other file kind.
+    if (sdd)
+        rid = true;
     if ((sepa || !ref.isEmpty()) && !rid)
         return QStringLiteral("--sepa e --ref valgono solo con --rid");
     dataCrea = dataLavoro;
@@ -73,6 +88,8 @@ void ImpostaLavoroRiBa(StRiBa& w, ContestoCbi& c, const ArgomentiRiBa& a, const 
     w.otDataDist = d.dataDist;
     w.osTipoFile = a.rid ? DatiFormRiBa::TipoRid : DatiFormRiBa::TipoRiba;
     w.obSepa = a.rid && a.sepa;
+    w.obSdd = a.sdd;
+    w.obB2b = a.sdd && a.b2b;
     w.osCodRifMitt = a.ref;
     w.oiScriviImpoEuro = 0;
 }

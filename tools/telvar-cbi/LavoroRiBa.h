@@ -18,9 +18,11 @@ struct ArgomentiRiBa {
     QString ref;
     bool rid = false;
     bool sepa = false;
+    bool sdd = false; // SEPA Direct Debit XML (a RID run)
+    bool b2b = false;
     QDate dataCrea; // filled by Controlla
 
-    // Takes args[i] (and its value) when it is one of ours: --batch, --created, --ref, --rid, --sepa.
+    // Takes args[i] (and its value) when it is one of ours: --batch, --created, --ref, --rid, --sepa, --sdd, --b2b.
     // Returns false when it is not; sets errore when its value is missing.
     bool Leggi(const QStringList& args, int& i, QString& errore);
     // The form's checks on the arguments; empty when they are right.

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -91,6 +92,13 @@ void FrmStaRiBa::CreaControlli()
 
     CheSepa = new QCheckBox(QStringLiteral("Pres.da regolare in SEPA"), this);
     CheSepa->setObjectName(QStringLiteral("CheSepa"));
+    ComTipoRid = new QComboBox(this);
+    ComTipoRid->setObjectName(QStringLiteral("ComTipoRid"));
+    ComTipoRid->addItems({ QStringLiteral("RID a lunghezza fissa"), QStringLiteral("SEPA SDD XML (CBI)") });
+    ComTipoRid->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_lab.insert(31, etichetta(QStringLiteral("Tipo File:"), ComTipoRid));
+    CheB2b = new QCheckBox(QStringLiteral("Schema B2B"), this);
+    CheB2b->setObjectName(QStringLiteral("CheB2b"));
     auto* euro = new QCheckBox(QStringLiteral("Scrivi importo in Euro"), this);
     euro->setObjectName(QStringLiteral("CheEuro"));
     m_che.insert(2, euro);
@@ -157,6 +165,9 @@ void FrmStaRiBa::CreaControlli()
     griglia->addWidget(m_lab.value(30), 2, 0);
     griglia->addWidget(codRif, 2, 1, 1, 2, Qt::AlignLeft);
     griglia->addWidget(CheSepa, 2, 3, Qt::AlignLeft);
+    griglia->addWidget(m_lab.value(31), 3, 0);
+    griglia->addWidget(ComTipoRid, 3, 1, 1, 2, Qt::AlignLeft);
+    griglia->addWidget(CheB2b, 3, 3, Qt::AlignLeft);
     griglia->setColumnStretch(4, 1);
 
     auto* rigaOpz = new QHBoxLayout;
@@ -196,7 +207,9 @@ void FrmStaRiBa::CreaControlli()
     setTabOrder(data, numero);
     setTabOrder(numero, codRif);
     setTabOrder(codRif, CheSepa);
-    setTabOrder(CheSepa, euro);
+    setTabOrder(CheSepa, ComTipoRid);
+    setTabOrder(ComTipoRid, CheB2b);
+    setTabOrder(CheB2b, euro);
     setTabOrder(euro, file);
     setTabOrder(file, tracciato);
     setTabOrder(tracciato, ComOpz);
@@ -208,6 +221,7 @@ void FrmStaRiBa::CreaControlli()
     connect(ComOpz, &QPushButton::clicked, this, &FrmStaRiBa::ComOpz_Click);
     connect(comSceStam, &QPushButton::clicked, this, &FrmStaRiBa::comSceStam_Click);
     connect(ComChiudi, &QPushButton::clicked, this, &FrmStaRiBa::ComChiudi_Click);
+    connect(ComTipoRid, &QComboBox::currentIndexChanged, this, &FrmStaRiBa::TipoRidCambiato);
 }
 
 void FrmStaRiBa::ImpostaModo(bool rid)
@@ -221,6 +235,27 @@ void FrmStaRiBa::ImpostaModo(bool rid)
     CheSepa->setVisible(rid);
     Lab(30)->setVisible(rid);
     Txt(30)->setVisible(rid);
+    Lab(31)->setVisible(rid);
+    ComTipoRid->setVisible(rid);
+    CheB2b->setVisible(false);
+}
+
+bool FrmStaRiBa::FileSdd() const { return m_tipoFile == TipoRid && ComTipoRid->currentIndex() == 1; }
+
+// The SDD file has its own extension and no use for the fixed-width RID's SEPA box and reference.
+void FrmStaRiBa::TipoRidCambiato()
+{
+    const bool sdd = FileSdd();
+    CheB2b->setVisible(sdd);
+    CheSepa->setEnabled(!sdd);
+    Lab(30)->setEnabled(!sdd);
+    Txt(30)->setEnabled(!sdd);
+    m_estensione = sdd ? EstensioneSdd : m_estensioneIni;
+    const QString nome = LabFileName->text();
+    if (!nome.isEmpty()) {
+        const QFileInfo fi(nome);
+        LabFileName->setText(QDir(fi.path()).filePath(fi.completeBaseName() + QLatin1Char('.') + m_estensione));
+    }
 }
 
 void FrmStaRiBa::AdattaAlLancio(const QString& param)
@@ -278,7 +313,8 @@ void FrmStaRiBa::Form_Load()
 
         const LeggiChiave leggi
             = [this](const QString& s, const QString& k, const QString& d) { return LeggiIni(s, k, d); };
-        m_estensione = EstensioneFile(leggi, m_tipoFile == TipoRid);
+        m_estensioneIni = EstensioneFile(leggi, m_tipoFile == TipoRid);
+        m_estensione = FileSdd() ? EstensioneSdd : m_estensioneIni;
 
         m_dataLavoro = DataLavoro();
         Txt(10)->setText(Gen::FormattaData(m_dataLavoro, kData));
@@ -531,7 +567,9 @@ bool FrmStaRiBa::Elabora()
     w.otDataDist = Gen::ConvertiData(LabDataPresentazione->text());
     w.osNomeFile = LabFileName->text();
     w.osTipoFile = m_tipoFile;
-    w.obSepa = m_tipoFile == TipoRid && CheSepa->isChecked();
+    w.obSepa = m_tipoFile == TipoRid && CheSepa->isChecked() && !FileSdd();
+    w.obSdd = FileSdd();
+    w.obB2b = FileSdd() && CheB2b->isChecked();
     w.osCodRifMitt = Txt(30)->text();
     w.ogOpzSta = m_opzSta.get();
     if (m_opzSta && m_opzSta->StaVid == OpzSta::Video)

@@ -11,6 +11,7 @@ class FormComune;
 struct ContestoStampa;
 class OpzSta;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -37,6 +38,11 @@ public:
     QLabel* Lab(int indice) const { return m_lab.value(indice); }
     QLabel* LabDataPresentazione = nullptr;
     QCheckBox* CheSepa = nullptr;
+    // RID mode: the file kind, "RID a lunghezza fissa" or "SEPA SDD XML (CBI)" (label Lab(31)),
+    // and the B2B scheme of the SDD file.
+    QComboBox* ComTipoRid = nullptr;
+    QCheckBox* CheB2b = nullptr;
+    bool FileSdd() const;
     QGroupBox* Frame1 = nullptr;
     QLabel* LabFileName = nullptr;
     QPushButton* ComOpz = nullptr;
@@ -87,6 +93,7 @@ private slots:
 private:
     void CreaControlli();
     void ImpostaModo(bool rid);
+    void TipoRidCambiato();
     void CercaDistinta();
     bool Elabora();
     ContestoStampa& Contesto();
@@ -106,6 +113,7 @@ private:
     QString m_caption;
     QString m_tipoFile = QStringLiteral("1");
     QString m_estensione = QStringLiteral("SEQ");
+    QString m_estensioneIni = QStringLiteral("SEQ"); // "Estensione" of the fixed-width file
     QString m_dirFile; // folder of the bank file
     QString m_dirScelta; // folder last chosen (written back as "DirRiBa")
     QString m_idAzienda;

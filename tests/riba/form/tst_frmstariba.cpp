@@ -7,6 +7,7 @@
 #include "FrmStaRiBa.h"
 #include "IniFile.h"
 #include "MenuLink.h"
+#include "SchemaSdd.h"
 #include "Screenshot.h"
 #include "StRiBa.h"
 #include "StampaAttiva.h"
@@ -231,6 +232,7 @@ private slots:
     void controlliDeiCampi();
     void elaborazioneCompleta_data();
     void elaborazioneCompleta();
+    void fileSdd();
     void avanzamentoDuranteUnaDistintaLunga();
     void interrompiDuranteLoScarico();
     void soloStampaTracciato();
@@ -471,6 +473,54 @@ void TstFrmStaRiBa::elaborazioneCompleta()
     QCOMPARE(w->otDataDist, QDate(2026, 3, 1));
     QCOMPARE(w->oiScriviImpoEuro, 0);
     QCOMPARE(w->oiFile, 0);
+}
+
+// RID mode offers the SEPA Direct Debit XML: its own extension, the B2B choice, a valid file.
+void TstFrmStaRiBa::fileSdd()
+{
+    Banco b(QStringLiteral("/F:FrmStaRiBa /J:Rid"));
+    b.f.sdd();
+    FrmStaRiBa* f = b.form;
+    QVERIFY(f->ComTipoRid->isVisible());
+    QCOMPARE(f->ComTipoRid->currentText(), QStringLiteral("RID a lunghezza fissa"));
+    QCOMPARE(f->ComTipoRid->itemText(1), QStringLiteral("SEPA SDD XML (CBI)"));
+    QVERIFY(!f->CheB2b->isVisible());
+    b.digita(10, QStringLiteral("160326"));
+    b.digita(20, QStringLiteral("7"));
+    QCOMPARE(f->LabFileName->text(), b.cartella + QStringLiteral("/01D0007.SEQ"));
+
+    f->ComTipoRid->setCurrentIndex(1);
+    QCOMPARE(f->LabFileName->text(), b.cartella + QStringLiteral("/01D0007.xml"));
+    QCOMPARE(f->Estensione(), QStringLiteral("xml"));
+    QVERIFY(f->CheB2b->isVisible());
+    QVERIFY(!f->CheSepa->isEnabled());
+    QVERIFY(!f->Txt(30)->isEnabled());
+    salvaSchermata(f, QStringLiteral("FrmStaRiBa-RID-SDD"));
+    for (QWidget* w : f->findChildren<QWidget*>())
+        if (w->isVisible() && (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)))
+            QVERIFY2(w->width() >= w->minimumSizeHint().width(),
+                qPrintable(w->objectName() + QLatin1Char(' ') + w->property("text").toString()));
+    // The batch typed again keeps the SDD extension.
+    b.digita(20, QStringLiteral("7"));
+    QCOMPARE(f->LabFileName->text(), b.cartella + QStringLiteral("/01D0007.xml"));
+
+    f->CheB2b->setChecked(true);
+    b.risp.risposte << QStringLiteral("Si");
+    QTest::mouseClick(f->ComElaborazione, Qt::LeftButton);
+    const QString percorso = b.cartella + QStringLiteral("/01D0007.xml");
+    QFile file(percorso);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(b.risp.testi.join(QLatin1Char('|'))));
+    QVERIFY(file.readAll().contains("<PhyMsgTpCd>INC-SDDB-01</PhyMsgTpCd>"));
+    VALIDA_SDD(percorso);
+    QVERIFY(f->LabEsito->text().contains(percorso));
+    QVERIFY(f->Worker()->obSdd);
+    QCOMPARE(b.valore(QStringLiteral("SELECT ProgrEffetti AS v FROM PagTipi WHERE PagTipo = 'RB'")).toInt(), 44);
+
+    // Back to the fixed-width RID: its extension and boxes return.
+    f->ComTipoRid->setCurrentIndex(0);
+    QCOMPARE(f->LabFileName->text(), b.cartella + QStringLiteral("/01D0007.SEQ"));
+    QVERIFY(f->CheSepa->isEnabled());
+    QVERIFY(!f->CheB2b->isVisible());
 }
 
 void TstFrmStaRiBa::avanzamentoDuranteUnaDistintaLunga()

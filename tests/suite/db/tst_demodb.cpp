@@ -66,6 +66,15 @@ private slots:
         QCOMPARE(uno(db, conn, QStringLiteral("SELECT ABI AS R FROM Banche WHERE Banca = 'B02'")).toString(),
             QStringLiteral("02008"));
         QVERIFY(!uno(db, conn, QStringLiteral("SELECT FirmaMitt AS R FROM TabRiba")).toString().isEmpty());
+        // SEPA Direct Debit: the creditor identifier, and a mandate for every customer of the RID batch.
+        QCOMPARE(uno(db, conn, QStringLiteral("SELECT IdCredSepa AS R FROM TabRiba")).toString(),
+            QStringLiteral("IT95ZZZ76543210157"));
+        QCOMPARE(
+            uno(db, conn,
+                QStringLiteral("SELECT count(*) AS R FROM Scadenze WHERE NumDist = 2 AND NOT EXISTS (SELECT 1 "
+                               "FROM Mandati WHERE Mandati.Conto = Scadenze.ContoScad AND Mandati.DataFine Is Null)"))
+                .toInt(),
+            0);
         QCOMPARE(uno(db, conn, QStringLiteral("SELECT DataDist AS R FROM Scadenze WHERE NumDist = 1")).toDate(),
             QDate(2025, 3, 10));
 
