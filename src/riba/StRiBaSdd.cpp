@@ -53,5 +53,5 @@ void StRiBa::ScriviSdd()
             QStringLiteral("Nessuna ricevuta può andare nel file SDD (vedere i dati non validi segnalati)"),
             QStringLiteral("StRiBa"));
     if (m_file)
-        m_sdd->Scrivi(*m_file);
+        m_sdd->Scrivi(*m_file->Dispositivo());
 }
