@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Start-up benchmark: launch of telvar-effetti to its form shown, beside a minimal Qt program
 # showing an empty window. Usage: bench/run-startup.sh [runs]   (BUILD_DIR, QT_QPA_PLATFORM honoured)
+# TELVAR_CALLGRIND=<file>: one more start-up under valgrind's callgrind, profile dumped to <file>.1 when
+# the form shows, and the instructions executed up to then printed (repeatable on a loaded machine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}

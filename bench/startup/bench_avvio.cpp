@@ -1,6 +1,10 @@
 // Time from launching a program to its window being shown: telvar-effetti (through the menu link,
 // up to its function form) and a minimal Qt program with an empty window, measured the same way
-// (process start to the "mostrata" line on its standard output).
+// (process start to the "mostrata" line on its standard output). A third figure, the same window
+// showing one line of text, adds the font database every form with text loads.
+// With TELVAR_CALLGRIND=<file> set, one more start-up runs under callgrind, its profile is dumped to
+// <file>.1 when the form shows, and the instructions executed up to then are printed: unlike times,
+// that count does not change with the load of the machine.
 #include "Database.h"
 #include "ServerMenu.h"
 
@@ -12,11 +16,13 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 // Milliseconds from start to the "mostrata" line; -1 on failure. The event loop keeps running
 // meanwhile, so that the menu's side of the link answers the program while it starts.
-double Misura(QProcess& p, const QString& programma, const QStringList& argomenti)
+double Misura(QProcess& p, const QString& programma, const QStringList& argomenti,
+    const std::function<void()>& allaForm = {}, int attesaMs = 30000)
 {
     QElapsedTimer t;
     QEventLoop ciclo;
@@ -26,11 +32,13 @@ double Misura(QProcess& p, const QString& programma, const QStringList& argoment
         uscita += p.readAllStandardOutput();
         if (risultato < 0 && uscita.contains("mostrata")) {
             risultato = double(t.nsecsElapsed()) / 1e6;
+            if (allaForm)
+                allaForm();
             ciclo.quit();
         }
     });
     QObject::connect(&p, &QProcess::finished, &ciclo, &QEventLoop::quit);
-    QTimer::singleShot(30000, &ciclo, &QEventLoop::quit);
+    QTimer::singleShot(attesaMs, &ciclo, &QEventLoop::quit);
     t.start();
     p.start(programma, argomenti);
     ciclo.exec();
@@ -71,16 +79,10 @@ int main(int argc, char** argv)
     server.Valori().Imposta(QStringLiteral("NomeDBAzie"), db);
     server.Avvia(id);
 
-    std::vector<double> telvar, vuota;
-    for (int i = 0; i < giri; ++i) {
-        QProcess p;
-        const double ms = Misura(p, QStringLiteral(TELVAR_EFFETTI),
-            { QStringLiteral("--misura-avvio"), QStringLiteral("--non-interattivo"), QStringLiteral("/M:") + id,
-                QStringLiteral("/P:46"), QStringLiteral("/F:FrmStaRiBa") });
-        if (ms >= 0)
-            telvar.push_back(ms);
-        else
-            std::fprintf(stderr, "telvar-effetti: avvio %d non misurato\n", i + 1);
+    const QStringList argomenti { QStringLiteral("--misura-avvio"), QStringLiteral("--non-interattivo"),
+        QStringLiteral("/M:") + id, QStringLiteral("/P:46"), QStringLiteral("/F:FrmStaRiBa") };
+    // Ends the program as its menu does, waiting for it to go.
+    auto chiudi = [&server](QProcess& p) {
         try {
             server.InviaComandoEAttendi(QStringLiteral("fine"));
         } catch (...) {
@@ -88,7 +90,7 @@ int main(int argc, char** argv)
         if (p.state() != QProcess::NotRunning) {
             QEventLoop attesa;
             QObject::connect(&p, &QProcess::finished, &attesa, &QEventLoop::quit);
-            QTimer::singleShot(10000, &attesa, &QEventLoop::quit);
+            QTimer::singleShot(60000, &attesa, &QEventLoop::quit);
             if (p.state() != QProcess::NotRunning)
                 attesa.exec();
             if (p.state() != QProcess::NotRunning) {
@@ -96,14 +98,64 @@ int main(int argc, char** argv)
                 p.waitForFinished();
             }
         }
+    };
+
+    std::vector<double> telvar, vuota, etichetta;
+    for (int i = 0; i < giri; ++i) {
+        QProcess p;
+        const double ms = Misura(p, QStringLiteral(TELVAR_EFFETTI), argomenti);
+        if (ms >= 0)
+            telvar.push_back(ms);
+        else
+            std::fprintf(stderr, "telvar-effetti: avvio %d non misurato\n", i + 1);
+        chiudi(p);
 
         QProcess q;
         const double v = Misura(q, QStringLiteral(FINESTRA_VUOTA), {});
         if (v >= 0)
             vuota.push_back(v);
         q.waitForFinished(10000);
+
+        QProcess e;
+        const double t = Misura(e, QStringLiteral(FINESTRA_VUOTA), { QStringLiteral("--etichetta") });
+        if (t >= 0)
+            etichetta.push_back(t);
+        e.waitForFinished(10000);
     }
     Stampa("telvar-effetti (form mostrata)", telvar);
     Stampa("Qt, finestra vuota", vuota);
+    Stampa("Qt, finestra con un testo", etichetta);
+
+    const QString profilo = qEnvironmentVariable("TELVAR_CALLGRIND");
+    if (!profilo.isEmpty()) {
+        QFile::remove(profilo + QStringLiteral(".1"));
+        QProcess p;
+        const double ms = Misura(
+            p, QStringLiteral("valgrind"),
+            QStringList { QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + profilo }
+                + QStringList { QStringLiteral(TELVAR_EFFETTI) } + argomenti,
+            [&p] {
+                QProcess dump;
+                dump.start(QStringLiteral("callgrind_control"),
+                    { QStringLiteral("--dump=form mostrata"), QString::number(p.processId()) });
+                dump.waitForFinished(60000);
+            },
+            300000);
+        chiudi(p);
+        // The dump's "totals:" line (or "summary:") holds the instructions executed.
+        QFile dump(profilo + QStringLiteral(".1"));
+        qlonglong istruzioni = -1;
+        if (ms >= 0 && dump.open(QIODevice::ReadOnly))
+            while (!dump.atEnd()) {
+                const QByteArray riga = dump.readLine().trimmed();
+                if (riga.startsWith("totals:") || riga.startsWith("summary:"))
+                    istruzioni = riga.mid(riga.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
+            }
+        if (istruzioni < 0)
+            std::printf("%-32s profilo non riuscito\n", "callgrind (fino alla form)");
+        else
+            std::printf("%-32s %lld istruzioni   (profilo %s)\n", "callgrind (fino alla form)", istruzioni,
+                qPrintable(dump.fileName()));
+    }
     return telvar.empty() ? 1 : 0;
 }

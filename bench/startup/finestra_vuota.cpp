@@ -1,6 +1,8 @@
-// The reference: the least a Qt program does to put an empty window on screen.
+// The reference: the least a Qt program does to put an empty window on screen. With "--etichetta"
+// the window shows one line of text, so that the font database is loaded as for any real form.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -31,6 +33,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Finestra f(t);
     f.resize(480, 240);
+    if (app.arguments().contains(QStringLiteral("--etichetta")))
+        (new QLabel(QStringLiteral("Una riga di testo"), &f))->move(20, 20);
     f.show();
     return QApplication::exec();
 }

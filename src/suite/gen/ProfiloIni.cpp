@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSaveFile>
 
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
@@ -35,8 +36,18 @@ ProfiloIni::ProfiloIni(const QString& percorso)
         throw ErroreTelvar(75,
             QStringLiteral("File di inizializzazione non leggibile: %1 (%2)").arg(percorso, f.errorString()),
             QStringLiteral("ProfiloIni"));
+    Carica(f.readAll());
+}
+
+ProfiloIni::ProfiloIni(const QString& percorso, const QByteArray& dati)
+    : m_percorso(percorso)
+{
+    Carica(dati);
+}
+
+void ProfiloIni::Carica(const QByteArray& dati)
+{
     m_esiste = true;
-    const QByteArray dati = f.readAll();
     m_utf8 = dati.startsWith(bomUtf8);
     qsizetype inizio = 0;
     bool primaFine = true;
@@ -229,31 +240,48 @@ bool ProfiloIni::Salva()
 // ---- The general functions over profile files ----------------------------------------------------
 
 namespace {
-// A form load reads about a hundred keys: a file is parsed again only when it changed on disk
-// (every write renames a new file over it, so its inode, size or time changes).
+// A form load reads about a hundred keys: a file is parsed again only when it changed on disk.
+// Its identity, size and times say so cheaply, except for a change made in the same clock tick as
+// the last look (times are coarse, and an inode freed by a rename can be reused): until the file's
+// change time is safely in the past, its bytes are read again and compared with the ones parsed.
 struct ProfiloLetto {
     std::shared_ptr<const ProfiloIni> profilo;
-    ino_t inode = 0;
-    off_t dimensione = 0;
-    timespec modifica {};
+    QByteArray dati;
+    struct stat st { };
+    bool stabile = false;
 };
+
+bool StessoStato(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+        && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
+        && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
 
 std::shared_ptr<const ProfiloIni> ProfiloInCache(const QString& file)
 {
     static std::mutex guardia;
     static QHash<QString, ProfiloLetto> letti;
-    struct stat st {};
-    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+    timespec adesso {};
+    ::clock_gettime(CLOCK_REALTIME, &adesso);
+    struct stat st { };
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::make_shared<const ProfiloIni>(file);
     const std::lock_guard<std::mutex> lock(guardia);
     ProfiloLetto& l = letti[file];
-    if (!l.profilo || l.inode != st.st_ino || l.dimensione != st.st_size || l.modifica.tv_sec != st.st_mtim.tv_sec
-        || l.modifica.tv_nsec != st.st_mtim.tv_nsec) {
-        l.profilo = std::make_shared<const ProfiloIni>(file);
-        l.inode = st.st_ino;
-        l.dimensione = st.st_size;
-        l.modifica = st.st_mtim;
+    if (l.profilo && l.stabile && StessoStato(l.st, st))
+        return l.profilo;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::make_shared<const ProfiloIni>(file); // reports why it cannot be read
+    const QByteArray dati = f.readAll();
+    if (!l.profilo || dati != l.dati) {
+        l.profilo = std::make_shared<const ProfiloIni>(file, dati);
+        l.dati = dati;
     }
+    l.st = st;
+    // Two seconds cover the coarsest file times of the file systems met here.
+    l.stabile = st.st_ctim.tv_sec + 2 < adesso.tv_sec;
     return l.profilo;
 }
 } // namespace

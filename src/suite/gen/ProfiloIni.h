@@ -15,6 +15,8 @@ public:
     // Reads the file; a missing file is an empty profile (created on the first Salva that has
     // something to write). Throws ErroreTelvar when the file exists but cannot be read.
     explicit ProfiloIni(const QString& percorso);
+    // A file of that path whose bytes were already read.
+    ProfiloIni(const QString& percorso, const QByteArray& dati);
 
     const QString& Percorso() const { return m_percorso; }
     bool Esiste() const { return m_esiste; }
@@ -45,6 +47,7 @@ private:
         qsizetype uguale = -1; // byte offset of "=" in grezza for a key line
     };
 
+    void Carica(const QByteArray& dati);
     Riga Analizza(const QByteArray& grezza) const;
     QString Decodifica(const QByteArray& b) const;
     QByteArray Codifica(const QString& s) const;

@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 QByteArray Leggi(const QString& percorso)
 {
@@ -177,6 +180,49 @@ private slots:
         QCOMPARE(LeggiIni(FileIni { dir.path(QStringLiteral("manca.ini")), {} }, QStringLiteral("Base"),
                      QStringLiteral("DirImmagini"), QStringLiteral("x")),
             QStringLiteral("x"));
+    }
+
+    // Another program rewrites the file between two reads, in the same second and to the same size:
+    // the second read sees the new value, however the file was replaced.
+    void leggiIniFileRiscritto_data()
+    {
+        QTest::addColumn<bool>("rinomina");
+        QTest::addColumn<bool>("stessaOra");
+        QTest::newRow("file nuovo rinominato sopra") << true << false;
+        QTest::newRow("file nuovo rinominato sopra, ora di modifica ripristinata") << true << true;
+        QTest::newRow("riscritto sul posto") << false << false;
+        QTest::newRow("riscritto sul posto, ora di modifica ripristinata") << false << true;
+    }
+
+    void leggiIniFileRiscritto()
+    {
+        QFETCH(bool, rinomina);
+        QFETCH(bool, stessaOra);
+        TempDir dir;
+        const FileIni f { dir.scrivi(QStringLiteral("telvar.ini"), "[Stampa]\r\nCopie=1\r\n"), {} };
+        for (const char* valore : { "2", "3", "4" }) {
+            const QString prima = LeggiIni(f, QStringLiteral("Stampa"), QStringLiteral("Copie"));
+            struct stat st { };
+            QCOMPARE(::stat(QFile::encodeName(f.terminale).constData(), &st), 0);
+            const QByteArray dati = QByteArray("[Stampa]\r\nCopie=") + valore + "\r\n";
+            if (rinomina) {
+                dir.scrivi(QStringLiteral("nuovo.tmp"), dati);
+                QVERIFY(::rename(QFile::encodeName(dir.path(QStringLiteral("nuovo.tmp"))).constData(),
+                            QFile::encodeName(f.terminale).constData())
+                    == 0);
+            } else {
+                QFile w(f.terminale);
+                QVERIFY(w.open(QIODevice::WriteOnly));
+                QCOMPARE(w.write(dati), dati.size());
+                w.close();
+            }
+            if (stessaOra) {
+                const timespec ore[2] = { st.st_atim, st.st_mtim };
+                QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(f.terminale).constData(), ore, 0), 0);
+            }
+            QVERIFY(prima != QLatin1String(valore));
+            QCOMPARE(LeggiIni(f, QStringLiteral("Stampa"), QStringLiteral("Copie")), QLatin1String(valore));
+        }
     }
 
     // Which file receives a key.
