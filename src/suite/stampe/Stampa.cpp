@@ -6,6 +6,8 @@
 #include "FinestraStampaInCorso.h"
 #include "Messaggi.h"
 #include "OpzSta.h"
+#include "TestoFisso.h"
+#include "UscitaFile.h"
 #include "UscitaPdf.h"
 #include "UscitaStampante.h"
 
@@ -17,7 +19,9 @@
 namespace {
 std::map<int, Stampa::FabbricaUscita>& fabbriche()
 {
-    static std::map<int, Stampa::FabbricaUscita> f;
+    // Files and fixed width are the component's own; the program may register others.
+    static std::map<int, Stampa::FabbricaUscita> f { { OpzSta::File, UscitaFile::Fabbrica },
+        { OpzSta::Fissa, UscitaFissa::Fabbrica } };
     return f;
 }
 const QString kSorgente = QStringLiteral("Stampa");
@@ -227,10 +231,21 @@ void Stampa::AggiungiTesto(double x, double larghezza, const QString& testo, cha
     m_altezzaRigaCorr = std::max(m_altezzaRigaCorr, h);
 }
 
-void Stampa::AggiungiCampoRiga(int colonna, const QString& testo, bool numero)
+void Stampa::AggiungiCampoRiga(int colonna, const QString& testo, bool numero, double x, double larghezza, char allin)
 {
     m_riga.pagina = m_numeroPagina;
-    m_riga.campi.push_back(CampoRiga { colonna, testo, numero });
+    m_riga.campi.push_back(
+        CampoRiga { colonna, testo, numero, x, larghezza, allin, m_stile, FontStile(m_stile).bold() });
+}
+
+void Stampa::ChiudiRigaCaratteri()
+{
+    m_riga.pagina = m_numeroPagina;
+    m_riga.caratteri = true;
+    CampoRiga c;
+    c.testo = m_rigaCaratteri;
+    m_riga.campi.push_back(std::move(c));
+    m_rigaCaratteri.clear();
 }
 
 void Stampa::StampaTesto(int lunghezza, const QString& testo, bool)
@@ -251,8 +266,9 @@ void Stampa::StampaTesto(int lunghezza, const QString& testo, bool)
         return;
     }
     const double x = LimiteSinistro();
-    AggiungiTesto(x, LimiteDestro() - x, t, m_allineamento == 'F' ? 'S' : m_allineamento);
-    AggiungiCampoRiga(0, t, false);
+    const char allin = m_allineamento == 'F' ? 'S' : m_allineamento;
+    AggiungiTesto(x, LimiteDestro() - x, t, allin);
+    AggiungiCampoRiga(0, t, false, x, LimiteDestro() - x, allin);
 }
 
 int Stampa::AggiungiColonna(const QString& campione, int lunghezza, const QString& primo, const QString&)
@@ -305,22 +321,25 @@ void Stampa::StampaCampo(int colonna, const QVariant& valore, bool, bool, const 
     QString t = valore.toString();
     if (c.lunghezza > 0)
         t = t.left(c.lunghezza);
+    const char allin = m_allineamento == 'F' ? 'S' : (numero && m_allineamento == 'S' ? 'D' : m_allineamento);
     if (m_modoTesto == 1) {
-        m_rigaCaratteri += t;
+        // Character columns: the field goes where its column falls on a line of FisColonne.
+        const int colonne = m_opzioni && m_opzioni->FisColonne > 0 ? m_opzioni->FisColonne : 80;
+        const double sin = LimiteSinistro(), larg = LimiteDestro() - sin;
+        TestoFisso::Posiziona(m_rigaCaratteri, TestoFisso::Colonna(c.inizio - sin, larg, colonne),
+            TestoFisso::Colonna(c.fine - sin, larg, colonne), t, allin, numero);
         return;
     }
-    const char allin = m_allineamento == 'F' ? 'S' : (numero && m_allineamento == 'S' ? 'D' : m_allineamento);
     AggiungiTesto(c.inizio, c.fine - c.inizio, t, allin);
-    AggiungiCampoRiga(colonna, t, numero);
+    AggiungiCampoRiga(colonna, t, numero, c.inizio, c.fine - c.inizio, allin);
 }
 
 void Stampa::StampaRiempimento(int quanti, const QString& riempimento, const QString& separatore, bool)
 {
     if (quanti == 0 && riempimento.isEmpty() && separatore.isEmpty()) {
         // End of a character line: it becomes a row of one field.
-        m_riga.pagina = m_numeroPagina;
-        m_riga.campi.push_back(CampoRiga { 0, m_rigaCaratteri, false });
-        m_rigaCaratteri.clear();
+        if (m_modoTesto != 1)
+            ChiudiRigaCaratteri();
         NuovaRiga();
         return;
     }
@@ -349,6 +368,9 @@ double Stampa::AltezzaRiga() const
 
 void Stampa::NuovaRiga()
 {
+    // In character mode every line is kept, a blank one too: the fixed width is made of lines.
+    if (m_modoTesto == 1)
+        ChiudiRigaCaratteri();
     // Texts of one line share the baseline of the tallest of them.
     double ascent = 0;
     for (size_t i = m_inizioRiga; i < m_pagina.elementi.size(); ++i)
@@ -387,7 +409,7 @@ void Stampa::NuovaPagina()
 {
     if (!m_iniziato)
         throw ErroreTelvar(482, QStringLiteral("Nuova pagina prima dell'inizio del documento"), kSorgente);
-    if (m_inizioRiga < m_pagina.elementi.size() || !m_riga.campi.empty())
+    if (m_inizioRiga < m_pagina.elementi.size() || !m_riga.campi.empty() || !m_rigaCaratteri.isEmpty())
         NuovaRiga();
     try {
         ConsegnaPagina();
@@ -419,7 +441,7 @@ void Stampa::FineLavoro(bool consegna)
     std::exception_ptr errore;
     try {
         if (m_iniziato && consegna) {
-            if (m_inizioRiga < m_pagina.elementi.size() || !m_riga.campi.empty())
+            if (m_inizioRiga < m_pagina.elementi.size() || !m_riga.campi.empty() || !m_rigaCaratteri.isEmpty())
                 NuovaRiga();
             ConsegnaPagina();
             m_pagine.push_back(std::move(m_pagina));

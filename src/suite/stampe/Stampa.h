@@ -185,7 +185,8 @@ private:
     double LimiteSinistro() const;
     double LimiteDestro() const;
     void AggiungiTesto(double x, double larghezza, const QString& testo, char allin);
-    void AggiungiCampoRiga(int colonna, const QString& testo, bool numero);
+    void AggiungiCampoRiga(int colonna, const QString& testo, bool numero, double x, double larghezza, char allin);
+    void ChiudiRigaCaratteri();
     void ConsegnaPagina();
     void ScegliUscita();
     void Avviso(const QString& testo);
