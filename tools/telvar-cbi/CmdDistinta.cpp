@@ -1,5 +1,6 @@
 // telvar-cbi distinta: the bills list ("Distinta Effetti") printed to a PDF file, with the
 // filters and options of the bills list form.
+#include "ArgomentiUscita.h"
 #include "ContestoCbi.h"
 #include "DatiDitta.h"
 #include "ErroreTelvar.h"
@@ -29,8 +30,15 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
               { "--bank-to", &bancaA }, { "--copies", &copie }, { "--pdf", &pdf } };
     const std::pair<const char*, bool*> segni[] = { { "--addresses", &indirizzi }, { "--subtotals", &subtotali },
         { "--totals-only", &soloTotali }, { "--by-name", &perNome }, { "--cup-cig", &cupCig } };
+    ArgomentiUscita uscita;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
+        QString errore;
+        if (uscita.Leggi(args, i, errore)) {
+            if (!errore.isEmpty())
+                return rifiuta(errore);
+            continue;
+        }
         bool noto = false;
         for (const auto& [nome, dest] : valori) {
             if (a == QLatin1String(nome)) {
@@ -81,8 +89,14 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
         return rifiuta(QStringLiteral("Si prega di inserire le banche in ordine crescente"));
     if (Gen::ConvertiIntero(copie) <= 0)
         return rifiuta(QStringLiteral("Obbligatorio indicare il nr. di copie da stampare."));
-    if (pdf.trimmed().isEmpty())
-        return rifiuta(QStringLiteral("manca il file PDF da scrivere (--pdf FILE)"));
+    OpzSta opzSta;
+    if (uscita.usata) {
+        if (!pdf.isEmpty())
+            return rifiuta(QStringLiteral("--pdf e --out insieme: indicare una sola destinazione"));
+        if (const QString errore = uscita.Applica(opzSta); !errore.isEmpty())
+            return rifiuta(errore);
+    } else if (pdf.trimmed().isEmpty())
+        return rifiuta(QStringLiteral("manca il file PDF da scrivere (--pdf FILE) o il file di uscita (--out FILE)"));
 
     try {
         ContestoCbi c(opz);
@@ -95,7 +109,6 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
             = [&c](const QString& g, const QString& k, const QString& d) { return LeggiPersonal(c.menu, g, k, d); };
         a.ImpostaDaDitta(ImpostaDefaultDitta(c.menu, c.db, c.conn, c.ini, Gen::SeparatoreDecimale()));
 
-        OpzSta opzSta;
         StDistinta st(a);
         st.obRottDopo10 = a.Personal(QStringLiteral("Riba"), QStringLiteral("RottDopo10"), QStringLiteral("N"))
                               .compare(QLatin1String("S"), Qt::CaseInsensitive)
@@ -117,11 +130,12 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
         st.oiStaImpEuro = 1;
         st.oiNumCopie = qint16(Gen::ConvertiIntero(copie));
         st.ogOpzSta = &opzSta;
-        st.ImpostaFilePdf(QFileInfo(pdf).absoluteFilePath());
+        if (!uscita.usata)
+            st.ImpostaFilePdf(QFileInfo(pdf).absoluteFilePath());
         st.AvviaStampa();
         switch (st.UltimoEsito()) {
         case StDistinta::Esito::Stampata:
-            QTextStream(stdout) << QFileInfo(pdf).absoluteFilePath() << "\n";
+            QTextStream(stdout) << (uscita.usata ? uscita.Destinazione() : QFileInfo(pdf).absoluteFilePath()) << "\n";
             return 0;
         case StDistinta::Esito::Vuota:
             return 3;
@@ -138,7 +152,9 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
 const RegistraComando registra("distinta",
     "distinta --year AAAA [--batch-from N] [--batch-to N] [--date-from GG/MM/AAAA] [--date-to GG/MM/AAAA] "
     "[--due-from GG/MM/AAAA] [--due-to GG/MM/AAAA] [--bank-from COD] [--bank-to COD] [--addresses] [--subtotals] "
-    "[--totals-only] [--by-name] [--cup-cig] [--copies N] --pdf FILE",
+    "[--totals-only] [--by-name] [--cup-cig] [--copies N] --pdf FILE | --out FILE --format csv|txt|xlsx|fixed "
+    "[--sep tab|;|,|space] [--qualifier none|'|\"] [--plain-numbers] [--lines N] [--columns N] [--top N] "
+    "[--bottom N] [--compress-on SEQ] [--compress-off SEQ] [--queue CODA]",
     distinta);
 
 } // namespace

@@ -1,11 +1,12 @@
 // telvar-cbi listing: the record layout listing ("Stampa Tracciato") of a batch, to a PDF file.
+#include "ArgomentiUscita.h"
 #include "CollegaIni.h"
 #include "ContestoCbi.h"
 #include "ContestoStampa.h"
 #include "ErroreTelvar.h"
 #include "Gen.h"
-#include "OpzSta.h"
 #include "LavoroRiBa.h"
+#include "OpzSta.h"
 #include "StRiBa.h"
 
 #include <QFileInfo>
@@ -25,9 +26,10 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
 {
     ArgomentiRiBa a;
     QString pdf;
+    ArgomentiUscita uscita;
     for (int i = 0; i < args.size(); ++i) {
         QString errore;
-        if (a.Leggi(args, i, errore)) {
+        if (a.Leggi(args, i, errore) || uscita.Leggi(args, i, errore)) {
             if (!errore.isEmpty())
                 return rifiuta(errore);
         } else if (args[i] == QLatin1String("--pdf")) {
@@ -40,9 +42,16 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
     }
     if (const QString errore = a.Controlla(opz.workDate); !errore.isEmpty())
         return rifiuta(errore);
-    if (pdf.trimmed().isEmpty())
-        return rifiuta(QStringLiteral("manca il file PDF da scrivere (--pdf FILE)"));
-    if (!QFileInfo(QFileInfo(pdf).absolutePath()).isDir())
+    OpzSta opzSta;
+    opzSta.StaVid = OpzSta::Stampante;
+    if (uscita.usata) {
+        if (!pdf.isEmpty())
+            return rifiuta(QStringLiteral("--pdf e --out insieme: indicare una sola destinazione"));
+        if (const QString errore = uscita.Applica(opzSta); !errore.isEmpty())
+            return rifiuta(errore);
+    } else if (pdf.trimmed().isEmpty())
+        return rifiuta(QStringLiteral("manca il file PDF da scrivere (--pdf FILE) o il file di uscita (--out FILE)"));
+    else if (!QFileInfo(QFileInfo(pdf).absolutePath()).isDir())
         return rifiuta(QStringLiteral("la cartella del file PDF non esiste: ") + QFileInfo(pdf).absolutePath());
 
     try {
@@ -58,22 +67,21 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
         CollegaIni(stampa, c.ini, &c.menu);
         stampa.messaggi = &c.msg;
         stampa.prefissoLavoro = Gen::PrefissoLavoro();
-        OpzSta opzSta;
-        opzSta.StaVid = OpzSta::Stampante;
 
         AmbienteRiBa amb = c.Ambiente();
         amb.stampa = &stampa;
         StRiBa w(amb);
         ImpostaLavoroRiBa(w, c, a, *d);
         w.ogOpzSta = &opzSta;
-        w.ImpostaFilePdfTracciato(QFileInfo(pdf).absoluteFilePath());
+        if (!uscita.usata)
+            w.ImpostaFilePdfTracciato(QFileInfo(pdf).absoluteFilePath());
         w.oiFile = 0;
         w.oiStampa = 1;
         w.AvviaStampa();
         w.oiStampa = 0;
         switch (w.UltimoEsitoTracciato()) {
         case StRiBa::EsitoTracciato::Stampato:
-            QTextStream(stdout) << w.FilePdfTracciato() << "\n";
+            QTextStream(stdout) << (uscita.usata ? uscita.Destinazione() : w.FilePdfTracciato()) << "\n";
             return 0;
         case StRiBa::EsitoTracciato::Vuoto:
             return 3;
@@ -87,7 +95,10 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
     }
 }
 
-const RegistraComando registra(
-    "listing", "listing --batch N [--created GG/MM/AAAA] [--rid [--sepa] [--ref TESTO]] --pdf FILE", tracciato);
+const RegistraComando registra("listing",
+    "listing --batch N [--created GG/MM/AAAA] [--rid [--sepa] [--ref TESTO]] --pdf FILE | --out FILE --format "
+    "csv|txt|xlsx|fixed [--sep tab|;|,|space] [--qualifier none|'|\"] [--plain-numbers] [--lines N] [--columns N] "
+    "[--top N] [--bottom N] [--compress-on SEQ] [--compress-off SEQ] [--queue CODA]",
+    tracciato);
 
 } // namespace

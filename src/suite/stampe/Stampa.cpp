@@ -243,7 +243,8 @@ void Stampa::ChiudiRigaCaratteri()
     m_riga.pagina = m_numeroPagina;
     m_riga.caratteri = true;
     CampoRiga c;
-    c.testo = m_rigaCaratteri;
+    c.testo = m_campiCaratteri.empty() ? m_rigaCaratteri : TestoFisso::ComponiRiga(m_rigaCaratteri, m_campiCaratteri);
+    m_campiCaratteri.clear();
     m_riga.campi.push_back(std::move(c));
     m_rigaCaratteri.clear();
 }
@@ -261,6 +262,14 @@ void Stampa::StampaTesto(int lunghezza, const QString& testo, bool)
                 t = QString(resto / 2, QLatin1Char(' ')) + t + QString(resto - resto / 2, QLatin1Char(' '));
             else
                 t = t.leftJustified(lunghezza, QLatin1Char(' '));
+        }
+        if (m_limSin > 0) {
+            // A text moved onto the columns goes where its left limit falls on the line.
+            const int colonne = m_opzioni && m_opzioni->FisColonne > 0 ? m_opzioni->FisColonne : 80;
+            const double sin = m_mrSin, larg = m_larghezza - m_mrSin - m_mrDes;
+            m_campiCaratteri.push_back({ TestoFisso::Colonna(LimiteSinistro() - sin, larg, colonne),
+                TestoFisso::Colonna(LimiteDestro() - sin, larg, colonne), t, m_allineamento, false });
+            return;
         }
         m_rigaCaratteri += t;
         return;
@@ -325,9 +334,9 @@ void Stampa::StampaCampo(int colonna, const QVariant& valore, bool, bool, const 
     if (m_modoTesto == 1) {
         // Character columns: the field goes where its column falls on a line of FisColonne.
         const int colonne = m_opzioni && m_opzioni->FisColonne > 0 ? m_opzioni->FisColonne : 80;
-        const double sin = LimiteSinistro(), larg = LimiteDestro() - sin;
-        TestoFisso::Posiziona(m_rigaCaratteri, TestoFisso::Colonna(c.inizio - sin, larg, colonne),
-            TestoFisso::Colonna(c.fine - sin, larg, colonne), t, allin, numero);
+        const double sin = m_mrSin, larg = m_larghezza - m_mrSin - m_mrDes;
+        m_campiCaratteri.push_back({ TestoFisso::Colonna(c.inizio - sin, larg, colonne),
+            TestoFisso::Colonna(c.fine - sin, larg, colonne), t, allin, numero });
         return;
     }
     AggiungiTesto(c.inizio, c.fine - c.inizio, t, allin);
@@ -409,7 +418,8 @@ void Stampa::NuovaPagina()
 {
     if (!m_iniziato)
         throw ErroreTelvar(482, QStringLiteral("Nuova pagina prima dell'inizio del documento"), kSorgente);
-    if (m_inizioRiga < m_pagina.elementi.size() || !m_riga.campi.empty() || !m_rigaCaratteri.isEmpty())
+    if (m_inizioRiga < m_pagina.elementi.size() || !m_riga.campi.empty() || !m_rigaCaratteri.isEmpty()
+        || !m_campiCaratteri.empty())
         NuovaRiga();
     try {
         ConsegnaPagina();
@@ -441,7 +451,8 @@ void Stampa::FineLavoro(bool consegna)
     std::exception_ptr errore;
     try {
         if (m_iniziato && consegna) {
-            if (m_inizioRiga < m_pagina.elementi.size() || !m_riga.campi.empty() || !m_rigaCaratteri.isEmpty())
+            if (m_inizioRiga < m_pagina.elementi.size() || !m_riga.campi.empty() || !m_rigaCaratteri.isEmpty()
+                || !m_campiCaratteri.empty())
                 NuovaRiga();
             ConsegnaPagina();
             m_pagine.push_back(std::move(m_pagina));

@@ -1,6 +1,7 @@
 #pragma once
 #include "FontStampa.h"
 #include "PaginaStampa.h"
+#include "TestoFisso.h"
 #include "UscitaStampa.h"
 
 #include <QHash>
@@ -234,6 +235,7 @@ private:
     RigaCampi m_riga;
     std::vector<RigaCampi> m_righe;
     QString m_rigaCaratteri;
+    std::vector<TestoFisso::CampoFisso> m_campiCaratteri; // fields of the character line in progress
 
     int m_paginaCorrente = 0, m_paginaRichiesta = 0, m_ultimaSalvata = 0;
     bool m_memoriaPagine = true;

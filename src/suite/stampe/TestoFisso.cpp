@@ -16,28 +16,41 @@ int Colonna(double mm, double larghezza, int colonne)
     return std::max(0, int(std::lround(mm / larghezza * colonne)));
 }
 
-void Posiziona(QString& riga, int da, int a, const QString& testo, char allineamento, bool numero)
+QString ComponiRiga(QString riga, std::vector<CampoFisso> campi)
 {
-    const int spazio = std::max(1, a - da);
-    QString t = testo;
-    const bool intero = numero || allineamento == 'D';
-    if (!intero && t.size() > spazio)
-        t = t.left(spazio);
-    const int resto = std::max(0, spazio - int(t.size()));
-    if (allineamento == 'D' || (numero && allineamento != 'C'))
-        t = QString(resto, QLatin1Char(' ')) + t;
-    else if (allineamento == 'C')
-        t = QString(resto / 2, QLatin1Char(' ')) + t;
-    int inizio = da;
-    if (int(riga.size()) > inizio) {
-        // The previous field ran long: this one follows it after one blank, without its fill.
-        while (t.startsWith(QLatin1Char(' ')))
-            t.remove(0, 1);
-        inizio = int(riga.size()) + 1;
+    std::stable_sort(campi.begin(), campi.end(), [](const CampoFisso& x, const CampoFisso& y) { return x.da < y.da; });
+    struct Posto {
+        int inizio;
+        QString testo;
+    };
+    std::vector<Posto> posti;
+    for (const CampoFisso& c : campi) {
+        const int spazio = std::max(1, c.a - c.da);
+        const int lung = int(c.testo.size());
+        int inizio = c.da;
+        if (c.allineamento == 'D' || (c.numero && c.allineamento != 'C'))
+            inizio = std::max(c.da, c.a - lung);
+        else if (c.allineamento == 'C')
+            inizio = c.da + std::max(0, (spazio - lung) / 2);
+        posti.push_back({ inizio, c.testo });
     }
-    if (int(riga.size()) < inizio)
-        riga += QString(inizio - int(riga.size()), QLatin1Char(' '));
-    riga += t;
+    for (size_t i = 0; i < posti.size(); ++i) {
+        const CampoFisso& c = campi[i];
+        // Numbers, dates and codes (one word) are never cut: the fields after them move right.
+        const bool intero = c.numero || c.allineamento == 'D' || !c.testo.trimmed().contains(QLatin1Char(' '));
+        if (!intero && i + 1 < posti.size()) {
+            const int limite = posti[i + 1].inizio - 1 - posti[i].inizio;
+            if (limite >= 1 && posti[i].testo.size() > limite)
+                posti[i].testo.truncate(limite);
+        }
+        int inizio = posti[i].inizio;
+        const int libero = int(riga.size()) + (riga.isEmpty() || riga.endsWith(QLatin1Char(' ')) ? 0 : 1);
+        inizio = std::max(inizio, libero);
+        if (int(riga.size()) < inizio)
+            riga += QString(inizio - int(riga.size()), QLatin1Char(' '));
+        riga += posti[i].testo;
+    }
+    return riga;
 }
 
 QByteArray Sequenza(const QString& testo, QString* errore)

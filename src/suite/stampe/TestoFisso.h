@@ -11,10 +11,19 @@ namespace TestoFisso {
 // characters that spans larghezza mm.
 int Colonna(double mm, double larghezza, int colonne);
 
-// Puts testo on riga between the columns da and a, aligned ('S', 'C', 'D'). A text longer than
-// its room is cut, except a right-aligned or numeric one, which is written whole; a field never
-// overwrites the one before it.
-void Posiziona(QString& riga, int da, int a, const QString& testo, char allineamento, bool numero);
+// A field of a line of characters: its column's room [da, a) and how it is aligned.
+struct CampoFisso {
+    int da = 0, a = 0;
+    QString testo;
+    char allineamento = 'S';
+    bool numero = false;
+};
+
+// Lays the fields of one line after inizio: each aligned in its column's room; a left or centred
+// text of several words may use the blanks up to the next field and is cut there; numbers, right-
+// aligned fields and single words (dates, codes) are written whole; a field that would overwrite
+// the one before follows it after one blank.
+QString ComponiRiga(QString inizio, std::vector<CampoFisso> campi);
 
 // A control sequence as typed: either decimal byte codes separated by commas or spaces
 // ("27,15", "27 15") or text with escapes ("\x1B\x0F", "\e" for ESC, "\\" for a backslash,

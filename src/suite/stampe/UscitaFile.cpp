@@ -89,16 +89,22 @@ bool RigheFile::LeggiNumero(const QString& testo, bool campoNumerico, CellaFile&
         intero = m.captured(2);
         decimali = m.captured(3);
     } else {
-        const QString dec = Gen::SeparatoreDecimale() == QLatin1String(".") ? QStringLiteral(".") : QStringLiteral(",");
-        const QString mig = dec == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(",");
-        // Grouped by three or not grouped; no leading zero, so codes such as "00123" stay texts.
-        const QRegularExpression re(QStringLiteral("^(-?)((?:[1-9]\\d{0,2}(?:%1\\d{3})+)|0|[1-9]\\d*)(?:%2(\\d+))?$")
-                                        .arg(QRegularExpression::escape(mig), QRegularExpression::escape(dec)));
-        const auto m = re.match(t);
+        // As the reports print amounts: the Italian way ("1.234,56") unless the text can only be
+        // the other one ("1,234.56", "12.5").
+        static const QRegularExpression it(
+            QStringLiteral("^(-?)((?:[1-9]\\d{0,2}(?:\\.\\d{3})+)|0|[1-9]\\d*)(?:,(\\d+))?$"));
+        static const QRegularExpression en(
+            QStringLiteral("^(-?)((?:[1-9]\\d{0,2}(?:,\\d{3})+)|0|[1-9]\\d*)(?:\\.(\\d+))?$"));
+        auto m = it.match(t);
+        QChar migliaia = QLatin1Char('.');
+        if (!m.hasMatch()) {
+            m = en.match(t);
+            migliaia = QLatin1Char(',');
+        }
         if (!m.hasMatch())
             return false;
         negativo = !m.captured(1).isEmpty();
-        intero = m.captured(2).remove(mig);
+        intero = m.captured(2).remove(migliaia);
         decimali = m.captured(3);
     }
     cella.tipo = CellaFile::Tipo::Numero;
@@ -148,7 +154,10 @@ std::vector<RigaFile> RigheFile::Pagina(const Stampa& job, const PaginaStampa& p
             CellaFile cella;
             cella.testo = c.testo;
             cella.grassetto = c.grassetto;
-            int col = r.caratteri || c.colonna == 0 ? ultima + 1 : ColonnaFoglio(inizi, c.x);
+            // Free texts at the left limit follow one another; one placed further right (a limit
+            // moved onto a column) goes under that column.
+            const bool libero = r.caratteri || (c.colonna == 0 && c.x <= job.MargineSin() + 0.5);
+            const int col = libero ? ultima + 1 : ColonnaFoglio(inizi, c.x);
             cella.colonna = std::max(col, ultima + 1);
             ultima = cella.colonna;
             if (!r.caratteri && (c.numero || c.allineamento == 'D') && LeggiNumero(c.testo, c.numero, cella)) {
@@ -382,6 +391,9 @@ void UscitaFile::Pagina(const PaginaStampa& pagina)
 
 void UscitaFile::Chiudi(bool consegna)
 {
+    // A stopped job leaves any earlier file of that name as it was.
+    if (m_job && m_job->InterrompiStampa() != 0)
+        consegna = false;
     if (m_xlsx) {
         std::unique_ptr<Xlsx> x = std::move(m_xlsx);
         if (consegna)
@@ -516,12 +528,12 @@ void UscitaFissa::Pagina(const PaginaStampa& pagina)
             linee.push_back(r.campi.empty() ? QString() : r.campi.front().testo);
             continue;
         }
-        QString linea;
+        std::vector<TestoFisso::CampoFisso> campi;
         for (const CampoRiga& c : r.campi)
-            TestoFisso::Posiziona(linea, TestoFisso::Colonna(c.x - sin, larg, m_imp.testo.colonne),
+            campi.push_back({ TestoFisso::Colonna(c.x - sin, larg, m_imp.testo.colonne),
                 TestoFisso::Colonna(c.x + c.larghezza - sin, larg, m_imp.testo.colonne), c.testo, c.allineamento,
-                c.numero);
-        linee.push_back(linea);
+                c.numero });
+        linee.push_back(TestoFisso::ComponiRiga({}, std::move(campi)));
     }
     const QByteArray dati = m_comp->Pagina(linee);
     if (m_file) {
@@ -564,6 +576,8 @@ void UscitaFissa::Chiudi(bool consegna)
 {
     if (!m_aperta)
         return;
+    if (m_job && m_job->InterrompiStampa() != 0)
+        consegna = false;
     m_aperta = false;
     std::unique_ptr<QSaveFile> f = std::move(m_file);
     if (!consegna) {
