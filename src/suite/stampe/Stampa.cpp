@@ -212,6 +212,12 @@ void Stampa::AggiungiTesto(double x, double larghezza, const QString& testo, cha
     if (!m_iniziato)
         throw ErroreTelvar(482, QStringLiteral("Testo stampato prima dell'inizio del documento"), kSorgente);
     const QFont& font = FontStile(m_stile);
+    m_grassetto = font.bold();
+    if (m_uscita && !m_uscita->UsaPagine()) {
+        // Only the rows of fields are written: no text is measured or placed.
+        m_altezzaRigaCorr = std::max(m_altezzaRigaCorr, Caratteri::AltezzaRigaMm(font));
+        return;
+    }
     const double largTesto = Caratteri::LarghezzaMm(font, testo);
     double sx = x;
     if (allin == 'D')
@@ -234,8 +240,7 @@ void Stampa::AggiungiTesto(double x, double larghezza, const QString& testo, cha
 void Stampa::AggiungiCampoRiga(int colonna, const QString& testo, bool numero, double x, double larghezza, char allin)
 {
     m_riga.pagina = m_numeroPagina;
-    m_riga.campi.push_back(
-        CampoRiga { colonna, testo, numero, x, larghezza, allin, m_stile, FontStile(m_stile).bold() });
+    m_riga.campi.push_back(CampoRiga { colonna, testo, numero, x, larghezza, allin, m_stile, m_grassetto });
 }
 
 void Stampa::ChiudiRigaCaratteri()

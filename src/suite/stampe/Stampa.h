@@ -230,6 +230,7 @@ private:
     int m_numeroPagina = 0;
     size_t m_inizioRiga = 0; // first item of the current line
     double m_altezzaRigaCorr = 0; // tallest font used on the current line
+    bool m_grassetto = false; // the font of the last text placed is bold
     PaginaStampa m_pagina;
     std::vector<PaginaStampa> m_pagine;
     RigaCampi m_riga;

@@ -64,6 +64,7 @@ public:
     void Pagina(const PaginaStampa& pagina) override;
     void Chiudi(bool consegna) override;
     QString Descrizione() const override;
+    bool UsaPagine() const override { return false; }
 
     // One line of fields as written, without its line end.
     static QString RigaTesto(const RigaFile& riga, const Impostazioni& imp);
@@ -96,6 +97,7 @@ public:
     void Pagina(const PaginaStampa& pagina) override;
     void Chiudi(bool consegna) override;
     QString Descrizione() const override;
+    bool UsaPagine() const override { return false; }
 
 private:
     void InviaCoda();
