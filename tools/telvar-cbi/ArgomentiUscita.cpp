@@ -98,9 +98,3 @@ QString ArgomentiUscita::Destinazione() const
 {
     return coda.isEmpty() ? QFileInfo(out).absoluteFilePath() : QStringLiteral("coda ") + coda;
 }
-
-const char* ArgomentiUscita::Uso()
-{
-    return "--out FILE --format csv|txt|xlsx|fixed [--sep tab|;|,|space] [--qualifier none|'|\"] [--plain-numbers] "
-           "[--lines N] [--columns N] [--top N] [--bottom N] [--compress-on SEQ] [--compress-off SEQ] [--queue CODA]";
-}

@@ -20,5 +20,4 @@ struct ArgomentiUscita {
     QString Applica(OpzSta& opz) const;
     // Where the output went, for the line printed on success.
     QString Destinazione() const;
-    static const char* Uso();
 };
