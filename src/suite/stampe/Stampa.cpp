@@ -137,6 +137,7 @@ void Stampa::DefinisciStile(const QString& stile, const FontStampa& font)
     auto f = std::make_shared<FontStampa>(font);
     f->Esiste = true;
     m_stili.insert(stile.toLower(), f);
+    m_risolti.clear();
 }
 
 FontStampaPtr Stampa::StileFont(const QString& stile)
@@ -153,7 +154,26 @@ void Stampa::FontAdd(const QString& nome, const FontStampa& font) { DefinisciSti
 
 const QFont& Stampa::FontStile(const QString& stile)
 {
-    const FontStampaPtr f = StileFont(stile.isEmpty() ? m_stileCampi : stile);
+    // Called for every text and line: the last resolution of a style is kept while its holder
+    // still says the same.
+    const QString& nome = stile.isEmpty() ? m_stileCampi : stile;
+    auto r = m_risolti.find(nome);
+    if (r != m_risolti.end()) {
+        const FontStampa& h = *r->holder;
+        const FontStampa& c = r->copia;
+        if (h.Name == c.Name && h.Size == c.Size && h.Bold == c.Bold && h.Italic == c.Italic
+            && h.Strikethrough == c.Strikethrough && h.Underline == c.Underline)
+            return r->font;
+    }
+    const QFont& font = RisolviFont(nome);
+    FontRisolto nuovo { StileFont(nome), {}, font };
+    nuovo.copia.CopiaDa(*nuovo.holder);
+    return m_risolti.insert(nome, std::move(nuovo))->font;
+}
+
+const QFont& Stampa::RisolviFont(const QString& stile)
+{
+    const FontStampaPtr f = StileFont(stile);
     const FontStampa def;
     const FontStampa& fs = f->Esiste ? *f : def;
     // Styles change in place through their holders: the cache key is the description.

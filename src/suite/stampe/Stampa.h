@@ -183,6 +183,7 @@ private:
         int lunghezza = 0;
     };
     const QFont& FontStile(const QString& stile);
+    const QFont& RisolviFont(const QString& stile);
     double LimiteSinistro() const;
     double LimiteDestro() const;
     void AggiungiTesto(double x, double larghezza, const QString& testo, char allin);
@@ -220,6 +221,12 @@ private:
 
     QHash<QString, FontStampaPtr> m_stili; // styles and named fonts, by lower-case name
     QHash<QString, QFont> m_fontCache; // resolved fonts, by description
+    struct FontRisolto {
+        FontStampaPtr holder;
+        FontStampa copia; // what the holder said when resolved
+        QFont font;
+    };
+    QHash<QString, FontRisolto> m_risolti; // by style name as asked
     QString m_stile;
     char m_allineamento = 'S';
     int m_modoTesto = 0;
