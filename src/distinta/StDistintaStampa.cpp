@@ -134,6 +134,9 @@ void StDistinta::AvviaStampa()
         }
     } catch (...) {
         errore = true;
+        // A report cut short by an error is not delivered as a file.
+        if (ogStampa)
+            ogStampa->setInterrompiStampa(1);
         if (m_amb.messaggi)
             m_amb.messaggi->MsgErrore(
                 {}, {}, QStringLiteral("(") + m_titolo + QStringLiteral(") Errore durante la stampa  "), QString());

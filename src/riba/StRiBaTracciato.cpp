@@ -232,6 +232,9 @@ void StRiBa::AvviaStampa()
                 Prefisso(QStringLiteral("Errore durante la stampa  ")));
     } catch (...) {
         fallita = true;
+        // A report cut short by an error is not delivered as a file.
+        if (ogStampa)
+            ogStampa->setInterrompiStampa(1);
         if (m_amb.messaggi)
             m_amb.messaggi->MsgErrfrm({}, {}, Prefisso(QStringLiteral("Errore durante la stampa  ")));
     }

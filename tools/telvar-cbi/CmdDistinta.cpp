@@ -1,5 +1,6 @@
 // telvar-cbi distinta: the bills list ("Distinta Effetti") printed to a PDF file, with the
 // filters and options of the bills list form.
+#include "ArgomentiUscita.h"
 #include "CollegaIni.h"
 #include "ContestoCbi.h"
 #include "ContestoStampa.h"
@@ -33,10 +34,11 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
     const std::pair<const char*, bool*> segni[] = { { "--addresses", &indirizzi }, { "--subtotals", &subtotali },
         { "--totals-only", &soloTotali }, { "--by-name", &perNome }, { "--cup-cig", &cupCig } };
     ArgomentoEmail email;
+    ArgomentiUscita uscita;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         QString errore;
-        if (email.Leggi(args, i, errore)) {
+        if (email.Leggi(args, i, errore) || uscita.Leggi(args, i, errore)) {
             if (!errore.isEmpty())
                 return rifiuta(errore);
             continue;
@@ -91,8 +93,15 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
         return rifiuta(QStringLiteral("Si prega di inserire le banche in ordine crescente"));
     if (Gen::ConvertiIntero(copie) <= 0)
         return rifiuta(QStringLiteral("Obbligatorio indicare il nr. di copie da stampare."));
-    if (pdf.trimmed().isEmpty() && !email.Attivo())
-        return rifiuta(QStringLiteral("manca il file PDF da scrivere (--pdf FILE) o l'indirizzo (--email TO)"));
+    OpzSta opzSta;
+    if (uscita.usata) {
+        if (!pdf.isEmpty() || email.Attivo())
+            return rifiuta(QStringLiteral("--out non va insieme a --pdf o --email: indicare una sola destinazione"));
+        if (const QString errore = uscita.Applica(opzSta); !errore.isEmpty())
+            return rifiuta(errore);
+    } else if (pdf.trimmed().isEmpty() && !email.Attivo())
+        return rifiuta(QStringLiteral(
+            "manca il file PDF da scrivere (--pdf FILE), l'indirizzo (--email TO) o il file di uscita (--out FILE)"));
 
     try {
         ContestoCbi c(opz);
@@ -105,7 +114,6 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
             = [&c](const QString& g, const QString& k, const QString& d) { return LeggiPersonal(c.menu, g, k, d); };
         a.ImpostaDaDitta(ImpostaDefaultDitta(c.menu, c.db, c.conn, c.ini, Gen::SeparatoreDecimale()));
 
-        OpzSta opzSta;
         std::unique_ptr<ContestoStampa> stampa;
         if (email.Attivo()) {
             stampa = CreaContestoStampa(&c.menu, &c.msg, c.ini, {}, {});
@@ -133,13 +141,14 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
         st.oiStaImpEuro = 1;
         st.oiNumCopie = qint16(Gen::ConvertiIntero(copie));
         st.ogOpzSta = &opzSta;
-        if (!pdf.trimmed().isEmpty())
+        if (!uscita.usata && !pdf.trimmed().isEmpty())
             st.ImpostaFilePdf(QFileInfo(pdf).absoluteFilePath());
         st.AvviaStampa();
         switch (st.UltimoEsito()) {
         case StDistinta::Esito::Stampata:
-            QTextStream(stdout) << (pdf.trimmed().isEmpty() ? opzSta.ValoreOpz(QStringLiteral("PdfNomeFile")).toString()
-                                                            : QFileInfo(pdf).absoluteFilePath())
+            QTextStream(stdout) << (uscita.usata          ? uscita.Destinazione()
+                                       : pdf.trimmed().isEmpty() ? opzSta.ValoreOpz(QStringLiteral("PdfNomeFile")).toString()
+                                                                 : QFileInfo(pdf).absoluteFilePath())
                                 << "\n";
             // Printed, but the e-mail did not go out (the reason is on standard error).
             return email.Attivo() && !ArgomentoEmail::Inviata(opzSta) ? 4 : 0;
@@ -158,7 +167,9 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
 const RegistraComando registra("distinta",
     "distinta --year AAAA [--batch-from N] [--batch-to N] [--date-from GG/MM/AAAA] [--date-to GG/MM/AAAA] "
     "[--due-from GG/MM/AAAA] [--due-to GG/MM/AAAA] [--bank-from COD] [--bank-to COD] [--addresses] [--subtotals] "
-    "[--totals-only] [--by-name] [--cup-cig] [--copies N] [--pdf FILE] [--email TO]",
+    "[--totals-only] [--by-name] [--cup-cig] [--copies N] [--pdf FILE] [--email TO] | --out FILE --format "
+    "csv|txt|xlsx|fixed [--sep tab|;|,|space] [--qualifier none|'|\"] [--plain-numbers] [--lines N] [--columns N] "
+    "[--top N] [--bottom N] [--compress-on SEQ] [--compress-off SEQ] [--queue CODA]",
     distinta);
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "CollegaIni.h"
 #include "ContestoCbi.h"
 #include "ContestoStampa.h"
+#include "ArgomentiUscita.h"
 #include "EmailCbi.h"
 #include "ErroreTelvar.h"
 #include "Gen.h"
@@ -27,9 +28,10 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
     ArgomentiRiBa a;
     QString pdf;
     ArgomentoEmail email;
+    ArgomentiUscita uscita;
     for (int i = 0; i < args.size(); ++i) {
         QString errore;
-        if (a.Leggi(args, i, errore) || email.Leggi(args, i, errore)) {
+        if (a.Leggi(args, i, errore) || email.Leggi(args, i, errore) || uscita.Leggi(args, i, errore)) {
             if (!errore.isEmpty())
                 return rifiuta(errore);
         } else if (args[i] == QLatin1String("--pdf")) {
@@ -42,8 +44,16 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
     }
     if (const QString errore = a.Controlla(opz.workDate); !errore.isEmpty())
         return rifiuta(errore);
-    if (pdf.trimmed().isEmpty() && !email.Attivo())
-        return rifiuta(QStringLiteral("manca il file PDF da scrivere (--pdf FILE) o l'indirizzo (--email TO)"));
+    OpzSta opzSta;
+    opzSta.StaVid = OpzSta::Stampante;
+    if (uscita.usata) {
+        if (!pdf.isEmpty() || email.Attivo())
+            return rifiuta(QStringLiteral("--out non va insieme a --pdf o --email: indicare una sola destinazione"));
+        if (const QString errore = uscita.Applica(opzSta); !errore.isEmpty())
+            return rifiuta(errore);
+    } else if (pdf.trimmed().isEmpty() && !email.Attivo())
+        return rifiuta(QStringLiteral(
+            "manca il file PDF da scrivere (--pdf FILE), l'indirizzo (--email TO) o il file di uscita (--out FILE)"));
     if (!pdf.trimmed().isEmpty() && !QFileInfo(QFileInfo(pdf).absolutePath()).isDir())
         return rifiuta(QStringLiteral("la cartella del file PDF non esiste: ") + QFileInfo(pdf).absolutePath());
 
@@ -60,8 +70,6 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
         CollegaIni(stampa, c.ini, &c.menu);
         stampa.messaggi = &c.msg;
         stampa.prefissoLavoro = Gen::PrefissoLavoro();
-        OpzSta opzSta;
-        opzSta.StaVid = OpzSta::Stampante;
         if (email.Attivo())
             email.Prepara(c, stampa, opzSta);
 
@@ -70,7 +78,7 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
         StRiBa w(amb);
         ImpostaLavoroRiBa(w, c, a, *d);
         w.ogOpzSta = &opzSta;
-        if (!pdf.trimmed().isEmpty())
+        if (!uscita.usata && !pdf.trimmed().isEmpty())
             w.ImpostaFilePdfTracciato(QFileInfo(pdf).absoluteFilePath());
         w.oiFile = 0;
         w.oiStampa = 1;
@@ -78,7 +86,7 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
         w.oiStampa = 0;
         switch (w.UltimoEsitoTracciato()) {
         case StRiBa::EsitoTracciato::Stampato:
-            QTextStream(stdout) << w.FilePdfTracciato() << "\n";
+            QTextStream(stdout) << (uscita.usata ? uscita.Destinazione() : w.FilePdfTracciato()) << "\n";
             return email.Attivo() && !ArgomentoEmail::Inviata(opzSta) ? 4 : 0;
         case StRiBa::EsitoTracciato::Vuoto:
             return 3;
@@ -93,6 +101,9 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
 }
 
 const RegistraComando registra("listing",
-    "listing --batch N [--created GG/MM/AAAA] [--rid [--sepa] [--ref TESTO]] [--pdf FILE] [--email TO]", tracciato);
+    "listing --batch N [--created GG/MM/AAAA] [--rid [--sepa] [--ref TESTO]] [--pdf FILE] [--email TO] | --out FILE "
+    "--format csv|txt|xlsx|fixed [--sep tab|;|,|space] [--qualifier none|'|\"] [--plain-numbers] [--lines N] "
+    "[--columns N] [--top N] [--bottom N] [--compress-on SEQ] [--compress-off SEQ] [--queue CODA]",
+    tracciato);
 
 } // namespace

@@ -32,15 +32,21 @@ struct PaginaStampa {
     std::vector<ElementoPagina> elementi;
 };
 
-// One printed line as fields: the column (0 for free text) and the text of each.
+// One printed line as fields: the column (0 for free text) and the text of each, with where
+// and how it was printed, so the file outputs can place, type and embolden it.
 struct CampoRiga {
     int colonna = 0;
     QString testo;
     bool numero = false;
+    double x = 0, larghezza = 0; // mm: the column's (or the free text's) span
+    char allineamento = 'S';
+    QString stile;
+    bool grassetto = false;
 };
 struct RigaCampi {
     int pagina = 0;
     std::vector<CampoRiga> campi;
+    bool caratteri = false; // one line of character mode, already laid out in columns of text
 };
 
 // Draws a recorded page on any painter (printer, PDF, preview image). The painter's

@@ -6,6 +6,8 @@
 #include "FinestraStampaInCorso.h"
 #include "Messaggi.h"
 #include "OpzSta.h"
+#include "TestoFisso.h"
+#include "UscitaFile.h"
 #include "UscitaPdf.h"
 #include "UscitaStampante.h"
 
@@ -17,7 +19,9 @@
 namespace {
 std::map<int, Stampa::FabbricaUscita>& fabbriche()
 {
-    static std::map<int, Stampa::FabbricaUscita> f;
+    // Files and fixed width are the component's own; the program may register others.
+    static std::map<int, Stampa::FabbricaUscita> f { { OpzSta::File, UscitaFile::Fabbrica },
+        { OpzSta::Fissa, UscitaFissa::Fabbrica } };
     return f;
 }
 const QString kSorgente = QStringLiteral("Stampa");
@@ -133,6 +137,7 @@ void Stampa::DefinisciStile(const QString& stile, const FontStampa& font)
     auto f = std::make_shared<FontStampa>(font);
     f->Esiste = true;
     m_stili.insert(stile.toLower(), f);
+    m_risolti.clear();
 }
 
 FontStampaPtr Stampa::StileFont(const QString& stile)
@@ -149,7 +154,26 @@ void Stampa::FontAdd(const QString& nome, const FontStampa& font) { DefinisciSti
 
 const QFont& Stampa::FontStile(const QString& stile)
 {
-    const FontStampaPtr f = StileFont(stile.isEmpty() ? m_stileCampi : stile);
+    // Called for every text and line: the last resolution of a style is kept while its holder
+    // still says the same.
+    const QString& nome = stile.isEmpty() ? m_stileCampi : stile;
+    auto r = m_risolti.find(nome);
+    if (r != m_risolti.end()) {
+        const FontStampa& h = *r->holder;
+        const FontStampa& c = r->copia;
+        if (h.Name == c.Name && h.Size == c.Size && h.Bold == c.Bold && h.Italic == c.Italic
+            && h.Strikethrough == c.Strikethrough && h.Underline == c.Underline)
+            return r->font;
+    }
+    const QFont& font = RisolviFont(nome);
+    FontRisolto nuovo { StileFont(nome), {}, font };
+    nuovo.copia.CopiaDa(*nuovo.holder);
+    return m_risolti.insert(nome, std::move(nuovo))->font;
+}
+
+const QFont& Stampa::RisolviFont(const QString& stile)
+{
+    const FontStampaPtr f = StileFont(stile);
     const FontStampa def;
     const FontStampa& fs = f->Esiste ? *f : def;
     // Styles change in place through their holders: the cache key is the description.
@@ -208,6 +232,12 @@ void Stampa::AggiungiTesto(double x, double larghezza, const QString& testo, cha
     if (!m_iniziato)
         throw ErroreTelvar(482, QStringLiteral("Testo stampato prima dell'inizio del documento"), kSorgente);
     const QFont& font = FontStile(m_stile);
+    m_grassetto = font.bold();
+    if (m_uscita && !m_uscita->UsaPagine()) {
+        // Only the rows of fields are written: no text is measured or placed.
+        m_altezzaRigaCorr = std::max(m_altezzaRigaCorr, Caratteri::AltezzaRigaMm(font));
+        return;
+    }
     const double largTesto = Caratteri::LarghezzaMm(font, testo);
     double sx = x;
     if (allin == 'D')
@@ -227,10 +257,21 @@ void Stampa::AggiungiTesto(double x, double larghezza, const QString& testo, cha
     m_altezzaRigaCorr = std::max(m_altezzaRigaCorr, h);
 }
 
-void Stampa::AggiungiCampoRiga(int colonna, const QString& testo, bool numero)
+void Stampa::AggiungiCampoRiga(int colonna, const QString& testo, bool numero, double x, double larghezza, char allin)
 {
     m_riga.pagina = m_numeroPagina;
-    m_riga.campi.push_back(CampoRiga { colonna, testo, numero });
+    m_riga.campi.push_back(CampoRiga { colonna, testo, numero, x, larghezza, allin, m_stile, m_grassetto });
+}
+
+void Stampa::ChiudiRigaCaratteri()
+{
+    m_riga.pagina = m_numeroPagina;
+    m_riga.caratteri = true;
+    CampoRiga c;
+    c.testo = m_campiCaratteri.empty() ? m_rigaCaratteri : TestoFisso::ComponiRiga(m_rigaCaratteri, m_campiCaratteri);
+    m_campiCaratteri.clear();
+    m_riga.campi.push_back(std::move(c));
+    m_rigaCaratteri.clear();
 }
 
 void Stampa::StampaTesto(int lunghezza, const QString& testo, bool)
@@ -247,12 +288,21 @@ void Stampa::StampaTesto(int lunghezza, const QString& testo, bool)
             else
                 t = t.leftJustified(lunghezza, QLatin1Char(' '));
         }
+        if (m_limSin > 0) {
+            // A text moved onto the columns goes where its left limit falls on the line.
+            const int colonne = m_opzioni && m_opzioni->FisColonne > 0 ? m_opzioni->FisColonne : 80;
+            const double sin = m_mrSin, larg = m_larghezza - m_mrSin - m_mrDes;
+            m_campiCaratteri.push_back({ TestoFisso::Colonna(LimiteSinistro() - sin, larg, colonne),
+                TestoFisso::Colonna(LimiteDestro() - sin, larg, colonne), t, m_allineamento, false });
+            return;
+        }
         m_rigaCaratteri += t;
         return;
     }
     const double x = LimiteSinistro();
-    AggiungiTesto(x, LimiteDestro() - x, t, m_allineamento == 'F' ? 'S' : m_allineamento);
-    AggiungiCampoRiga(0, t, false);
+    const char allin = m_allineamento == 'F' ? 'S' : m_allineamento;
+    AggiungiTesto(x, LimiteDestro() - x, t, allin);
+    AggiungiCampoRiga(0, t, false, x, LimiteDestro() - x, allin);
 }
 
 double Stampa::LarghezzaTesto(const QString& testo) { return Caratteri::LarghezzaMm(FontStile(m_stile), testo); }
@@ -307,22 +357,25 @@ void Stampa::StampaCampo(int colonna, const QVariant& valore, bool, bool, const 
     QString t = valore.toString();
     if (c.lunghezza > 0)
         t = t.left(c.lunghezza);
+    const char allin = m_allineamento == 'F' ? 'S' : (numero && m_allineamento == 'S' ? 'D' : m_allineamento);
     if (m_modoTesto == 1) {
-        m_rigaCaratteri += t;
+        // Character columns: the field goes where its column falls on a line of FisColonne.
+        const int colonne = m_opzioni && m_opzioni->FisColonne > 0 ? m_opzioni->FisColonne : 80;
+        const double sin = m_mrSin, larg = m_larghezza - m_mrSin - m_mrDes;
+        m_campiCaratteri.push_back({ TestoFisso::Colonna(c.inizio - sin, larg, colonne),
+            TestoFisso::Colonna(c.fine - sin, larg, colonne), t, allin, numero });
         return;
     }
-    const char allin = m_allineamento == 'F' ? 'S' : (numero && m_allineamento == 'S' ? 'D' : m_allineamento);
     AggiungiTesto(c.inizio, c.fine - c.inizio, t, allin);
-    AggiungiCampoRiga(colonna, t, numero);
+    AggiungiCampoRiga(colonna, t, numero, c.inizio, c.fine - c.inizio, allin);
 }
 
 void Stampa::StampaRiempimento(int quanti, const QString& riempimento, const QString& separatore, bool)
 {
     if (quanti == 0 && riempimento.isEmpty() && separatore.isEmpty()) {
         // End of a character line: it becomes a row of one field.
-        m_riga.pagina = m_numeroPagina;
-        m_riga.campi.push_back(CampoRiga { 0, m_rigaCaratteri, false });
-        m_rigaCaratteri.clear();
+        if (m_modoTesto != 1)
+            ChiudiRigaCaratteri();
         NuovaRiga();
         return;
     }
@@ -351,6 +404,9 @@ double Stampa::AltezzaRiga() const
 
 void Stampa::NuovaRiga()
 {
+    // In character mode every line is kept, a blank one too: the fixed width is made of lines.
+    if (m_modoTesto == 1)
+        ChiudiRigaCaratteri();
     // Texts of one line share the baseline of the tallest of them.
     double ascent = 0;
     for (size_t i = m_inizioRiga; i < m_pagina.elementi.size(); ++i)
@@ -389,7 +445,8 @@ void Stampa::NuovaPagina()
 {
     if (!m_iniziato)
         throw ErroreTelvar(482, QStringLiteral("Nuova pagina prima dell'inizio del documento"), kSorgente);
-    if (m_inizioRiga < m_pagina.elementi.size() || !m_riga.campi.empty())
+    if (m_inizioRiga < m_pagina.elementi.size() || !m_riga.campi.empty() || !m_rigaCaratteri.isEmpty()
+        || !m_campiCaratteri.empty())
         NuovaRiga();
     try {
         ConsegnaPagina();
@@ -421,7 +478,8 @@ void Stampa::FineLavoro(bool consegna)
     std::exception_ptr errore;
     try {
         if (m_iniziato && consegna) {
-            if (m_inizioRiga < m_pagina.elementi.size() || !m_riga.campi.empty())
+            if (m_inizioRiga < m_pagina.elementi.size() || !m_riga.campi.empty() || !m_rigaCaratteri.isEmpty()
+                || !m_campiCaratteri.empty())
                 NuovaRiga();
             ConsegnaPagina();
             m_pagine.push_back(std::move(m_pagina));

@@ -1,6 +1,7 @@
 #pragma once
 #include "FontStampa.h"
 #include "PaginaStampa.h"
+#include "TestoFisso.h"
 #include "UscitaStampa.h"
 
 #include <QHash>
@@ -184,10 +185,12 @@ private:
         int lunghezza = 0;
     };
     const QFont& FontStile(const QString& stile);
+    const QFont& RisolviFont(const QString& stile);
     double LimiteSinistro() const;
     double LimiteDestro() const;
     void AggiungiTesto(double x, double larghezza, const QString& testo, char allin);
-    void AggiungiCampoRiga(int colonna, const QString& testo, bool numero);
+    void AggiungiCampoRiga(int colonna, const QString& testo, bool numero, double x, double larghezza, char allin);
+    void ChiudiRigaCaratteri();
     void ConsegnaPagina();
     void ScegliUscita();
     void Avviso(const QString& testo);
@@ -222,6 +225,12 @@ private:
 
     QHash<QString, FontStampaPtr> m_stili; // styles and named fonts, by lower-case name
     QHash<QString, QFont> m_fontCache; // resolved fonts, by description
+    struct FontRisolto {
+        FontStampaPtr holder;
+        FontStampa copia; // what the holder said when resolved
+        QFont font;
+    };
+    QHash<QString, FontRisolto> m_risolti; // by style name as asked
     QString m_stile;
     char m_allineamento = 'S';
     int m_modoTesto = 0;
@@ -232,11 +241,13 @@ private:
     int m_numeroPagina = 0;
     size_t m_inizioRiga = 0; // first item of the current line
     double m_altezzaRigaCorr = 0; // tallest font used on the current line
+    bool m_grassetto = false; // the font of the last text placed is bold
     PaginaStampa m_pagina;
     std::vector<PaginaStampa> m_pagine;
     RigaCampi m_riga;
     std::vector<RigaCampi> m_righe;
     QString m_rigaCaratteri;
+    std::vector<TestoFisso::CampoFisso> m_campiCaratteri; // fields of the character line in progress
 
     int m_paginaCorrente = 0, m_paginaRichiesta = 0, m_ultimaSalvata = 0;
     bool m_memoriaPagine = true;

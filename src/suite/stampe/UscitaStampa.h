@@ -17,4 +17,6 @@ public:
     virtual void Chiudi(bool consegna) = 0;
     // Where the job went, for messages ("stampante X", "file Y").
     virtual QString Descrizione() const = 0;
+    // false: the output reads only the rows of fields, so the job need not lay out the texts.
+    virtual bool UsaPagine() const { return true; }
 };

@@ -1,0 +1,610 @@
+#include "UscitaFile.h"
+
+#include "ErroreTelvar.h"
+#include "Gen.h"
+#include "OpzSta.h"
+#include "Stampa.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <cstdio>
+#include <cups/cups.h>
+#include <map>
+#include <xlsxwriter.h>
+
+namespace {
+
+const QString kSorgente = QStringLiteral("Stampa");
+constexpr int kErroreFile = 75; // path/file access error
+
+[[noreturn]] void Errore(const QString& testo) { throw ErroreTelvar(kErroreFile, testo, kSorgente); }
+
+bool StileCorpo(const QString& stile)
+{
+    return stile.startsWith(QLatin1String("CorpoCampo"), Qt::CaseInsensitive)
+        || stile.compare(QLatin1String("LarghezzaFissa"), Qt::CaseInsensitive) == 0;
+}
+
+// Sheet columns: the distinct starts of the report's columns, left to right.
+std::vector<double> Inizi(const Stampa& job)
+{
+    std::vector<double> inizi;
+    for (int c = 1; c <= job.NumeroColonne(); ++c)
+        inizi.push_back(job.InizioColonna(c));
+    std::sort(inizi.begin(), inizi.end());
+    std::vector<double> distinti;
+    for (double x : inizi)
+        if (distinti.empty() || x - distinti.back() > 0.5)
+            distinti.push_back(x);
+    return distinti;
+}
+
+int ColonnaFoglio(const std::vector<double>& inizi, double x)
+{
+    int c = 0;
+    for (size_t i = 0; i < inizi.size(); ++i)
+        if (inizi[i] <= x + 0.5)
+            c = int(i);
+    return c;
+}
+
+QString ChiaveTestata(const RigaCampi& r)
+{
+    static const QRegularExpression pagina(QStringLiteral("Pag\\. *\\d+"));
+    QString k;
+    for (const CampoRiga& c : r.campi)
+        k += QString(c.testo).replace(pagina, QStringLiteral("Pag.")) + QChar(0x1f);
+    return k;
+}
+
+// Atomic replacement of the final name once the workbook is complete.
+void Sostituisci(const QString& temporaneo, const QString& finale)
+{
+    if (std::rename(QFile::encodeName(temporaneo).constData(), QFile::encodeName(finale).constData()) != 0) {
+        const QString err = QString::fromLocal8Bit(strerror(errno));
+        QFile::remove(temporaneo);
+        Errore(QStringLiteral("Impossibile salvare il file %1: %2").arg(finale, err));
+    }
+}
+
+} // namespace
+
+// ---- rows -----------------------------------------------------------------------------------------
+
+bool RigheFile::LeggiNumero(const QString& testo, bool campoNumerico, CellaFile& cella)
+{
+    const QString t = testo.trimmed();
+    QString intero, decimali;
+    bool negativo = false;
+    if (campoNumerico) {
+        static const QRegularExpression re(QStringLiteral("^(-?)(\\d+)(?:\\.(\\d+))?$"));
+        const auto m = re.match(t);
+        if (!m.hasMatch())
+            return false;
+        negativo = !m.captured(1).isEmpty();
+        intero = m.captured(2);
+        decimali = m.captured(3);
+    } else {
+        // As the reports print amounts: the Italian way ("1.234,56") unless the text can only be
+        // the other one ("1,234.56", "12.5").
+        static const QRegularExpression it(
+            QStringLiteral("^(-?)((?:[1-9]\\d{0,2}(?:\\.\\d{3})+)|0|[1-9]\\d*)(?:,(\\d+))?$"));
+        static const QRegularExpression en(
+            QStringLiteral("^(-?)((?:[1-9]\\d{0,2}(?:,\\d{3})+)|0|[1-9]\\d*)(?:\\.(\\d+))?$"));
+        auto m = it.match(t);
+        QChar migliaia = QLatin1Char('.');
+        if (!m.hasMatch()) {
+            m = en.match(t);
+            migliaia = QLatin1Char(',');
+        }
+        if (!m.hasMatch())
+            return false;
+        negativo = !m.captured(1).isEmpty();
+        intero = m.captured(2).remove(migliaia);
+        decimali = m.captured(3);
+    }
+    cella.tipo = CellaFile::Tipo::Numero;
+    cella.decimali = int(decimali.size());
+    cella.semplice = (negativo ? QStringLiteral("-") : QString()) + intero
+        + (decimali.isEmpty() ? QString() : QLatin1Char(',') + decimali);
+    cella.valore = (QString(negativo ? QStringLiteral("-") : QString()) + intero
+        + (decimali.isEmpty() ? QString() : QLatin1Char('.') + decimali))
+                       .toDouble();
+    return true;
+}
+
+std::vector<double> RigheFile::Larghezze(const Stampa& job)
+{
+    const std::vector<double> inizi = Inizi(job);
+    std::vector<double> larg(inizi.size(), 0);
+    for (int c = 1; c <= job.NumeroColonne(); ++c) {
+        const int i = ColonnaFoglio(inizi, job.InizioColonna(c));
+        larg[size_t(i)] = std::max(larg[size_t(i)], job.FineColonna(c) - job.InizioColonna(c));
+    }
+    return larg;
+}
+
+std::vector<RigaFile> RigheFile::Pagina(const Stampa& job, const PaginaStampa& pagina)
+{
+    const std::vector<RigaCampi>& righe = job.Righe();
+    if (m_prossima > righe.size())
+        m_prossima = 0;
+    const std::vector<double> inizi = Inizi(job);
+    std::vector<RigaFile> out;
+    bool testata = true; // until the first row of the report's body on this page
+    static const QRegularExpression data(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));
+    for (; m_prossima < righe.size() && righe[m_prossima].pagina <= pagina.numero; ++m_prossima) {
+        const RigaCampi& r = righe[m_prossima];
+        if (testata
+            && std::any_of(r.campi.begin(), r.campi.end(), [](const CampoRiga& c) { return StileCorpo(c.stile); }))
+            testata = false;
+        if (testata) {
+            const QString k = ChiaveTestata(r);
+            if (!m_primaPagina && m_testate.contains(k))
+                continue;
+            m_testate.insert(k);
+        }
+        RigaFile riga;
+        int ultima = -1;
+        for (const CampoRiga& c : r.campi) {
+            CellaFile cella;
+            cella.testo = c.testo;
+            cella.grassetto = c.grassetto;
+            // Free texts at the left limit follow one another; one placed further right (a limit
+            // moved onto a column) goes under that column.
+            const bool libero = r.caratteri || (c.colonna == 0 && c.x <= job.MargineSin() + 0.5);
+            const int col = libero ? ultima + 1 : ColonnaFoglio(inizi, c.x);
+            cella.colonna = std::max(col, ultima + 1);
+            ultima = cella.colonna;
+            if (!r.caratteri && (c.numero || c.allineamento == 'D') && LeggiNumero(c.testo, c.numero, cella)) {
+            } else if (data.match(c.testo.trimmed()).hasMatch()) {
+                const QDate d = QDate::fromString(c.testo.trimmed(), QStringLiteral("dd/MM/yyyy"));
+                if (d.isValid()) {
+                    cella.tipo = CellaFile::Tipo::Data;
+                    cella.data = d;
+                }
+            }
+            riga.push_back(std::move(cella));
+        }
+        out.push_back(std::move(riga));
+    }
+    m_primaPagina = false;
+    return out;
+}
+
+// ---- xlsx -----------------------------------------------------------------------------------------
+
+class UscitaFile::Xlsx {
+public:
+    Xlsx(const QString& finale, const Stampa& job)
+        : m_finale(finale)
+    {
+        // libxlsxwriter writes the name it is given: a reserved temporary name beside the final one.
+        const QFileInfo fi(finale);
+        QTemporaryFile riserva(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".XXXXXX"));
+        riserva.setAutoRemove(false);
+        if (!riserva.open())
+            Errore(QStringLiteral("Impossibile scrivere il file %1 nella cartella %2: %3")
+                       .arg(fi.fileName(), fi.absolutePath(), riserva.errorString()));
+        m_temporaneo = riserva.fileName();
+        riserva.close();
+        m_cartella = QFile::encodeName(fi.absolutePath());
+        lxw_workbook_options o {};
+        o.constant_memory = LXW_TRUE; // rows go to disk as they are written
+        o.tmpdir = m_cartella.data();
+        m_wb = workbook_new_opt(QFile::encodeName(m_temporaneo).constData(), &o);
+        if (!m_wb) {
+            QFile::remove(m_temporaneo);
+            Errore(QStringLiteral("Impossibile creare il file %1").arg(finale));
+        }
+        m_ws = workbook_add_worksheet(m_wb, "Stampa");
+        const std::vector<double> larg = RigheFile::Larghezze(job);
+        for (size_t i = 0; i < larg.size(); ++i)
+            worksheet_set_column(m_ws, lxw_col_t(i), lxw_col_t(i), std::max(6.0, larg[i] / 1.6 + 1), nullptr);
+    }
+    ~Xlsx()
+    {
+        if (m_wb)
+            Scarta();
+    }
+    void Riga(const RigaFile& riga)
+    {
+        for (const CellaFile& c : riga) {
+            lxw_format* f = Formato(c);
+            const auto col = lxw_col_t(c.colonna);
+            lxw_error e = LXW_NO_ERROR;
+            if (c.tipo == CellaFile::Tipo::Numero)
+                e = worksheet_write_number(m_ws, m_riga, col, c.valore, f);
+            else if (c.tipo == CellaFile::Tipo::Data) {
+                lxw_datetime dt { c.data.year(), c.data.month(), c.data.day(), 0, 0, 0 };
+                e = worksheet_write_datetime(m_ws, m_riga, col, &dt, f);
+            } else if (!c.testo.isEmpty())
+                e = worksheet_write_string(m_ws, m_riga, col, c.testo.toUtf8().constData(), f);
+            if (e != LXW_NO_ERROR)
+                Errore(QStringLiteral("Impossibile scrivere il file %1: %2")
+                           .arg(m_finale, QString::fromUtf8(lxw_strerror(e))));
+        }
+        ++m_riga;
+    }
+    void Consegna()
+    {
+        const lxw_error e = workbook_close(m_wb);
+        m_wb = nullptr;
+        if (e != LXW_NO_ERROR) {
+            QFile::remove(m_temporaneo);
+            Errore(
+                QStringLiteral("Impossibile salvare il file %1: %2").arg(m_finale, QString::fromUtf8(lxw_strerror(e))));
+        }
+        Sostituisci(m_temporaneo, m_finale);
+    }
+    void Scarta()
+    {
+        if (m_wb)
+            workbook_close(m_wb);
+        m_wb = nullptr;
+        QFile::remove(m_temporaneo);
+    }
+
+private:
+    lxw_format* Formato(const CellaFile& c)
+    {
+        const int tipo = c.tipo == CellaFile::Tipo::Numero ? 100 + c.decimali : c.tipo == CellaFile::Tipo::Data ? 1 : 0;
+        const int chiave = tipo * 2 + (c.grassetto ? 1 : 0);
+        auto it = m_formati.find(chiave);
+        if (it != m_formati.end())
+            return it->second;
+        lxw_format* f = nullptr;
+        if (c.tipo != CellaFile::Tipo::Testo || c.grassetto) {
+            f = workbook_add_format(m_wb);
+            if (c.grassetto)
+                format_set_bold(f);
+            if (c.tipo == CellaFile::Tipo::Numero) {
+                const QByteArray n = "#,##0" + (c.decimali > 0 ? "." + QByteArray(c.decimali, '0') : QByteArray());
+                format_set_num_format(f, n.constData());
+            } else if (c.tipo == CellaFile::Tipo::Data)
+                format_set_num_format(f, "dd/mm/yyyy");
+        }
+        m_formati[chiave] = f;
+        return f;
+    }
+    QString m_finale, m_temporaneo;
+    QByteArray m_cartella;
+    lxw_workbook* m_wb = nullptr;
+    lxw_worksheet* m_ws = nullptr;
+    lxw_row_t m_riga = 0;
+    std::map<int, lxw_format*> m_formati;
+};
+
+// ---- "File" ----------------------------------------------------------------------------------------
+
+UscitaFile::Impostazioni UscitaFile::DaOpzioni(const OpzSta& opz)
+{
+    Impostazioni i;
+    i.forma = opz.FileForm >= 0 && opz.FileForm <= 2 ? int(opz.FileForm) : int(CompatibileExcel);
+    i.percorso = opz.FileName;
+    i.separatore = opz.SepCampi.isEmpty() ? QStringLiteral(";") : opz.SepCampi.left(1);
+    i.qualificatore = opz.DelimStr.left(1);
+    i.numeriSemplici = opz.NumNoForm;
+    return i;
+}
+
+std::unique_ptr<UscitaStampa> UscitaFile::Fabbrica(Stampa& job)
+{
+    if (!job.OpzioniStampa())
+        return nullptr;
+    return std::make_unique<UscitaFile>(DaOpzioni(*job.OpzioniStampa()));
+}
+
+UscitaFile::UscitaFile(Impostazioni imp)
+    : m_imp(std::move(imp))
+{
+}
+
+UscitaFile::~UscitaFile()
+{
+    if (m_file || m_xlsx)
+        Chiudi(false);
+}
+
+void UscitaFile::Apri(const Stampa& job)
+{
+    if (m_imp.percorso.trimmed().isEmpty())
+        Errore(QStringLiteral("In caso di stampa su file è obbligatorio specificare il nome file."));
+    const QFileInfo fi(m_imp.percorso);
+    if (!QFileInfo(fi.absolutePath()).isDir())
+        Errore(QStringLiteral("La cartella del file %1 non esiste: %2").arg(fi.fileName(), fi.absolutePath()));
+    if (fi.isDir())
+        Errore(QStringLiteral("Il file di stampa %1 è una cartella").arg(fi.absoluteFilePath()));
+    m_job = &job;
+    m_righe = RigheFile {};
+    if (m_imp.forma == FormatoExcel) {
+        m_xlsx = std::make_unique<Xlsx>(fi.absoluteFilePath(), job);
+        return;
+    }
+    m_file = std::make_unique<QSaveFile>(fi.absoluteFilePath());
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        const QString err = m_file->errorString();
+        m_file.reset();
+        Errore(QStringLiteral("Impossibile scrivere il file %1: %2").arg(fi.absoluteFilePath(), err));
+    }
+    // Plain text is UTF-8 with its mark, so that any editor tells the encoding.
+    if (m_imp.forma == Testo)
+        Scrivi(QByteArrayLiteral("\xEF\xBB\xBF"));
+}
+
+void UscitaFile::Scrivi(const QByteArray& dati)
+{
+    if (m_file->write(dati) != dati.size())
+        Errore(QStringLiteral("Impossibile scrivere il file %1: %2").arg(m_imp.percorso, m_file->errorString()));
+}
+
+QString UscitaFile::RigaTesto(const RigaFile& riga, const Impostazioni& imp)
+{
+    const QString sep = imp.separatore.isEmpty() ? QStringLiteral(";") : imp.separatore;
+    // A field that would break the line is always qualified: with the double quote when none is set.
+    const QString qVuoto = QStringLiteral("\"");
+    auto qualifica = [&](const QString& t, const QString& q) { return q + QString(t).replace(q, q + q) + q; };
+    auto rompe = [&](const QString& t) {
+        return t.contains(sep) || t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\n'))
+            || (!imp.qualificatore.isEmpty() && t.contains(imp.qualificatore))
+            || (imp.qualificatore.isEmpty() && t.startsWith(qVuoto));
+    };
+    QString out;
+    int col = 0;
+    for (const CellaFile& c : riga) {
+        for (; col < c.colonna; ++col)
+            out += sep;
+        ++col;
+        if (c.colonna > 0)
+            out += sep;
+        if (c.tipo == CellaFile::Tipo::Numero) {
+            const QString t = imp.numeriSemplici ? c.semplice : c.testo.trimmed();
+            out += rompe(t) ? qualifica(t, imp.qualificatore.isEmpty() ? qVuoto : imp.qualificatore) : t;
+        } else if (c.tipo == CellaFile::Tipo::Data) {
+            out += c.testo.trimmed();
+        } else if (!imp.qualificatore.isEmpty()) {
+            out += qualifica(c.testo, imp.qualificatore);
+        } else {
+            out += rompe(c.testo) ? qualifica(c.testo, qVuoto) : c.testo;
+        }
+    }
+    return out;
+}
+
+void UscitaFile::Pagina(const PaginaStampa& pagina)
+{
+    const std::vector<RigaFile> righe = m_righe.Pagina(*m_job, pagina);
+    if (m_xlsx) {
+        for (const RigaFile& r : righe)
+            m_xlsx->Riga(r);
+        return;
+    }
+    QString testo;
+    for (const RigaFile& r : righe)
+        testo += RigaTesto(r, m_imp) + QStringLiteral("\r\n");
+    Scrivi(m_imp.forma == Testo ? testo.toUtf8() : Gen::CodificaWindows1252(testo));
+}
+
+void UscitaFile::Chiudi(bool consegna)
+{
+    // A stopped job leaves any earlier file of that name as it was.
+    if (m_job && m_job->InterrompiStampa() != 0)
+        consegna = false;
+    if (m_xlsx) {
+        std::unique_ptr<Xlsx> x = std::move(m_xlsx);
+        if (consegna)
+            x->Consegna();
+        else
+            x->Scarta();
+        return;
+    }
+    if (!m_file)
+        return;
+    std::unique_ptr<QSaveFile> f = std::move(m_file);
+    if (consegna) {
+        if (!f->commit())
+            Errore(QStringLiteral("Impossibile salvare il file %1: %2").arg(m_imp.percorso, f->errorString()));
+    } else {
+        f->cancelWriting();
+        f->commit();
+    }
+}
+
+QString UscitaFile::Descrizione() const
+{
+    return QStringLiteral("file ") + QFileInfo(m_imp.percorso).absoluteFilePath();
+}
+
+// ---- "Fissa" --------------------------------------------------------------------------------------
+
+UscitaFissa::Impostazioni UscitaFissa::DaOpzioni(const OpzSta& opz)
+{
+    Impostazioni i;
+    i.testo.righe = opz.FisRighe;
+    i.testo.colonne = opz.FisColonne;
+    i.testo.mrAlt = opz.FisMrAlt;
+    i.testo.mrBas = opz.FisMrBas;
+    i.testo.compresso = opz.FisUtilComp;
+    i.codiceInizio = opz.FisCodIniComp;
+    i.codiceFine = opz.FisCodFinComp;
+    i.stampante = opz.FisStampante;
+    i.destinazione = opz.FisFileName;
+    if (i.stampante && i.destinazione.trimmed().isEmpty())
+        i.destinazione = opz.NomeStampante;
+    return i;
+}
+
+std::unique_ptr<UscitaStampa> UscitaFissa::Fabbrica(Stampa& job)
+{
+    if (!job.OpzioniStampa())
+        return nullptr;
+    return std::make_unique<UscitaFissa>(DaOpzioni(*job.OpzioniStampa()));
+}
+
+UscitaFissa::UscitaFissa(Impostazioni imp)
+    : m_imp(std::move(imp))
+{
+}
+
+UscitaFissa::~UscitaFissa()
+{
+    if (m_aperta)
+        Chiudi(false);
+}
+
+void UscitaFissa::Apri(const Stampa& job)
+{
+    QString errore;
+    if (m_imp.testo.compresso) {
+        m_imp.testo.inizioCompresso = TestoFisso::Sequenza(m_imp.codiceInizio, &errore);
+        if (errore.isEmpty())
+            m_imp.testo.fineCompresso = TestoFisso::Sequenza(m_imp.codiceFine, &errore);
+    }
+    if (errore.isEmpty())
+        errore = TestoFisso::Composizione::Controlla(m_imp.testo);
+    if (!errore.isEmpty())
+        Errore(QStringLiteral("Stampa a larghezza fissa: ") + errore);
+    m_job = &job;
+    m_prossima = 0;
+    m_titolo = job.LeggiParametro(QStringLiteral("TitoloLavoro")).toString();
+    if (m_titolo.isEmpty())
+        m_titolo = QStringLiteral("Telvar Effetti");
+    if (m_imp.stampante) {
+        if (m_imp.destinazione.trimmed().isEmpty()) {
+            cups_dest_t* d = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+            if (!d)
+                Errore(QStringLiteral("Nessuna coda di stampa predefinita per la stampa a larghezza fissa (%1)")
+                           .arg(QString::fromUtf8(cupsLastErrorString())));
+            m_imp.destinazione = QString::fromUtf8(d->name);
+            cupsFreeDests(1, d);
+        } else {
+            cups_dest_t* d = cupsGetNamedDest(CUPS_HTTP_DEFAULT, m_imp.destinazione.toUtf8().constData(), nullptr);
+            if (!d)
+                Errore(QStringLiteral("Coda di stampa inesistente o non raggiungibile: %1").arg(m_imp.destinazione));
+            cupsFreeDests(1, d);
+        }
+        m_dati.clear();
+    } else {
+        if (m_imp.destinazione.trimmed().isEmpty())
+            Errore(QStringLiteral("In caso di stampa su file è obbligatorio specificare il nome file."));
+        const QFileInfo fi(m_imp.destinazione);
+        if (!QFileInfo(fi.absolutePath()).isDir())
+            Errore(QStringLiteral("La cartella del file %1 non esiste: %2").arg(fi.fileName(), fi.absolutePath()));
+        m_file = std::make_unique<QSaveFile>(fi.absoluteFilePath());
+        if (!m_file->open(QIODevice::WriteOnly)) {
+            const QString err = m_file->errorString();
+            m_file.reset();
+            Errore(QStringLiteral("Impossibile scrivere il file %1: %2").arg(fi.absoluteFilePath(), err));
+        }
+    }
+    m_aperta = true;
+    m_comp = std::make_unique<TestoFisso::Composizione>(m_imp.testo);
+    const QByteArray inizio = m_comp->Inizio();
+    if (m_file) {
+        if (m_file->write(inizio) != inizio.size())
+            Errore(
+                QStringLiteral("Impossibile scrivere il file %1: %2").arg(m_imp.destinazione, m_file->errorString()));
+    } else {
+        m_dati += inizio;
+    }
+}
+
+void UscitaFissa::Pagina(const PaginaStampa& pagina)
+{
+    const std::vector<RigaCampi>& righe = m_job->Righe();
+    if (m_prossima > righe.size())
+        m_prossima = 0;
+    // Graphic rows are laid on the line by their position across the printable width.
+    const double sin = m_job->MargineSin();
+    const double larg = m_job->LarghezzaPagina() - m_job->MargineSin() - m_job->MargineDes();
+    std::vector<QString> linee;
+    for (; m_prossima < righe.size() && righe[m_prossima].pagina <= pagina.numero; ++m_prossima) {
+        const RigaCampi& r = righe[m_prossima];
+        if (r.caratteri) {
+            linee.push_back(r.campi.empty() ? QString() : r.campi.front().testo);
+            continue;
+        }
+        std::vector<TestoFisso::CampoFisso> campi;
+        for (const CampoRiga& c : r.campi)
+            campi.push_back({ TestoFisso::Colonna(c.x - sin, larg, m_imp.testo.colonne),
+                TestoFisso::Colonna(c.x + c.larghezza - sin, larg, m_imp.testo.colonne), c.testo, c.allineamento,
+                c.numero });
+        linee.push_back(TestoFisso::ComponiRiga({}, std::move(campi)));
+    }
+    const QByteArray dati = m_comp->Pagina(linee);
+    if (m_file) {
+        if (m_file->write(dati) != dati.size())
+            Errore(
+                QStringLiteral("Impossibile scrivere il file %1: %2").arg(m_imp.destinazione, m_file->errorString()));
+    } else {
+        m_dati += dati;
+    }
+}
+
+void UscitaFissa::InviaCoda()
+{
+    const QByteArray coda = m_imp.destinazione.toUtf8();
+    const QByteArray titolo = m_titolo.toUtf8();
+    const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, coda.constData(), titolo.constData(), 0, nullptr);
+    if (id == 0)
+        Errore(QStringLiteral("Impossibile inviare la stampa alla coda %1: %2")
+                   .arg(m_imp.destinazione, QString::fromUtf8(cupsLastErrorString())));
+    auto fallisce = [&](const char* passo) {
+        const QString err = QString::fromUtf8(cupsLastErrorString());
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, coda.constData(), id, 0);
+        Errore(QStringLiteral("Impossibile inviare la stampa alla coda %1 (%2): %3")
+                   .arg(m_imp.destinazione, QLatin1String(passo), err));
+    };
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, coda.constData(), id, titolo.constData(), CUPS_FORMAT_RAW, 1)
+        != HTTP_STATUS_CONTINUE)
+        fallisce("apertura");
+    constexpr qsizetype kBlocco = 64 * 1024;
+    for (qsizetype i = 0; i < m_dati.size(); i += kBlocco)
+        if (cupsWriteRequestData(
+                CUPS_HTTP_DEFAULT, m_dati.constData() + i, size_t(std::min(kBlocco, m_dati.size() - i)))
+            != HTTP_STATUS_CONTINUE)
+            fallisce("invio");
+    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, coda.constData()) != IPP_STATUS_OK)
+        fallisce("chiusura");
+}
+
+void UscitaFissa::Chiudi(bool consegna)
+{
+    if (!m_aperta)
+        return;
+    if (m_job && m_job->InterrompiStampa() != 0)
+        consegna = false;
+    m_aperta = false;
+    std::unique_ptr<QSaveFile> f = std::move(m_file);
+    if (!consegna) {
+        if (f) {
+            f->cancelWriting();
+            f->commit();
+        }
+        m_dati.clear();
+        return;
+    }
+    const QByteArray fine = m_comp->Fine(m_imp.stampante);
+    if (f) {
+        if (f->write(fine) != fine.size() || !f->commit()) {
+            const QString err = f->errorString();
+            f->cancelWriting();
+            f->commit();
+            Errore(QStringLiteral("Impossibile salvare il file %1: %2").arg(m_imp.destinazione, err));
+        }
+        return;
+    }
+    m_dati += fine;
+    InviaCoda();
+    m_dati.clear();
+}
+
+QString UscitaFissa::Descrizione() const
+{
+    return m_imp.stampante ? QStringLiteral("coda di stampa ") + m_imp.destinazione
+                           : QStringLiteral("file ") + QFileInfo(m_imp.destinazione).absoluteFilePath();
+}

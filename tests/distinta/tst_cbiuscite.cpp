@@ -1,0 +1,199 @@
+// telvar-cbi distinta to every file output, read back: CSV and text by Python's strict CSV reader,
+// xlsx by openpyxl, fixed width by its pages, and the raw job as the private CUPS queue received it.
+#include "TempDir.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+// Holds the separator, both qualifiers, a comma and a letter outside ASCII.
+const QString kNome = QStringLiteral("L'Osteria \"Sole; Luna\", Caffè");
+
+struct Esito {
+    int codice = -1;
+    QString out, err;
+};
+
+Esito esegui(const QString& programma, const QStringList& args)
+{
+    QProcess p;
+    p.start(programma, args);
+    p.waitForFinished(120000);
+    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+        QString::fromUtf8(p.readAllStandardError()) };
+}
+
+QString verifica()
+{
+    return qEnvironmentVariable("TELVAR_SOURCE_DIR") + QStringLiteral("/tests/distinta/verifica_uscite.py");
+}
+
+QByteArray leggi(const QString& percorso)
+{
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TstCbiUscite : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        const Esito e
+            = esegui(QStringLiteral(TELVAR_CBI), { QStringLiteral("demo-db"), m_dir.path(QStringLiteral("demo.db")) });
+        QVERIFY2(e.codice == 0, qPrintable(e.err));
+        auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(m_dir.path(QStringLiteral("demo.db")));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral(
+            "UPDATE PianoConti SET Descrizione = ?, RagSoc = ? WHERE Descrizione LIKE 'AUTOTRASPORTI%'"));
+        q.addBindValue(kNome);
+        q.addBindValue(kNome);
+        QVERIFY(q.exec());
+        QCOMPARE(q.numRowsAffected(), 1);
+        q = QSqlQuery();
+        db.close();
+    }
+
+    void testo_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<QString>("sep");
+        QTest::addColumn<QString>("qualificatore");
+        QTest::addColumn<bool>("semplici");
+        QTest::addColumn<QString>("codifica");
+        QTest::newRow("csv ; \"") << "csv"
+                                  << ";"
+                                  << "\"" << false << "cp1252";
+        QTest::newRow("csv , ' numeri semplici") << "csv"
+                                                 << ","
+                                                 << "'" << true << "cp1252";
+        QTest::newRow("csv space nessuno") << "csv"
+                                           << "space"
+                                           << "none" << false << "cp1252";
+        QTest::newRow("txt tab nessuno numeri semplici") << "txt"
+                                                         << "tab"
+                                                         << "none" << true << "utf-8-sig";
+    }
+
+    void testo()
+    {
+        QFETCH(QString, formato);
+        QFETCH(QString, sep);
+        QFETCH(QString, qualificatore);
+        QFETCH(bool, semplici);
+        QFETCH(QString, codifica);
+        const QString out = m_dir.path(QStringLiteral("distinta.") + formato);
+        QStringList args { QStringLiteral("--db"), m_dir.path(QStringLiteral("demo.db")), QStringLiteral("distinta"),
+            QStringLiteral("--year"), QStringLiteral("2025"), QStringLiteral("--subtotals"), QStringLiteral("--out"),
+            out, QStringLiteral("--format"), formato, QStringLiteral("--sep"), sep, QStringLiteral("--qualifier"),
+            qualificatore };
+        if (semplici)
+            args << QStringLiteral("--plain-numbers");
+        Esito e = esegui(QStringLiteral(TELVAR_CBI), args);
+        QVERIFY2(e.codice == 0, qPrintable(e.err));
+        QCOMPARE(e.out.trimmed(), out);
+        // What the strict reader is told is what a spreadsheet is told: no qualifier means "\"".
+        e = esegui(QStringLiteral("/usr/bin/python3"),
+            { verifica(), QStringLiteral("csv"), out, codifica, sep,
+                qualificatore == QLatin1String("none") ? QString() : qualificatore,
+                semplici ? QStringLiteral("1") : QStringLiteral("0"), kNome });
+        QVERIFY2(e.codice == 0, qPrintable(e.err + e.out));
+        const QByteArray dati = leggi(out);
+        QCOMPARE(dati.startsWith("\xEF\xBB\xBF"), formato == QLatin1String("txt"));
+        QVERIFY(dati.contains("\r\n"));
+    }
+
+    void xlsx()
+    {
+        const QString out = m_dir.path(QStringLiteral("distinta.xlsx"));
+        Esito e = esegui(QStringLiteral(TELVAR_CBI),
+            { QStringLiteral("--db"), m_dir.path(QStringLiteral("demo.db")), QStringLiteral("distinta"),
+                QStringLiteral("--year"), QStringLiteral("2025"), QStringLiteral("--out"), out,
+                QStringLiteral("--format"), QStringLiteral("xlsx") });
+        QVERIFY2(e.codice == 0, qPrintable(e.err));
+        e = esegui(QStringLiteral("/usr/bin/python3"), { verifica(), QStringLiteral("xlsx"), out, kNome });
+        QVERIFY2(e.codice == 0, qPrintable(e.err + e.out));
+        // No temporary file of the workbook is left beside it.
+        for (const QString& f : QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(!f.startsWith(QLatin1Char('.')), qPrintable(f));
+    }
+
+    void fissa()
+    {
+        const QByteArray dati = fisso(m_dir.path(QStringLiteral("fissa.txt")), {});
+        QVERIFY(dati.startsWith("\x1b\x0f"));
+        QVERIFY(dati.endsWith("\r\n\x12")); // no form feed after the last page of a file
+        const QList<QByteArray> pagine = dati.mid(2, dati.size() - 3).split('\f');
+        QVERIFY2(pagine.size() >= 3, qPrintable(QString::number(pagine.size())));
+        for (const QByteArray& p : pagine) {
+            QVERIFY(p.endsWith("\r\n"));
+            QList<QByteArray> righe = p.split('\n');
+            righe.removeLast(); // after the last line end
+            QVERIFY2(righe.size() <= 30, qPrintable(QString::number(righe.size())));
+            for (int i = 0; i < 3; ++i)
+                QCOMPARE(righe[i], QByteArray("\r"));
+            for (int i = 1; i <= 2; ++i)
+                QCOMPARE(righe[righe.size() - i], QByteArray("\r"));
+            for (const QByteArray& r : righe)
+                QVERIFY2(r.size() <= 133, r.constData()); // 132 characters and the CR
+        }
+        QVERIFY(dati.contains("Nr.Effetto"));
+        QVERIFY(dati.contains("Totale Euro"));
+        QVERIFY(dati.contains("L'Osteria \"Sole; Luna\""));
+    }
+
+    void codaCups()
+    {
+        const QString cattura = qEnvironmentVariable("TELVAR_CUPS_CAPTURE");
+        if (cattura.isEmpty() || qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+            QSKIP("server CUPS privato non avviato (scripts/services/cups.sh)");
+        const QByteArray file = fisso(m_dir.path(QStringLiteral("riferimento.txt")), {});
+        const QStringList prima = QDir(cattura).entryList({ QStringLiteral("job-*.data") });
+        fisso({}, QStringLiteral("cattura"));
+        QString nuovo;
+        for (int i = 0; i < 100 && nuovo.isEmpty(); ++i) {
+            for (const QString& f : QDir(cattura).entryList({ QStringLiteral("job-*.data") }))
+                if (!prima.contains(f))
+                    nuovo = f;
+            if (nuovo.isEmpty())
+                QTest::qWait(200);
+        }
+        QVERIFY2(!nuovo.isEmpty(), "la coda non ha ricevuto il lavoro");
+        // The same bytes as the file, and a form feed that ejects the last sheet.
+        QCOMPARE(leggi(cattura + QLatin1Char('/') + nuovo), file.chopped(1) + "\f\x12");
+        const QByteArray opts = leggi(cattura + QLatin1Char('/') + nuovo.chopped(5) + QStringLiteral(".opts"));
+        QVERIFY2(opts.contains("Distinta") || opts.contains("title="), opts.constData());
+    }
+
+private:
+    QByteArray fisso(const QString& out, const QString& coda)
+    {
+        QStringList args { QStringLiteral("--db"), m_dir.path(QStringLiteral("demo.db")), QStringLiteral("distinta"),
+            QStringLiteral("--year"), QStringLiteral("2025"), QStringLiteral("--subtotals"), QStringLiteral("--format"),
+            QStringLiteral("fixed"), QStringLiteral("--lines"), QStringLiteral("30"), QStringLiteral("--columns"),
+            QStringLiteral("132"), QStringLiteral("--top"), QStringLiteral("3"), QStringLiteral("--bottom"),
+            QStringLiteral("2"), QStringLiteral("--compress-on"), QStringLiteral("27,15"),
+            QStringLiteral("--compress-off"), QStringLiteral("\\x12") };
+        if (coda.isEmpty())
+            args << QStringLiteral("--out") << out;
+        else
+            args << QStringLiteral("--queue") << coda;
+        const Esito e = esegui(QStringLiteral(TELVAR_CBI), args);
+        if (e.codice != 0)
+            qWarning() << e.err;
+        return coda.isEmpty() ? leggi(out) : QByteArray();
+    }
+
+    TempDir m_dir;
+};
+
+QTEST_MAIN(TstCbiUscite)
+#include "tst_cbiuscite.moc"

@@ -1,0 +1,70 @@
+"""Reads back the bills list written by telvar-cbi as a spreadsheet would: a strict CSV parser,
+or openpyxl for xlsx. Prints "ok" or raises with what is wrong."""
+import csv
+import re
+import sys
+
+
+def centesimi(testo):
+    return int(testo.replace(".", "").replace(",", ""))
+
+
+def verifica_csv(percorso, codifica, sep, qualificatore, semplici, nome):
+    sep = {"tab": "\t", "space": " "}.get(sep, sep)
+    with open(percorso, encoding=codifica, newline="") as f:
+        righe = list(csv.reader(f, delimiter=sep, quotechar=qualificatore or '"', strict=True))
+    intestazioni = [r for r in righe if r and r[0] == "Nr.Effetto"]
+    assert len(intestazioni) == 1, f"titoli delle colonne scritti {len(intestazioni)} volte"
+    importo = r"^\d+,\d\d$" if semplici else r"^\d{1,3}(\.\d{3})*,\d\d$"
+    nomi, somma, distinte = [], 0, 0
+    for r in righe:
+        if r and re.match(r"^\d+$", r[0]) and len(r) > 3:
+            assert re.match(r"^\d\d/\d\d/\d{4}$", r[1]), r
+            assert re.match(importo, r[2]), r
+            somma += centesimi(r[2])
+            nomi.append(r[3])
+        elif r and r[0] == "Totale Euro":
+            assert re.match(importo, r[2]), r
+            assert centesimi(r[2]) == somma, (r, somma)
+            somma = 0
+            distinte += 1
+    assert nome in nomi, (nome, nomi)
+    assert distinte >= 2, distinte
+    print("ok", len(righe))
+
+
+def verifica_xlsx(percorso, nome):
+    import datetime
+    import openpyxl
+
+    ws = openpyxl.load_workbook(percorso).active
+    intestazioni = [r for r in ws.iter_rows() if r[0].value == "Nr.Effetto"]
+    assert len(intestazioni) == 1, len(intestazioni)
+    assert all(c.font.b for c in intestazioni[0] if c.value), "titoli delle colonne non in grassetto"
+    somma, distinte, nomi = 0, 0, []
+    for r in ws.iter_rows():
+        a = r[0].value
+        if isinstance(a, (int, float)) and not isinstance(a, bool):
+            assert isinstance(r[1].value, datetime.datetime), r[1].value
+            assert r[1].number_format == "dd/mm/yyyy", r[1].number_format
+            assert isinstance(r[2].value, (int, float)), r[2].value
+            assert r[2].number_format == "#,##0.00", r[2].number_format
+            somma += round(r[2].value * 100)
+            nomi.append(r[3].value)
+        elif a == "Totale Euro":
+            assert isinstance(r[2].value, (int, float)), r[2].value
+            assert round(r[2].value * 100) == somma, (r[2].value, somma)
+            assert r[0].font.b and r[2].font.b, "totale non in grassetto"
+            somma = 0
+            distinte += 1
+    assert nome in nomi, (nome, nomi)
+    assert distinte >= 2, distinte
+    assert ws.column_dimensions["D"].width > ws.column_dimensions["A"].width
+    print("ok", ws.max_row)
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "csv":
+        verifica_csv(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6] == "1", sys.argv[7])
+    else:
+        verifica_xlsx(sys.argv[2], sys.argv[3])

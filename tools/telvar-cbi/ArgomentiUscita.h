@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class OpzSta;
+
+// The file outputs of the printed reports from the command line:
+// --out FILE --format csv|txt|xlsx|fixed [--sep tab|;|,|space] [--qualifier none|'|"] [--plain-numbers]
+// fixed width: [--lines N] [--columns N] [--top N] [--bottom N] [--compress-on SEQ] [--compress-off SEQ]
+// [--queue NAME] (a raw job to that CUPS queue instead of the file).
+struct ArgomentiUscita {
+    QString out, formato, sep, qualificatore, coda;
+    QString righe, colonne, alto, basso, inizioComp, fineComp;
+    bool numeriSemplici = false;
+    bool usata = false; // one of the options was given
+
+    // Consumes args[i] (and its value) when it is one of these options; errore tells what is wrong.
+    bool Leggi(const QStringList& args, int& i, QString& errore);
+    // Checks them together and fills the options record; an empty text when fine.
+    QString Applica(OpzSta& opz) const;
+    // Where the output went, for the line printed on success.
+    QString Destinazione() const;
+};
