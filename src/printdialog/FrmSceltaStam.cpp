@@ -3,6 +3,7 @@
 #include "FinestraTelvar.h"
 #include "FrmParPdfEmail.h"
 #include "PdfEmail.h"
+#include "SceltaFile.h"
 
 #include "ContestoStampa.h"
 #include "ErroreTelvar.h"
@@ -1000,33 +1001,16 @@ void FrmSceltaStam::FissaLasciata(QLineEdit* campo)
 
 void FrmSceltaStam::ComFile_Click()
 {
-    ogOpzSta->VideoDiretto = false;
-    QFileDialog dlg(this, QStringLiteral("Nome del file di stampa"), ogOpzSta->PathDefault);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    const QStringList filtri = { QStringLiteral("Compatibile Excel (*.csv *.txt)"), QStringLiteral("Testo (*.txt)") };
-    dlg.setNameFilters(filtri);
-    dlg.selectNameFilter(filtri.value(ogOpzSta->FileForm == 1 ? 1 : 0));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    if (!SceltaFile::ScegliFileStampa(this, *ogOpzSta))
         return;
-    ogOpzSta->FileName = dlg.selectedFiles().constFirst();
-    ogOpzSta->FileForm = qint16(qMax(0, int(filtri.indexOf(dlg.selectedNameFilter()))));
     VisParFrame();
     VisStaAttuale();
 }
 
 void FrmSceltaStam::ComFisFile_Click()
 {
-    ogOpzSta->VideoDiretto = false;
-    QFileDialog dlg(this, QStringLiteral("Nome del file di stampa"), ogOpzSta->PathDefault);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setNameFilter(QStringLiteral("Testo (*.txt)"));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    if (!SceltaFile::ScegliFileFisso(this, *ogOpzSta))
         return;
-    ogOpzSta->FisFileName = dlg.selectedFiles().constFirst();
-    // A file chosen after a printer queue: the text goes to the file.
-    ogOpzSta->FisStampante = false;
     LabFileStampaFis->setText(ogOpzSta->FisFileName);
     VisStaAttuale();
 }

@@ -651,7 +651,7 @@ void TestFrmSceltaStam::sceltaDelFile()
     rispondiFile(QString());
     clicca(dlg.ComFile);
     QCOMPARE(a.opz.FileName, QStringLiteral("/vecchio.csv"));
-    rispondiFile(a.dir.path(QStringLiteral("distinta.txt")), 1);
+    rispondiFile(a.dir.path(QStringLiteral("distinta.txt")), 2); // "Testo" (after xlsx and csv)
     clicca(dlg.ComFile);
     QCOMPARE(a.opz.FileName, a.dir.path(QStringLiteral("distinta.txt")));
     QCOMPARE(a.opz.FileForm, qint16(1));
