@@ -304,8 +304,7 @@ bool StRiBa::Scarico_ChiudiFile()
 {
     try {
         if (m_file && !m_file->commit())
-            throw ErroreTelvar(75, QStringLiteral("Impossibile scrivere il file %1: %2").arg(osNomeFile, m_file->errorString()),
-                               QStringLiteral("StRiBa"));
+            throw Gen::ErroreScrittura(osNomeFile, m_file->errorString(), QStringLiteral("StRiBa"));
         m_file.reset();
         m_fileAperto = false;
         return true;
@@ -333,7 +332,7 @@ void StRiBa::ScriviRecord(const QString& testo, bool segnalato)
                            QStringLiteral("StRiBa"));
     b += "\r\n";
     if (m_file->write(b) != b.size())
-        throw ErroreTelvar(75, m_file->errorString(), QStringLiteral("StRiBa"));
+        throw Gen::ErroreScrittura(osNomeFile, m_file->errorString(), QStringLiteral("StRiBa"));
     ++m_record;
 }
 

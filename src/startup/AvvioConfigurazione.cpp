@@ -2,6 +2,7 @@
 
 #include "Avvio.h"
 #include "AvvioDatabase.h"
+#include "Database.h"
 #include "IniFile.h"
 #include "MenuLink.h"
 #include "messaggi/MessaggiQt.h"
@@ -22,7 +23,7 @@ public:
             m_avvio.MostraVersione(true, true);
         FrmConn* f = m_avvio.Connessione();
         f->setWindowTitle(didascalia);
-        f->txtNomeDb->setText(m_avvio.Stato().osNomeDb);
+        f->txtNomeDb->setText(MascheraPassword(m_avvio.Stato().osNomeDb));
         f->show();
         f->repaint();
     }

@@ -19,11 +19,14 @@ int controlla(const OpzioniGlobali&, const QStringList& args)
         err << "telvar-cbi check: impossibile leggere " << args.first() << ": " << f.errorString() << "\n";
         return 2;
     }
-    const QStringList trovati = ControlloCbi::Controlla(f.readAll());
+    // Streamed, with the findings kept capped: any file is checked in bounded memory.
+    const ControlloCbi::Esito esito = ControlloCbi::Controlla(f);
     QTextStream out(stdout);
-    for (const QString& t : trovati)
+    for (const QString& t : esito.segnalazioni)
         out << args.first() << ": " << t << "\n";
-    return trovati.isEmpty() ? 0 : 1;
+    if (esito.altre > 0)
+        out << args.first() << ": ... e altre " << esito.altre << " segnalazioni non mostrate\n";
+    return esito.segnalazioni.isEmpty() ? 0 : 1;
 }
 
 const RegistraComando registra("check", "check FILE", controlla);
