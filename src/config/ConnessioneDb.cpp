@@ -216,8 +216,7 @@ std::unique_ptr<ConnessioneDiretta> ConnessioneDb::ApriDbDao(
         const QString t = db.lastError().text();
         db = QSqlDatabase();
         throw ErroreTelvar(ErrDb::ConnessioneOdbc,
-            QStringLiteral("Apertura diretta del database non riuscita: %1")
-                .arg(MascheraPassword(t)),
+            QStringLiteral("Apertura diretta del database non riuscita: %1").arg(MascheraPassword(t)),
             QStringLiteral("ApriDbDao"));
     }
     return diretta;

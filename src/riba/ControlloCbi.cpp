@@ -360,8 +360,7 @@ Esito Controlla(QIODevice& file, int massimo)
         }
     }
     if (pos != 0)
-        nota(ultimoCorpo,
-            QStringLiteral("ultima ricevuta incompleta: manca il record %1").arg(ordine[pos]));
+        nota(ultimoCorpo, QStringLiteral("ultima ricevuta incompleta: manca il record %1").arg(ordine[pos]));
 
     // Header and trailer.
     if (testa.tipo() == QLatin1String("IB") || rid) {
@@ -394,7 +393,6 @@ Esito Controlla(QIODevice& file, int massimo)
     }
     return esito;
 }
-
 
 QStringList Controlla(const QByteArray& dati)
 {

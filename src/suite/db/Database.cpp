@@ -36,8 +36,8 @@ QString StringaConnessione(const QString& nome)
 
 QString MascheraPassword(const QString& testo)
 {
-    static const QRegularExpression re(
-        QStringLiteral(R"(\b(PWD|PASSWORD)(\s*=\s*)(\{(?:[^}]|\}\})*\}?|[^;]*))"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral(R"(\b(PWD|PASSWORD)(\s*=\s*)(\{(?:[^}]|\}\})*\}?|[^;]*))"),
+        QRegularExpression::CaseInsensitiveOption);
     QString t = testo;
     return t.replace(re, QStringLiteral("\\1\\2***"));
 }
@@ -275,7 +275,8 @@ struct Database::Impl {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(nomeQt());
             if (ErrDb::EBloccato(t))
-                throw ErroreTelvar(ErrDb::Bloccato, ErrDb::TestoBloccato(nome), QStringLiteral("Database.ApriDatabase"));
+                throw ErroreTelvar(
+                    ErrDb::Bloccato, ErrDb::TestoBloccato(nome), QStringLiteral("Database.ApriDatabase"));
             throw ErroreTelvar(ErrDb::NonUnDatabase,
                 QStringLiteral("Impossibile aprire il database '%1': %2").arg(MascheraPassword(nome), t),
                 QStringLiteral("Database.ApriDatabase"));
@@ -290,7 +291,8 @@ struct Database::Impl {
             QSqlDatabase::removeDatabase(nomeQt());
             // Held by another writer past the wait: that is not a damaged or foreign file.
             if (ErrDb::EBloccato(t))
-                throw ErroreTelvar(ErrDb::Bloccato, ErrDb::TestoBloccato(nome), QStringLiteral("Database.ApriDatabase"));
+                throw ErroreTelvar(
+                    ErrDb::Bloccato, ErrDb::TestoBloccato(nome), QStringLiteral("Database.ApriDatabase"));
             throw ErroreTelvar(ErrDb::NonUnDatabase,
                 QStringLiteral("Formato di database non riconosciuto: '%1' (%2).").arg(MascheraPassword(nome), t),
                 QStringLiteral("Database.ApriDatabase"));
@@ -475,7 +477,8 @@ int Database::Esegui(const QString& connessione, const QString& sql, int opzione
     QSqlQuery q(db);
     if (!q.exec(testo))
         throw ErroreTelvar(numeroErrore(q.lastError()),
-            descrizioneErrore(db, q.lastError(), QStringLiteral("Esecuzione di \"%1\" non riuscita").arg(abbreviato(sql))),
+            descrizioneErrore(
+                db, q.lastError(), QStringLiteral("Esecuzione di \"%1\" non riuscita").arg(abbreviato(sql))),
             QStringLiteral("Database.Esegui"));
     return q.numRowsAffected();
 }
@@ -587,10 +590,12 @@ void Database::ConfrontaConteggio(const QString& connessione, const QString& tab
     const QString conIndici = TraduttoreJet::Traduci(
         QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(tabella, condizione), DialettoSql::SQLite);
     QString senzaIndici = conIndici;
-    static const QRegularExpression da(QStringLiteral(R"(\bFROM\s+("?\w+"?))"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression da(
+        QStringLiteral(R"(\bFROM\s+("?\w+"?))"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = da.match(senzaIndici);
     if (!m.hasMatch())
-        throw ErroreTelvar(ErrDb::IstruzioneFallita, QStringLiteral("Conteggio di controllo non composto: %1").arg(conIndici),
+        throw ErroreTelvar(ErrDb::IstruzioneFallita,
+            QStringLiteral("Conteggio di controllo non composto: %1").arg(conIndici),
             QStringLiteral("Database.ConfrontaConteggio"));
     senzaIndici.insert(m.capturedEnd(), QStringLiteral(" NOT INDEXED"));
     const QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);

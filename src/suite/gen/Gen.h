@@ -84,8 +84,8 @@ int RiparaDatabase(const QString& nomeDb);
 
 // ---- Files ----------------------------------------------------------------------------------
 namespace ErrDisco {
-constexpr long Pieno = 61; // disk full
-constexpr long Scrittura = 75; // path/file access error
+    constexpr long Pieno = 61; // disk full
+    constexpr long Scrittura = 75; // path/file access error
 }
 // The error of a failed write of file: disk full (61) naming the folder when its disk has no room
 // left, else 75 with the system's text.

@@ -16,10 +16,11 @@ ErroreTelvar ErroreScrittura(const QString& file, const QString& erroreSistema, 
     const QStorageInfo disco(fi.absolutePath());
     if (disco.isValid() && disco.bytesAvailable() >= 0 && disco.bytesAvailable() < kSpazioMinimo)
         return ErroreTelvar(ErrDisco::Pieno,
-            QStringLiteral("Disco pieno: nella cartella %1 non c'è più spazio per il file %2").arg(cartella, fi.fileName()),
+            QStringLiteral("Disco pieno: nella cartella %1 non c'è più spazio per il file %2")
+                .arg(cartella, fi.fileName()),
             sorgente);
-    return ErroreTelvar(ErrDisco::Scrittura, QStringLiteral("Impossibile scrivere il file %1: %2").arg(file, erroreSistema),
-        sorgente);
+    return ErroreTelvar(
+        ErrDisco::Scrittura, QStringLiteral("Impossibile scrivere il file %1: %2").arg(file, erroreSistema), sorgente);
 }
 
 } // namespace Gen

@@ -2,13 +2,13 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QSet>
 #include <QJsonObject>
 #include <QList>
 #include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QVariant>
 #include <functional>
 

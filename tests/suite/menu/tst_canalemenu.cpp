@@ -311,8 +311,8 @@ void TestCanaleMenu::raffica()
         QByteArray raffica;
         for (int i = 0; i < kFrame; ++i)
             raffica += Frame(i % 3 == 0 ? QByteArray("{non json")
-                                        : i % 3 == 1 ? QByteArray(R"({"t":"rep","id":7,"ok":true,"res":"x"})")
-                                                     : QByteArray(R"({"t":"req","op":"LeggiValore","args":[]})"));
+                    : i % 3 == 1        ? QByteArray(R"({"t":"rep","id":7,"ok":true,"res":"x"})")
+                                        : QByteArray(R"({"t":"req","op":"LeggiValore","args":[]})"));
         grezzo.write(raffica);
         grezzo.write(Frame(RichiestaValida));
         QByteArray buffer;
