@@ -12,7 +12,7 @@ namespace {
 
 const QString kLf = QStringLiteral("\n");
 
-bool eFonteDati(const QString& nome) { return ENomeOdbc(nome) && nome.left(5).toUpper() != QLatin1String("ODBC;"); }
+bool eFonteDati(const QString& nome) { return ENomeOdbc(nome) && !EStringaConnessione(nome); }
 
 QAtomicInt contatoreDiretta;
 
@@ -81,7 +81,7 @@ ConnessioneDb::Esito ConnessioneDb::Recupero(const QString& nomeDb)
 {
     const ErroreTelvar e = ErroreTelvar::Corrente();
     if (e.Numero() == ErrDb::NonUnDatabase) {
-        const int r = m_msg.MsgBox(QStringLiteral("Errore nell'apertura del database ") + nomeDb + kLf
+        const int r = m_msg.MsgBox(QStringLiteral("Errore nell'apertura del database ") + MascheraPassword(nomeDb) + kLf
                 + QStringLiteral("Vuoi tentare di recuperarlo"),
             StileMsg::OkAnnulla | StileMsg::Domanda);
         if (r == StileMsg::RispOk && Gen::RiparaDatabase(nomeDb) == 0)
@@ -191,10 +191,10 @@ std::unique_ptr<ConnessioneDiretta> ConnessioneDb::ApriDbDao(
     const QString nomeQt = QStringLiteral("telvar-diretta-%1").arg(contatoreDiretta.fetchAndAddOrdered(1));
     const bool conUtente = !Gen::Vuoto(utente);
     QSqlDatabase db;
-    if (nomeDb.left(5).toUpper() == QLatin1String("ODBC;")) {
+    if (EStringaConnessione(nomeDb)) {
         // A complete connect string carries its own credentials.
         db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nomeQt);
-        db.setDatabaseName(nomeDb.mid(5));
+        db.setDatabaseName(StringaConnessione(nomeDb).mid(5));
     } else if (ENomeOdbc(nomeDb)) {
         // ".dsn" file or data source name: the driver builds FILEDSN= / DSN= with UID and PWD.
         db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nomeQt);
@@ -216,8 +216,7 @@ std::unique_ptr<ConnessioneDiretta> ConnessioneDb::ApriDbDao(
         const QString t = db.lastError().text();
         db = QSqlDatabase();
         throw ErroreTelvar(ErrDb::ConnessioneOdbc,
-            QStringLiteral("Apertura diretta del database non riuscita: %1")
-                .arg(t.section(QLatin1String("PWD="), 0, 0)),
+            QStringLiteral("Apertura diretta del database non riuscita: %1").arg(MascheraPassword(t)),
             QStringLiteral("ApriDbDao"));
     }
     return diretta;

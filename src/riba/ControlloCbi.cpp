@@ -2,7 +2,11 @@
 
 #include "Gen.h"
 
+#include <QBuffer>
 #include <QList>
+
+#include <algorithm>
+#include <limits>
 
 namespace ControlloCbi {
 
@@ -49,7 +53,7 @@ namespace {
     qint64 ValoreImporto(const QString& s) { return s.toLongLong(); }
 
     struct Record {
-        int riga = 0;
+        qint64 riga = 0;
         QString t;
         QString tipo() const { return t.mid(1, 2); }
         QString campo(int da, int a) const { return t.mid(da - 1, a - da + 1); }
@@ -114,54 +118,129 @@ bool IbanValido(const QString& ibanGrezzo)
     return !iban.startsWith(QLatin1String("IT")) || (iban.size() == 27 && CinValido(iban.mid(4)));
 }
 
-QStringList Controlla(const QByteArray& dati)
-{
-    QStringList out;
-    auto nota = [&out](int riga, const QString& testo) { out << QStringLiteral("riga %1: %2").arg(riga).arg(testo); };
+namespace {
 
-    // Records and their line ends.
-    QList<Record> recs;
-    int riga = 0;
-    qsizetype inizio = 0;
-    while (inizio < dati.size()) {
-        ++riga;
-        qsizetype fine = dati.indexOf('\n', inizio);
-        QByteArray linea;
-        if (fine < 0) {
-            linea = dati.mid(inizio);
-            inizio = dati.size();
-            nota(riga, QStringLiteral("record non terminato da CR LF"));
-        } else {
-            linea = dati.mid(inizio, fine - inizio);
-            inizio = fine + 1;
-            if (linea.endsWith('\r'))
-                linea.chop(1);
-            else
-                nota(riga, QStringLiteral("record terminato da LF senza CR"));
+    // One line of the file read in a stream: its first 120 characters and what the checks need
+    // of the rest, so that memory stays bounded whatever the line's length.
+    struct Linea {
+        QByteArray testa; // at most 121 bytes, the final CR of a CR LF left out
+        qint64 lunghezza = 0; // without its line end
+        bool lf = false; // ended by LF
+        bool crFinale = false; // the byte before LF was CR
+        qint64 cr = 0; // CRs in the line, the final one included
+    };
+
+    class Lettore {
+    public:
+        explicit Lettore(QIODevice& f)
+            : m_f(f)
+        {
         }
-        if (linea.contains('\r'))
-            nota(riga, QStringLiteral("carattere CR dentro il record"));
-        if (linea.size() != 120)
-            nota(riga, QStringLiteral("record di %1 caratteri invece di 120").arg(linea.size()));
-        recs << Record { riga, Gen::DecodificaWindows1252(linea).leftJustified(120, QLatin1Char(' ')) };
-    }
-    if (recs.isEmpty()) {
-        out << QStringLiteral("file vuoto");
-        return out;
+
+        bool Prossima(Linea& l)
+        {
+            l = Linea();
+            bool letto = false;
+            for (;;) {
+                if (m_pos >= m_buf.size()) {
+                    m_buf = m_f.read(1 << 16);
+                    m_pos = 0;
+                    if (m_buf.isEmpty())
+                        break;
+                }
+                letto = true;
+                const qsizetype nl = m_buf.indexOf('\n', m_pos);
+                const qsizetype fine = nl < 0 ? m_buf.size() : nl;
+                if (fine > m_pos) {
+                    const qsizetype n = fine - m_pos;
+                    const char* p = m_buf.constData() + m_pos;
+                    if (l.testa.size() < 122)
+                        l.testa.append(p, qMin<qsizetype>(n, 122 - l.testa.size()));
+                    l.cr += std::count(p, p + n, '\r');
+                    l.crFinale = p[n - 1] == '\r';
+                    l.lunghezza += n;
+                }
+                if (nl >= 0) {
+                    m_pos = nl + 1;
+                    l.lf = true;
+                    break;
+                }
+                m_pos = m_buf.size();
+            }
+            if (!letto)
+                return false;
+            if (l.lf && l.crFinale) {
+                --l.lunghezza;
+                --l.cr;
+                if (l.testa.size() > l.lunghezza)
+                    l.testa.truncate(l.lunghezza);
+            }
+            return true;
+        }
+
+    private:
+        QIODevice& m_f;
+        QByteArray m_buf;
+        qsizetype m_pos = 0;
+    };
+
+    Record RecordDi(qint64 riga, const Linea& l)
+    {
+        return Record { riga, Gen::DecodificaWindows1252(l.testa.left(120)).leftJustified(120, QLatin1Char(' ')) };
     }
 
-    // Variant from the header, and the record order of a receipt.
-    const Record& testa = recs.first();
-    const Record& coda = recs.last();
+} // namespace
+
+Esito Controlla(QIODevice& file, int massimo)
+{
+    Esito esito;
+    QStringList& out = esito.segnalazioni;
+    auto nota = [&](qint64 riga, const QString& testo) {
+        if (out.size() < massimo)
+            out << QStringLiteral("riga %1: %2").arg(riga).arg(testo);
+        else
+            ++esito.altre;
+    };
+    const qint64 inizioFile = file.pos();
+
+    // First pass: records and their line ends; the header, the trailer and the variant.
+    qint64 riga = 0;
+    Record testa;
+    Linea ultimaLinea;
+    bool sepa = false;
+    {
+        Lettore lettore(file);
+        Linea l;
+        while (lettore.Prossima(l)) {
+            ++riga;
+            if (!l.lf)
+                nota(riga, QStringLiteral("record non terminato da CR LF"));
+            else if (!l.crFinale)
+                nota(riga, QStringLiteral("record terminato da LF senza CR"));
+            if (l.cr > 0)
+                nota(riga, QStringLiteral("carattere CR dentro il record"));
+            if (l.lunghezza != 120)
+                nota(riga, QStringLiteral("record di %1 caratteri invece di 120").arg(l.lunghezza));
+            if (riga == 1)
+                testa = RecordDi(riga, l);
+            const QByteArray tipo = l.testa.mid(1, 2);
+            sepa = sepa || tipo == "16" || tipo == "17";
+            ultimaLinea = l;
+        }
+    }
+    const qint64 numRecord = riga;
+    const Record coda = RecordDi(riga, ultimaLinea);
+    if (numRecord == 0) {
+        out << QStringLiteral("file vuoto");
+        return esito;
+    }
+
     const bool rid = testa.tipo() == QLatin1String("IR");
     if (testa.tipo() != QLatin1String("IB") && !rid)
         nota(
             testa.riga, QStringLiteral("il primo record non è una testata IB o IR (trovato \"%1\")").arg(testa.tipo()));
-    if (coda.tipo() != QLatin1String("EF") || recs.size() < 2)
+    if (coda.tipo() != QLatin1String("EF") || numRecord < 2)
         nota(coda.riga, QStringLiteral("l'ultimo record non è una coda EF (trovato \"%1\")").arg(coda.tipo()));
-    bool sepa = false;
-    for (const Record& r : recs)
-        sepa = sepa || r.tipo() == QLatin1String("16") || r.tipo() == QLatin1String("17");
     QStringList ordine;
     if (!rid)
         ordine = { "14", "20", "30", "40", "50", "51", "70" };
@@ -177,9 +256,19 @@ QStringList Controlla(const QByteArray& dati)
     int pos = 0; // next expected position in the order of a receipt
     QString progressivo; // of the receipt being read
     bool secondo60 = false;
-    const int ultimoCorpo = coda.tipo() == QLatin1String("EF") ? recs.size() - 1 : recs.size();
-    for (int i = 1; i < ultimoCorpo; ++i) {
-        const Record& r = recs[i];
+    const qint64 ultimoCorpo = coda.tipo() == QLatin1String("EF") ? numRecord - 1 : numRecord;
+
+    // Second pass: the body records, one at a time.
+    if (!file.seek(inizioFile)) {
+        out << QStringLiteral("file non rileggibile: %1").arg(file.errorString());
+        return esito;
+    }
+    Lettore lettore(file);
+    Linea l;
+    for (qint64 i = 0; i < ultimoCorpo && lettore.Prossima(l); ++i) {
+        if (i == 0)
+            continue;
+        const Record r = RecordDi(i + 1, l);
         QString tipo = r.tipo();
         if (tipo == QLatin1String("IB") || tipo == QLatin1String("IR") || tipo == QLatin1String("EF")) {
             nota(r.riga, QStringLiteral("record %1 fuori posto").arg(tipo));
@@ -271,8 +360,7 @@ QStringList Controlla(const QByteArray& dati)
         }
     }
     if (pos != 0)
-        nota(recs[ultimoCorpo - 1].riga,
-            QStringLiteral("ultima ricevuta incompleta: manca il record %1").arg(ordine[pos]));
+        nota(ultimoCorpo, QStringLiteral("ultima ricevuta incompleta: manca il record %1").arg(ordine[pos]));
 
     // Header and trailer.
     if (testa.tipo() == QLatin1String("IB") || rid) {
@@ -281,7 +369,7 @@ QStringList Controlla(const QByteArray& dati)
         if (!QDate::fromString(testa.campo(14, 19), QStringLiteral("ddMMyy")).isValid())
             nota(testa.riga, QStringLiteral("data di creazione non valida \"%1\"").arg(testa.campo(14, 19)));
     }
-    if (coda.tipo() == QLatin1String("EF") && recs.size() >= 2) {
+    if (coda.tipo() == QLatin1String("EF") && numRecord >= 2) {
         const struct {
             int da, a;
             const char* nome;
@@ -300,10 +388,18 @@ QStringList Controlla(const QByteArray& dati)
         else if (ValoreImporto(tot) != totale)
             nota(coda.riga,
                 QStringLiteral("totale della coda %1, somma degli importi %2").arg(ValoreImporto(tot)).arg(totale));
-        if (!Cifre(nrec) || nrec.toLong() != recs.size())
-            nota(coda.riga, QStringLiteral("numero record della coda \"%1\", nel file %2").arg(nrec).arg(recs.size()));
+        if (!Cifre(nrec) || nrec.toLong() != numRecord)
+            nota(coda.riga, QStringLiteral("numero record della coda \"%1\", nel file %2").arg(nrec).arg(numRecord));
     }
-    return out;
+    return esito;
+}
+
+QStringList Controlla(const QByteArray& dati)
+{
+    QByteArray copia = dati;
+    QBuffer b(&copia);
+    b.open(QIODevice::ReadOnly);
+    return Controlla(b, std::numeric_limits<int>::max()).segnalazioni;
 }
 
 } // namespace ControlloCbi

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +10,14 @@
 // fiscal code).
 namespace ControlloCbi {
 
+// Findings of a file read as a stream, two passes, in memory bounded whatever its size: at most
+// massimo findings are kept, the others only counted.
+struct Esito {
+    QStringList segnalazioni;
+    qint64 altre = 0;
+};
+Esito Controlla(QIODevice& file, int massimo = 1000);
+// Every finding of a file in memory.
 QStringList Controlla(const QByteArray& dati);
 
 // Check characters, public for the tests.

@@ -1,6 +1,7 @@
 #include "FileProvvisorio.h"
 
 #include "ErroreTelvar.h"
+#include "Gen.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -72,7 +73,7 @@ void FileProvvisorio::Scrivi(const QByteArray& dati)
     if (!m_file)
         errore(QStringLiteral("File %1 non aperto").arg(m_finale));
     if (m_file->write(dati) != dati.size())
-        errore(QStringLiteral("Impossibile scrivere il file %1: %2").arg(m_finale, m_file->errorString()));
+        throw Gen::ErroreScrittura(m_finale, m_file->errorString(), QStringLiteral("FileProvvisorio"));
 }
 
 void FileProvvisorio::Sincronizza()
@@ -80,9 +81,9 @@ void FileProvvisorio::Sincronizza()
     if (!m_file)
         errore(QStringLiteral("File %1 non aperto").arg(m_finale));
     if (!m_file->flush())
-        errore(QStringLiteral("Impossibile scrivere il file %1: %2").arg(m_finale, m_file->errorString()));
+        throw Gen::ErroreScrittura(m_finale, m_file->errorString(), QStringLiteral("FileProvvisorio"));
     if (::fsync(m_file->handle()) != 0)
-        errore(QStringLiteral("Impossibile scrivere il file %1: %2").arg(m_finale, errnoTesto()));
+        throw Gen::ErroreScrittura(m_finale, errnoTesto(), QStringLiteral("FileProvvisorio"));
 }
 
 void FileProvvisorio::Pubblica()

@@ -4,6 +4,7 @@
 #include "ErroreTelvar.h"
 #include "FileProvvisorio.h"
 #include "Gen.h"
+#include "IntegritaDitta.h"
 #include "Messaggi.h"
 #include "NumerazioneRiBa.h"
 #include "Query.h"
@@ -515,6 +516,18 @@ void StRiBa::AvviaScarico()
     m_fileAperto = false;
     AzzeraCorsa();
     m_esito = Esito::Nessuno;
+
+    // A damaged company file reads short: make sure of it before anything is written or numbered.
+    if (oiFile == 1
+        && !ControllaDatabaseDitta(*m_amb.db, m_amb.connessione, *m_amb.messaggi, QStringLiteral("Scadenze"),
+            QStringLiteral("Scadenze.NumDist = ") + Sql(qlonglong(olNumDist), TipoValore::Lungo)
+                + QStringLiteral(" AND year(Scadenze.DataDist) = ")
+                + Sql(Gen::ConvertiData(otDataDist).year(), TipoValore::Intero)
+                + QStringLiteral(" AND Scadenze.BanPresEffetti is not null"),
+            Prefisso(QStringLiteral("Errore durante lo scarico su file ")))) {
+        m_esito = Esito::Fermato;
+        return;
+    }
 
     Query q;
     QString k;

@@ -28,7 +28,8 @@ QString Pulisci(const QString& v)
             ++i;
         } else if (c.isSurrogate()) {
             r += QLatin1Char('?');
-        } else if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+        } else if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f)) {
+            // C0 and C1 controls (the five bytes Windows-1252 leaves undefined among them).
             r += QLatin1Char(' ');
         } else {
             r += c;

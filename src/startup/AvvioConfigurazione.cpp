@@ -2,6 +2,7 @@
 
 #include "Avvio.h"
 #include "AvvioDatabase.h"
+#include "Database.h"
 #include "DlgAiuto.h"
 #include "FinestraTelvar.h"
 #include "IniFile.h"
@@ -24,7 +25,7 @@ public:
             m_avvio.MostraVersione(true, true);
         FrmConn* f = m_avvio.Connessione();
         f->setWindowTitle(didascalia);
-        f->txtNomeDb->setText(m_avvio.Stato().osNomeDb);
+        f->txtNomeDb->setText(MascheraPassword(m_avvio.Stato().osNomeDb));
         f->show();
         f->repaint();
     }

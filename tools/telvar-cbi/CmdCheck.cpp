@@ -29,21 +29,28 @@ int controlla(const OpzioniGlobali&, const QStringList& args)
         err << "telvar-cbi check: impossibile leggere " << file << ": " << f.errorString() << "\n";
         return 2;
     }
-    const QByteArray dati = f.readAll();
-    QStringList trovati;
-    if (ControlloSdd::SembraXml(dati)) {
+    // A CBI file is checked as a stream, its findings capped: any file in bounded memory. An XML
+    // message is read whole (its size is that of a batch).
+    if (ControlloSdd::SembraXml(f.peek(4096))) {
+        const QByteArray dati = f.readAll();
+        QStringList trovati;
         if (!schemi.isEmpty())
             trovati << ControlloSdd::ValidaSchema(file, schemi);
         else
             err << "telvar-cbi check: schema XSD non verificato (--schema CARTELLA o TELVAR_SCHEMI_SDD)\n";
         trovati << ControlloSdd::Controlla(dati);
-    } else {
-        trovati = ControlloCbi::Controlla(dati);
+        QTextStream out(stdout);
+        for (const QString& t : trovati)
+            out << file << ": " << t << "\n";
+        return trovati.isEmpty() ? 0 : 1;
     }
+    const ControlloCbi::Esito esito = ControlloCbi::Controlla(f);
     QTextStream out(stdout);
-    for (const QString& t : trovati)
+    for (const QString& t : esito.segnalazioni)
         out << file << ": " << t << "\n";
-    return trovati.isEmpty() ? 0 : 1;
+    if (esito.altre > 0)
+        out << file << ": ... e altre " << esito.altre << " segnalazioni non mostrate\n";
+    return esito.segnalazioni.isEmpty() ? 0 : 1;
 }
 
 const RegistraComando registra("check", "check [--schema CARTELLA] FILE   (CBI RiBa/RID o SDD XML)", controlla);

@@ -4,6 +4,7 @@
 #include "TraduttoreJet.h"
 
 #include <QAtomicInt>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -16,9 +17,49 @@
 #include <sql.h>
 #include <sqlext.h>
 
-bool ENomeOdbc(const QString& nome)
+bool EStringaConnessione(const QString& nome)
 {
     if (nome.left(5).toUpper() == QLatin1String("ODBC;"))
+        return true;
+    // Typed without its prefix: still a connect string when it names a driver, source or server.
+    static const QRegularExpression re(
+        QStringLiteral(R"((^|;)\s*(DRIVER|DSN|FILEDSN|SERVER)\s*=)"), QRegularExpression::CaseInsensitiveOption);
+    return re.match(nome).hasMatch();
+}
+
+QString StringaConnessione(const QString& nome)
+{
+    if (nome.left(5).toUpper() == QLatin1String("ODBC;") || !EStringaConnessione(nome))
+        return nome;
+    return QStringLiteral("ODBC;") + nome.trimmed();
+}
+
+QString MascheraPassword(const QString& testo)
+{
+    static const QRegularExpression re(QStringLiteral(R"(\b(PWD|PASSWORD)(\s*=\s*)(\{(?:[^}]|\}\})*\}?|[^;]*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString t = testo;
+    return t.replace(re, QStringLiteral("\\1\\2***"));
+}
+
+bool ErrDb::EBloccato(const QString& testoMotore)
+{
+    return testoMotore.contains(QLatin1String("locked"), Qt::CaseInsensitive)
+        || testoMotore.contains(QLatin1String("busy"), Qt::CaseInsensitive)
+        || testoMotore.contains(QLatin1String("lock request time out"), Qt::CaseInsensitive)
+        || testoMotore.contains(QLatin1String("could not obtain lock"), Qt::CaseInsensitive);
+}
+
+QString ErrDb::TestoBloccato(const QString& nomeDb)
+{
+    return QStringLiteral("Impossibile accedere al database '%1': attualmente bloccato da un altro utente o "
+                          "programma. Riprovare più tardi.")
+        .arg(MascheraPassword(nomeDb));
+}
+
+bool ENomeOdbc(const QString& nome)
+{
+    if (EStringaConnessione(nome))
         return true;
     if (nome.right(4).toLower() == QLatin1String(".dsn"))
         return true;
@@ -32,12 +73,7 @@ QAtomicInt contatoreIstanze;
 const QString kOpzioneSql = QStringLiteral(":dbtiposql");
 
 // Credentials never leave the component: strip them from any text we pass on.
-QString senzaCredenziali(QString t)
-{
-    static const QRegularExpression re(
-        QStringLiteral(R"(\b(PWD|PASSWORD)\s*=\s*(\{[^}]*\}|[^;]*))"), QRegularExpression::CaseInsensitiveOption);
-    return t.replace(re, QStringLiteral("\\1=***"));
-}
+QString senzaCredenziali(const QString& t) { return MascheraPassword(t); }
 
 QString testoErrore(const QSqlError& e)
 {
@@ -118,6 +154,31 @@ DialettoSql dialettoOdbc(const QSqlDatabase& db)
     return DialettoSql::PostgreSQL;
 }
 
+// Size and time of an SQLite file and of its write-ahead log: what tells that it changed.
+struct Impronta {
+    qint64 dimensione = -1, dimensioneWal = -1;
+    QDateTime modificato, modificatoWal;
+    bool operator==(const Impronta&) const = default;
+};
+
+Impronta improntaDi(const QString& file)
+{
+    Impronta r;
+    const QFileInfo fi(file), wal(file + QStringLiteral("-wal"));
+    if (fi.exists()) {
+        r.dimensione = fi.size();
+        r.modificato = fi.lastModified();
+    }
+    if (wal.exists()) {
+        r.dimensioneWal = wal.size();
+        r.modificatoWal = wal.lastModified();
+    }
+    return r;
+}
+
+// At most this many faults are listed: the check stops there, and one is enough to refuse a run.
+constexpr int kMaxGuasti = 5;
+
 } // namespace
 
 struct Database::Impl {
@@ -125,6 +186,10 @@ struct Database::Impl {
         QString nomeQt; // QSqlDatabase connection name
         QString chiaveApertura;
         DialettoSql dialetto = DialettoSql::SQLite;
+        // SQLite only: the last soundness check and the file as it was then.
+        mutable bool controllato = false;
+        mutable Impronta impronta;
+        mutable QString guasto; // empty when sound
     };
     int istanza = contatoreIstanze.fetchAndAddOrdered(1);
     int prossima = 1;
@@ -149,12 +214,42 @@ struct Database::Impl {
 
     QString nomeQt() const { return QStringLiteral("telvar-db-%1-%2").arg(istanza).arg(prossima); }
 
+    // PRAGMA quick_check (structure of every page, not index contents: the count cross-check
+    // covers those), stopping after a few faults.
+    static void verifica(const Conn& c)
+    {
+        QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+        c.impronta = improntaDi(db.databaseName());
+        c.controllato = true;
+        c.guasto.clear();
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("PRAGMA quick_check(%1)").arg(kMaxGuasti))) {
+            const QString t = testoErrore(q.lastError());
+            c.controllato = false;
+            if (ErrDb::EBloccato(t))
+                throw ErroreTelvar(ErrDb::Bloccato, ErrDb::TestoBloccato(db.databaseName()),
+                    QStringLiteral("Database.ControllaIntegrita"));
+            c.guasto = t;
+            return;
+        }
+        QStringList righe;
+        while (q.next())
+            righe << q.value(0).toString();
+        if (righe.size() == 1 && righe.first() == QLatin1String("ok"))
+            return;
+        c.guasto = righe.join(QStringLiteral("; ")).replace(u'\n', QStringLiteral("; "));
+        if (c.guasto.size() > 400)
+            c.guasto = c.guasto.left(400) + QStringLiteral("...");
+    }
+
     QString apriSqlite(const QString& nome, bool solaLettura, bool crea, const QString& chiave)
     {
         const QFileInfo fi(nome);
         if (!crea) {
             if (!fi.exists())
-                throw ErroreTelvar(ErrDb::FileNonTrovato, QStringLiteral("Impossibile trovare il file '%1'.").arg(nome),
+                throw ErroreTelvar(ErrDb::FileNonTrovato,
+                    QStringLiteral("Impossibile trovare il file '%1'.").arg(MascheraPassword(nome)),
                     QStringLiteral("Database.ApriDatabase"));
             QFile f(nome);
             QByteArray testa;
@@ -162,7 +257,7 @@ struct Database::Impl {
                 testa = f.read(16);
             if (testa != QByteArray("SQLite format 3\0", 16))
                 throw ErroreTelvar(ErrDb::NonUnDatabase,
-                    QStringLiteral("Formato di database non riconosciuto: '%1'.").arg(nome),
+                    QStringLiteral("Formato di database non riconosciuto: '%1'.").arg(MascheraPassword(nome)),
                     QStringLiteral("Database.ApriDatabase"));
         } else if (fi.exists()) {
             throw ErroreTelvar(ErrDb::IstruzioneFallita,
@@ -179,8 +274,11 @@ struct Database::Impl {
             const QString t = testoErrore(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(nomeQt());
+            if (ErrDb::EBloccato(t))
+                throw ErroreTelvar(
+                    ErrDb::Bloccato, ErrDb::TestoBloccato(nome), QStringLiteral("Database.ApriDatabase"));
             throw ErroreTelvar(ErrDb::NonUnDatabase,
-                QStringLiteral("Impossibile aprire il database '%1': %2").arg(nome, t),
+                QStringLiteral("Impossibile aprire il database '%1': %2").arg(MascheraPassword(nome), t),
                 QStringLiteral("Database.ApriDatabase"));
         }
         // Reading the catalogue makes a damaged or foreign file show itself now.
@@ -191,11 +289,23 @@ struct Database::Impl {
             db.close();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(nomeQt());
+            // Held by another writer past the wait: that is not a damaged or foreign file.
+            if (ErrDb::EBloccato(t))
+                throw ErroreTelvar(
+                    ErrDb::Bloccato, ErrDb::TestoBloccato(nome), QStringLiteral("Database.ApriDatabase"));
             throw ErroreTelvar(ErrDb::NonUnDatabase,
-                QStringLiteral("Formato di database non riconosciuto: '%1' (%2).").arg(nome, t),
+                QStringLiteral("Formato di database non riconosciuto: '%1' (%2).").arg(MascheraPassword(nome), t),
                 QStringLiteral("Database.ApriDatabase"));
         }
-        return registra(db, chiave, DialettoSql::SQLite);
+        prova = QSqlQuery();
+        const QString testo = registra(db, chiave, DialettoSql::SQLite);
+        // Checked now, so that a run knows the file is sound without a second look unless it changed.
+        try {
+            verifica(trova(testo));
+        } catch (const ErroreTelvar&) {
+            // Locked just now: the run checks again before it reads.
+        }
+        return testo;
     }
 
     QString apriOdbc(const QString& nome, const QString& connessione, const QString& chiave)
@@ -250,7 +360,8 @@ struct Database::Impl {
             const QString t = testoErrore(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(nomeQt());
-            const QString chi = nome.left(5).toUpper() == QLatin1String("ODBC;") ? QStringLiteral("ODBC") : nome;
+            const QString chi
+                = nome.left(5).toUpper() == QLatin1String("ODBC;") ? QStringLiteral("ODBC") : MascheraPassword(nome);
             if (erroreAccesso(t))
                 throw ErroreTelvar(ErrDb::UtenteNonValido, QStringLiteral("Accesso negato a '%1': %2").arg(chi, t),
                     QStringLiteral("Database.ApriDatabase"));
@@ -291,7 +402,7 @@ QString Database::ApriDatabase(
         throw ErroreTelvar(ErrDb::FileNonTrovato, QStringLiteral("Nome del database non indicato."),
             QStringLiteral("Database.ApriDatabase"));
     if (ENomeOdbc(nome))
-        return d->apriOdbc(nome, connessione, chiave);
+        return d->apriOdbc(StringaConnessione(nome), connessione, chiave);
     return d->apriSqlite(nome, solaLettura, false, chiave);
 }
 
@@ -340,11 +451,15 @@ void Database::Chiudi(const QString& connessione)
 namespace {
 long numeroErrore(const QSqlError& e)
 {
-    const QString t = e.databaseText() + u' ' + e.nativeErrorCode();
-    if (t.contains(QLatin1String("locked"), Qt::CaseInsensitive)
-        || t.contains(QLatin1String("busy"), Qt::CaseInsensitive))
-        return ErrDb::Bloccato;
-    return ErrDb::IstruzioneFallita;
+    return ErrDb::EBloccato(e.databaseText() + u' ' + e.nativeErrorCode()) ? ErrDb::Bloccato : ErrDb::IstruzioneFallita;
+}
+
+// The description of a failed statement; a locked database says so first.
+QString descrizioneErrore(const QSqlDatabase& db, const QSqlError& e, const QString& cosa)
+{
+    if (numeroErrore(e) == ErrDb::Bloccato)
+        return ErrDb::TestoBloccato(db.databaseName()) + QStringLiteral(" (") + cosa + QStringLiteral(")");
+    return cosa + QStringLiteral(": ") + testoErrore(e);
 }
 
 QString abbreviato(const QString& sql)
@@ -358,10 +473,12 @@ int Database::Esegui(const QString& connessione, const QString& sql, int opzione
 {
     const Impl::Conn& c = d->trova(connessione);
     const QString testo = (opzione & 64) ? sql : TraduttoreJet::Traduci(sql, c.dialetto);
-    QSqlQuery q(QSqlDatabase::database(c.nomeQt, false));
+    const QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+    QSqlQuery q(db);
     if (!q.exec(testo))
         throw ErroreTelvar(numeroErrore(q.lastError()),
-            QStringLiteral("Esecuzione di \"%1\" non riuscita: %2").arg(abbreviato(sql), testoErrore(q.lastError())),
+            descrizioneErrore(
+                db, q.lastError(), QStringLiteral("Esecuzione di \"%1\" non riuscita").arg(abbreviato(sql))),
             QStringLiteral("Database.Esegui"));
     return q.numRowsAffected();
 }
@@ -422,7 +539,7 @@ void Database::IniziaTransazione(const QString& connessione, int attesaBlocco)
     }
     if (!db.transaction())
         throw ErroreTelvar(numeroErrore(db.lastError()),
-            QStringLiteral("Inizio della transazione non riuscito: %1").arg(testoErrore(db.lastError())),
+            descrizioneErrore(db, db.lastError(), QStringLiteral("Inizio della transazione non riuscito")),
             QStringLiteral("Database.IniziaTransazione"));
     if (c.dialetto == DialettoSql::SqlServer) {
         try {
@@ -438,7 +555,7 @@ void Database::ConfermaTransazione(const QString& connessione)
     QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
     if (!db.commit())
         throw ErroreTelvar(numeroErrore(db.lastError()),
-            QStringLiteral("Conferma della transazione non riuscita: %1").arg(testoErrore(db.lastError())),
+            descrizioneErrore(db, db.lastError(), QStringLiteral("Conferma della transazione non riuscita")),
             QStringLiteral("Database.ConfermaTransazione"));
     if (c.dialetto == DialettoSql::SqlServer) {
         try {
@@ -454,7 +571,7 @@ void Database::AnnullaTransazione(const QString& connessione)
     QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
     if (!db.rollback())
         throw ErroreTelvar(numeroErrore(db.lastError()),
-            QStringLiteral("Annullamento della transazione non riuscito: %1").arg(testoErrore(db.lastError())),
+            descrizioneErrore(db, db.lastError(), QStringLiteral("Annullamento della transazione non riuscito")),
             QStringLiteral("Database.AnnullaTransazione"));
     if (c.dialetto == DialettoSql::SqlServer) {
         try {
@@ -495,4 +612,64 @@ void Database::BloccaRighe(
             QStringLiteral("Blocco delle righe di %1 non riuscito: %2").arg(tabella, t),
             QStringLiteral("Database.BloccaRighe"));
     }
+}
+
+void Database::ControllaIntegrita(const QString& connessione)
+{
+    const Impl::Conn& c = d->trova(connessione);
+    if (c.dialetto != DialettoSql::SQLite)
+        return;
+    const QString file = QSqlDatabase::database(c.nomeQt, false).databaseName();
+    if (!c.controllato || improntaDi(file) != c.impronta)
+        Impl::verifica(c);
+    if (!c.guasto.isEmpty())
+        throw ErroreTelvar(ErrDb::NonUnDatabase,
+            QStringLiteral("Il database '%1' è danneggiato (%2).").arg(MascheraPassword(file), c.guasto),
+            QStringLiteral("Database.ControllaIntegrita"));
+}
+
+void Database::ConfrontaConteggio(const QString& connessione, const QString& tabella, const QString& condizione)
+{
+    const Impl::Conn& c = d->trova(connessione);
+    if (c.dialetto != DialettoSql::SQLite)
+        return;
+    // One statement, so both counts see the same state of the file.
+    const QString conIndici = TraduttoreJet::Traduci(
+        QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(tabella, condizione), DialettoSql::SQLite);
+    QString senzaIndici = conIndici;
+    static const QRegularExpression da(
+        QStringLiteral(R"(\bFROM\s+("?\w+"?))"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = da.match(senzaIndici);
+    if (!m.hasMatch())
+        throw ErroreTelvar(ErrDb::IstruzioneFallita,
+            QStringLiteral("Conteggio di controllo non composto: %1").arg(conIndici),
+            QStringLiteral("Database.ConfrontaConteggio"));
+    senzaIndici.insert(m.capturedEnd(), QStringLiteral(" NOT INDEXED"));
+    const QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT (%1), (%2)").arg(conIndici, senzaIndici)) || !q.next()) {
+        const QString t = testoErrore(q.lastError());
+        if (ErrDb::EBloccato(t))
+            throw ErroreTelvar(ErrDb::Bloccato, ErrDb::TestoBloccato(db.databaseName()),
+                QStringLiteral("Database.ConfrontaConteggio"));
+        throw ErroreTelvar(ErrDb::NonUnDatabase,
+            QStringLiteral("Il database '%1' è danneggiato (%2).").arg(MascheraPassword(db.databaseName()), t),
+            QStringLiteral("Database.ConfrontaConteggio"));
+    }
+    const qlonglong indici = q.value(0).toLongLong(), tabellaIntera = q.value(1).toLongLong();
+    if (indici != tabellaIntera)
+        throw ErroreTelvar(ErrDb::NonUnDatabase,
+            QStringLiteral("Il database '%1' è danneggiato (%2: %3 righe lette attraverso gli indici, %4 nella "
+                           "tabella).")
+                .arg(MascheraPassword(db.databaseName()), tabella)
+                .arg(indici)
+                .arg(tabellaIntera),
+            QStringLiteral("Database.ConfrontaConteggio"));
+}
+
+QString Database::FileDatabase(const QString& connessione) const
+{
+    const Impl::Conn& c = d->trova(connessione);
+    return c.dialetto == DialettoSql::SQLite ? QSqlDatabase::database(c.nomeQt, false).databaseName() : QString();
 }

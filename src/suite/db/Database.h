@@ -10,6 +10,11 @@ class QSqlDatabase;
 // True when the name denotes an ODBC source rather than a database file: an "ODBC;" connect
 // string, a ".dsn" file data source, or a data source name (a name without ".").
 bool ENomeOdbc(const QString& nome);
+// True for a complete connect string: "ODBC;..." or, typed without the prefix, a text with a
+// DRIVER=, DSN=, FILEDSN= or SERVER= item.
+bool EStringaConnessione(const QString& nome);
+// The connect string with its "ODBC;" prefix (other names unchanged).
+QString StringaConnessione(const QString& nome);
 
 // Error numbers raised by the component (the numbers the suite's handlers know).
 namespace ErrDb {
@@ -22,8 +27,17 @@ constexpr long ConnessioneOdbc = 3151; // the data source could not be reached
 constexpr long Bloccato = 3260; // record or table locked by another user
 constexpr long CampoNonTrovato = 3265; // no such field in the selection
 constexpr long OggettoNonValido = 3420; // unknown connection text or query key
-constexpr long NonUnDatabase = 3343; // the file is not a database
+constexpr long NonUnDatabase = 3343; // the file is not a database, or is damaged
+
+// True when an engine's error text says another connection holds the database.
+bool EBloccato(const QString& testoMotore);
+// The description of the locked error (3260) for a database.
+QString TestoBloccato(const QString& nomeDb);
 }
+
+// A connect text or database name as it may be shown or logged: every PWD= / Password= value
+// masked.
+QString MascheraPassword(const QString& testo);
 
 // The database object: one per program run. Connections are addressed by the
 // connection text returned by ApriDatabase. Failures throw ErroreTelvar.
@@ -74,6 +88,17 @@ public:
     void BloccaRighe(const QString& connessione, const QString& tabella, const QString& condizione, int attesaBlocco);
     void ConfermaTransazione(const QString& connessione);
     void AnnullaTransazione(const QString& connessione);
+
+    // Soundness of an SQLite company file (a server looks after its own): a quick check, stopping
+    // at the first few faults, made when the file is opened and again only when the file changed
+    // since. A damaged file throws 3343 naming it; a server connection passes.
+    void ControllaIntegrita(const QString& connessione);
+    // Cross-check of the rows of a table that satisfy a condition (Jet dialect): counted through
+    // the indexes, as a selection reads them, and by reading the whole table. Different counts
+    // mean a damaged index: throws 3343. Nothing to do on a server.
+    void ConfrontaConteggio(const QString& connessione, const QString& tabella, const QString& condizione);
+    // The file behind an SQLite connection (empty for a server).
+    QString FileDatabase(const QString& connessione) const;
 
 private:
     struct Impl;

@@ -21,6 +21,7 @@ struct Aperta {
     QSqlQuery q;
     QString testo; // the text run on the engine
     QString originale; // the text as the caller gave it
+    QString nomeDb; // the database's name, for the locked error
     DialettoSql dialetto = DialettoSql::SQLite;
     QHash<QString, int> nomi; // lower-case qualified name or alias -> column
     QHash<QString, int> semplici; // lower-case column name -> column, -1 when ambiguous
@@ -83,21 +84,25 @@ QString abbreviato(const QString& sql)
     return s.size() > 300 ? s.left(300) + QStringLiteral("...") : s;
 }
 
+// A failed open or read; a database held by another writer gets the locked error.
+[[noreturn]] void erroreLettura(const Aperta& a, const QString& cosa, const char* dove)
+{
+    const QString t = testoErrore(a.q.lastError());
+    if (ErrDb::EBloccato(t + u' ' + a.q.lastError().nativeErrorCode()))
+        errore(ErrDb::Bloccato,
+            ErrDb::TestoBloccato(a.nomeDb) + QStringLiteral(" (") + cosa.arg(abbreviato(a.originale))
+                + QStringLiteral(")"),
+            dove);
+    errore(ErrDb::IstruzioneFallita, cosa.arg(abbreviato(a.originale)) + QStringLiteral(": ") + t, dove);
+}
+
 void esegui(Aperta& a, const char* dove)
 {
     if (!a.q.exec(a.testo))
-        errore(testoErrore(a.q.lastError()).contains(QLatin1String("locked"), Qt::CaseInsensitive)
-                ? ErrDb::Bloccato
-                : ErrDb::IstruzioneFallita,
-            QStringLiteral("Apertura della selezione \"%1\" non riuscita: %2")
-                .arg(abbreviato(a.originale), testoErrore(a.q.lastError())),
-            dove);
+        erroreLettura(a, QStringLiteral("Apertura della selezione \"%1\" non riuscita"), dove);
     a.vuota = !a.q.next();
     if (a.vuota && a.q.lastError().isValid())
-        errore(ErrDb::IstruzioneFallita,
-            QStringLiteral("Lettura della selezione \"%1\" non riuscita: %2")
-                .arg(abbreviato(a.originale), testoErrore(a.q.lastError())),
-            dove);
+        erroreLettura(a, QStringLiteral("Lettura della selezione \"%1\" non riuscita"), dove);
     a.fine = a.vuota;
     a.suPrima = true;
 }
@@ -156,6 +161,7 @@ QString Query::ApriQuery(
     a->originale = sql;
     a->testo = TraduttoreJet::Traduci(sql, a->dialetto);
     a->q = QSqlQuery(db.Connessione(connessione));
+    a->nomeDb = db.Connessione(connessione).databaseName();
     a->q.setForwardOnly(true);
     esegui(*a, "ApriQuery");
     indicizza(*a);
@@ -181,10 +187,7 @@ void Query::RigaSuccessiva(const QString& chiave)
     if (!a.q.next()) {
         a.fine = true;
         if (a.q.lastError().isValid())
-            errore(ErrDb::IstruzioneFallita,
-                QStringLiteral("Lettura della selezione \"%1\" non riuscita: %2")
-                    .arg(abbreviato(a.originale), testoErrore(a.q.lastError())),
-                "RigaSuccessiva");
+            erroreLettura(a, QStringLiteral("Lettura della selezione \"%1\" non riuscita"), "RigaSuccessiva");
     }
 }
 

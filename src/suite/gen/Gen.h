@@ -1,5 +1,6 @@
 #pragma once
 #include "DialettoSql.h"
+#include "ErroreTelvar.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -80,6 +81,15 @@ QString CartellaSistema(const PercorsiSistema& percorsi);
 // the damaged file kept beside it as name + ".danneggiato"). 0 = sound or repaired; otherwise an
 // error number (53 file missing, 3343 not a database / not repairable).
 int RiparaDatabase(const QString& nomeDb);
+
+// ---- Files ----------------------------------------------------------------------------------
+namespace ErrDisco {
+    constexpr long Pieno = 61; // disk full
+    constexpr long Scrittura = 75; // path/file access error
+}
+// The error of a failed write of file: disk full (61) naming the folder when its disk has no room
+// left, else 75 with the system's text.
+ErroreTelvar ErroreScrittura(const QString& file, const QString& erroreSistema, const QString& sorgente);
 
 // ---- Errors ---------------------------------------------------------------------------------
 // Number shown in messages for an error number: the offset of component errors

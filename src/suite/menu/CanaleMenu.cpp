@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QLocalSocket>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QtEndian>
 
 #include <cerrno>
@@ -34,7 +36,11 @@ CanaleMenu::CanaleMenu(QLocalSocket* socket, QObject* parent)
         QMetaObject::invokeMethod(this, &CanaleMenu::LeggiDati, Qt::QueuedConnection);
 }
 
-CanaleMenu::~CanaleMenu() { Chiudi(); }
+CanaleMenu::~CanaleMenu()
+{
+    RiassumiRifiuti();
+    Chiudi();
+}
 
 bool CanaleMenu::Connesso() const
 {
@@ -65,7 +71,39 @@ void CanaleMenu::Scrivi(const QJsonObject& o)
     m_socket->flush();
 }
 
-void CanaleMenu::Rifiuta(const QString& motivo) { qCWarning(lcMenuLink).noquote() << "Messaggio rifiutato:" << motivo; }
+namespace {
+// A burst of rejected frames must not flood the log: this many lines per period, then one summary.
+constexpr int kRifiutiPerPeriodo = 5;
+constexpr int kPeriodoRifiutiMs = 10000;
+} // namespace
+
+void CanaleMenu::Rifiuta(const QString& motivo)
+{
+    if (!m_periodoRifiuti.isValid() || m_periodoRifiuti.elapsed() >= kPeriodoRifiutiMs) {
+        RiassumiRifiuti();
+        m_periodoRifiuti.start();
+        m_rifiutiNelPeriodo = 0;
+    }
+    if (++m_rifiutiNelPeriodo <= kRifiutiPerPeriodo) {
+        qCWarning(lcMenuLink).noquote() << "Messaggio rifiutato:" << motivo;
+        return;
+    }
+    if (m_rifiutiTaciuti++ == 0)
+        QTimer::singleShot(kPeriodoRifiutiMs - m_periodoRifiuti.elapsed(), this, &CanaleMenu::RiassumiRifiuti);
+    m_ultimoTaciuto = motivo;
+}
+
+void CanaleMenu::RiassumiRifiuti()
+{
+    if (m_rifiutiTaciuti == 0)
+        return;
+    qCWarning(lcMenuLink).noquote() << QStringLiteral("Messaggio rifiutato: altri %1 messaggi non validi non "
+                                                      "registrati uno per uno (l'ultimo: %2)")
+                                           .arg(m_rifiutiTaciuti)
+                                           .arg(m_ultimoTaciuto);
+    m_rifiutiTaciuti = 0;
+    m_ultimoTaciuto.clear();
+}
 
 void CanaleMenu::LeggiDati()
 {
@@ -115,7 +153,7 @@ void CanaleMenu::ElaboraFrame(const QByteArray& frame)
             r(ok,
                 ok ? ValoreVariant(o.value(QStringLiteral("res")))
                    : QVariant(o.value(QStringLiteral("desc")).toString()));
-        } else if (id < m_prossimoId) {
+        } else if (m_attesaSincrona.contains(id)) {
             m_risposte.insert(id, o);
         } else {
             Rifiuta(QStringLiteral("risposta a una richiesta mai fatta (%1)").arg(id));
@@ -123,7 +161,7 @@ void CanaleMenu::ElaboraFrame(const QByteArray& frame)
         return;
     }
     if (tipo != QLatin1String("req") || !o.value(QStringLiteral("op")).isString()
-        || !(o.value(QStringLiteral("args")).isArray() || o.value(QStringLiteral("args")).isUndefined())) {
+        || !o.value(QStringLiteral("args")).isArray()) {
         Rifiuta(QStringLiteral("richiesta senza tipo, operazione o argomenti validi"));
         QJsonObject r { { QStringLiteral("t"), QStringLiteral("rep") }, { QStringLiteral("id"), double(id) },
             { QStringLiteral("ok"), false }, { QStringLiteral("num"), 5 },
@@ -214,6 +252,12 @@ QVariant CanaleMenu::Chiama(const QString& op, const QVariantList& args, int att
         a.append(ValoreJson(v));
     Scrivi({ { QStringLiteral("t"), QStringLiteral("req") }, { QStringLiteral("id"), double(id) },
         { QStringLiteral("op"), op }, { QStringLiteral("args"), a } });
+    // Only awaited replies are kept: a late or unasked one is dropped, so nothing piles up.
+    m_attesaSincrona.insert(id);
+    const auto fine = qScopeGuard([this, id] {
+        m_attesaSincrona.remove(id);
+        m_risposte.remove(id);
+    });
     QElapsedTimer tempo;
     tempo.start();
     LeggiDati();
@@ -227,7 +271,7 @@ QVariant CanaleMenu::Chiama(const QString& op, const QVariantList& args, int att
         m_socket->waitForReadyRead(int(resto));
         LeggiDati();
     }
-    const QJsonObject r = m_risposte.take(id);
+    const QJsonObject r = m_risposte.value(id);
     if (!r.value(QStringLiteral("ok")).toBool())
         throw ErroreTelvar(long(r.value(QStringLiteral("num")).toDouble()), r.value(QStringLiteral("desc")).toString(),
             QStringLiteral("MenuLink"));

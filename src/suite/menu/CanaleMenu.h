@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -7,6 +8,7 @@
 #include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QVariant>
 #include <functional>
 
@@ -64,6 +66,7 @@ private:
     void ServiProssima();
     void Scrivi(const QJsonObject& o);
     void Rifiuta(const QString& motivo);
+    void RiassumiRifiuti();
 
     QPointer<QLocalSocket> m_socket;
     QByteArray m_buffer;
@@ -71,6 +74,12 @@ private:
     qint64 m_prossimoId = 1;
     QList<QJsonObject> m_richieste; // requests waiting to be served
     QHash<qint64, QJsonObject> m_risposte; // replies waiting for a synchronous caller
+    QSet<qint64> m_attesaSincrona; // ids a synchronous caller is still waiting for
+    // Rejected frames: a few are logged one by one, a burst is summed up once per period.
+    QElapsedTimer m_periodoRifiuti;
+    int m_rifiutiNelPeriodo = 0;
+    qint64 m_rifiutiTaciuti = 0;
+    QString m_ultimoTaciuto;
     QHash<qint64, Risposta> m_inAttesa; // asynchronous callers
     bool m_servizioPianificato = false;
     bool m_rifiutato = false;

@@ -84,6 +84,38 @@ private slots:
         QVERIFY(!menu.letti.contains(QStringLiteral("ChiediPwdSql"))); // a file asks no SQL login
     }
 
+    // A password in a connect text or a database name is never shown; a DSN-less connect text
+    // typed without "ODBC;" (a dot in it) is still a connect string, not a file name.
+    void passwordMascherata_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("connect senza prefisso")
+            << "DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=1;DATABASE=ditta.1;UID=u;PWD=segreto.42"
+            << "Err: 3151";
+        QTest::newRow("password tra graffe")
+            << "Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=1;Password={seg;reto.42};Uid=u"
+            << "Err: 3151";
+        QTest::newRow("file con password nel nome") << "/nessuna/PWD=segreto.42.db"
+                                                    << "Err: 3024";
+    }
+    void passwordMascherata()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, atteso);
+        StatoConnessione stato;
+        MenuValori menu;
+        MessaggiRegistrati msg;
+        ConnessioneDb c(stato, menu, msg);
+        Database db;
+        QCOMPARE(c.ApriDb(db, nome, QString(), QString()), atteso);
+        const QString testi = msg.testi.join(u'\n');
+        QVERIFY2(msg.testi.size() == 1 && !testi.contains(QLatin1String("reto.42")), qPrintable(testi));
+        QVERIFY(!menu.letti.contains(QStringLiteral("ChiediPwdSql"))); // a connect string asks no SQL login
+        QCOMPARE(MascheraPassword(nome).contains(QLatin1String("reto")), false);
+        QVERIFY(MascheraPassword(nome).contains(QLatin1String("=***")));
+    }
+
     void avvio()
     {
         TempDir dir;

@@ -84,6 +84,7 @@ private slots:
     void messaggioMalformatoAlMenu_data();
     void messaggioMalformatoAlMenu();
     void messaggioMalformatoAlSatellite();
+    void raffica();
     void canalePrivato();
 };
 
@@ -203,6 +204,7 @@ void TestCanaleMenu::messaggioMalformatoAlMenu_data()
     QTest::newRow("non un oggetto") << Frame("[1,2,3]") << true;
     QTest::newRow("senza id") << Frame(R"({"t":"req","op":"LeggiValore","args":[]})") << true;
     QTest::newRow("argomenti non lista") << Frame(R"({"t":"req","id":3,"op":"LeggiValore","args":"x"})") << true;
+    QTest::newRow("senza argomenti") << Frame(R"({"t":"req","id":3,"op":"LeggiValore"})") << true;
     QTest::newRow("risposta mai chiesta") << Frame(R"({"t":"rep","id":999,"ok":true})") << true;
     QTest::newRow("lunghezza zero") << Lunghezza(0) << false;
     QTest::newRow("oltre il limite") << Lunghezza(CanaleMenu::DimensioneMassima + 1) + QByteArray(64, 'x') << false;
@@ -282,6 +284,44 @@ void TestCanaleMenu::messaggioMalformatoAlSatellite()
     QVERIFY(disconnesso.count() == 1 || disconnesso.wait(5000));
     QVERIFY(!canale.Connesso());
     QVERIFY_THROWS_EXCEPTION(ErroreTelvar, canale.Chiama(QStringLiteral("Terminale"), {}, 200));
+}
+
+namespace {
+QStringList avvisiRaccolti;
+void raccogliAvvisi(QtMsgType tipo, const QMessageLogContext&, const QString& testo)
+{
+    if (tipo == QtWarningMsg)
+        avvisiRaccolti << testo;
+}
+} // namespace
+
+// A burst of malformed frames: a few log lines and one summary, and the link goes on serving.
+void TestCanaleMenu::raffica()
+{
+    constexpr int kFrame = 3000;
+    avvisiRaccolti.clear();
+    const QtMessageHandler prima = qInstallMessageHandler(raccogliAvvisi);
+    {
+        ServerMenu server;
+        const QString id = IdMenu("raffica");
+        server.Avvia(id);
+        QLocalSocket grezzo;
+        grezzo.connectToServer(PercorsoCanaleMenu(id));
+        QVERIFY(grezzo.waitForConnected(2000));
+        QByteArray raffica;
+        for (int i = 0; i < kFrame; ++i)
+            raffica += Frame(i % 3 == 0 ? QByteArray("{non json")
+                    : i % 3 == 1        ? QByteArray(R"({"t":"rep","id":7,"ok":true,"res":"x"})")
+                                        : QByteArray(R"({"t":"req","op":"LeggiValore","args":[]})"));
+        grezzo.write(raffica);
+        grezzo.write(Frame(RichiestaValida));
+        QByteArray buffer;
+        QCOMPARE(LeggiRisposta(grezzo, buffer).value(QStringLiteral("res")).toString(), QStringLiteral("predefinito"));
+    }
+    qInstallMessageHandler(prima);
+    const QStringList rifiuti = avvisiRaccolti.filter(QStringLiteral("Messaggio rifiutato"));
+    QVERIFY2(rifiuti.size() <= 6, qPrintable(rifiuti.join('\n')));
+    QVERIFY2(rifiuti.last().contains(QStringLiteral("altri %1 messaggi").arg(kFrame - 5)), qPrintable(rifiuti.last()));
 }
 
 void TestCanaleMenu::canalePrivato()

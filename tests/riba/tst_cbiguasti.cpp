@@ -1,0 +1,244 @@
+// telvar-cbi on an operator's bad day: a damaged or locked company file, a full disk, a password
+// in a connect text, a huge malformed file given to the checker.
+#include "TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+struct Esito {
+    int stato = -1;
+    QString out, err;
+};
+
+Esito cbi(const QStringList& args, const QString& programma = QStringLiteral(TELVAR_CBI), QStringList prima = {})
+{
+    QProcess p;
+    p.start(programma, prima + args);
+    p.waitForFinished(300000);
+    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+        QString::fromUtf8(p.readAllStandardError()) };
+}
+
+// A side connection of the test on a company file.
+class Lato {
+public:
+    explicit Lato(const QString& file)
+        : m_nome(QStringLiteral("lato-") + QString::number(QRandomGenerator::global()->generate()))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nome);
+        db.setDatabaseName(file);
+        db.open();
+    }
+    ~Lato()
+    {
+        QSqlDatabase::database(m_nome).close();
+        QSqlDatabase::removeDatabase(m_nome);
+    }
+    QVariant valore(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_nome));
+        return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+    }
+    QList<int> pagine(const QString& sql)
+    {
+        QList<int> r;
+        QSqlQuery q(QSqlDatabase::database(m_nome));
+        q.exec(sql);
+        while (q.next())
+            r << q.value(0).toInt();
+        return r;
+    }
+    bool esegui(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_nome));
+        return q.exec(sql);
+    }
+
+private:
+    QString m_nome;
+};
+
+} // namespace
+
+class TstCbiGuasti : public QObject {
+    Q_OBJECT
+    TempDir dir;
+    QString originale;
+
+    QString copia(const QString& nome)
+    {
+        const QString p = dir.path(nome);
+        QFile::remove(p);
+        QFile::copy(originale, p);
+        return p;
+    }
+    QStringList globali(const QString& db) const { return { "--db", db, "--work-date", "30/04/2025" }; }
+
+private slots:
+    void initTestCase()
+    {
+        originale = dir.path("demo.db");
+        // Enough receivables in the large batch for its index to span many pages.
+        const Esito e = cbi({ "demo-db", originale, "--rows", "3000" });
+        QVERIFY2(e.stato == 0, qPrintable(e.err));
+    }
+
+    // A damaged index of the batch's selection: the run stops before writing or numbering,
+    // says the file is damaged and offers the repair.
+    void indiceDanneggiato_data()
+    {
+        QTest::addColumn<QString>("guasto");
+        QTest::newRow("pagine alterate") << "pagine";
+        QTest::newRow("indice incoerente") << "incoerente";
+    }
+    void indiceDanneggiato()
+    {
+        QFETCH(QString, guasto);
+        const QString db = copia("guasto.db");
+        if (guasto == "pagine") {
+            QList<int> foglie;
+            {
+                Lato l(db);
+                foglie = l.pagine("SELECT pageno FROM dbstat WHERE name = 'Scadenze_Distinta' AND pagetype = 'leaf' "
+                                  "ORDER BY pageno");
+            }
+            QVERIFY2(foglie.size() > 6, "the index has too few pages");
+            QFile f(db);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QRandomGenerator g(14);
+            for (int i = 2; i < foglie.size() - 2; i += 2) {
+                QByteArray rumore(2000, 0);
+                for (char& c : rumore)
+                    c = char(g.bounded(256));
+                f.seek(qint64(foglie[i] - 1) * 4096 + 300);
+                f.write(rumore);
+            }
+        } else {
+            // The index holds only some rows of the batch, and its pages are sound: SQLite answers
+            // the batch's selection with fewer rows, and a quick check finds nothing.
+            Lato l(db);
+            QVERIFY(l.esegui("DROP INDEX Scadenze_Distinta"));
+            QVERIFY(l.esegui("CREATE INDEX Scadenze_Distinta ON Scadenze (NumDist, DataDist) WHERE NumProg % 3 <> 0"));
+            const int versione = l.valore("PRAGMA schema_version").toInt();
+            QVERIFY(l.esegui("PRAGMA writable_schema = ON"));
+            QVERIFY(l.esegui("UPDATE sqlite_master SET sql = 'CREATE INDEX Scadenze_Distinta ON Scadenze (NumDist, "
+                             "DataDist)' WHERE name = 'Scadenze_Distinta'"));
+            QVERIFY(l.esegui(QStringLiteral("PRAGMA schema_version = %1").arg(versione + 1)));
+            QVERIFY(l.esegui("PRAGMA writable_schema = OFF"));
+        }
+        {
+            Lato l(db);
+            if (guasto == "incoerente") {
+                QCOMPARE(l.valore("PRAGMA quick_check").toString(), QStringLiteral("ok"));
+                QVERIFY(l.valore("SELECT count(*) FROM Scadenze WHERE NumDist = 100").toInt() < 3000);
+            }
+        }
+        const QString out = dir.path("guasto.seq");
+        QFile::remove(out);
+        const Esito e = cbi(globali(db) + QStringList { "export", "--batch", "100", "--out", out });
+        QCOMPARE(e.stato, 2);
+        QVERIFY2(e.err.contains("Errore(3343)") && e.err.contains("danneggiato"), qPrintable(e.err));
+        QVERIFY2(e.err.contains("Vuoi tentare di recuperarlo"), qPrintable(e.err));
+        QVERIFY(!QFile::exists(out));
+        QVERIFY(QDir(dir.path()).entryList({ "guasto.seq*", ".guasto.seq*" }, QDir::Files | QDir::Hidden).isEmpty());
+        Lato l(db);
+        QCOMPARE(
+            l.valore("SELECT count(*) FROM Scadenze NOT INDEXED WHERE NumDist = 100 AND NumEffetto > 0").toInt(), 0);
+    }
+
+    // A company file held by another writer: the locked error after a bounded wait, never
+    // "not a database".
+    void databaseBloccato()
+    {
+        const QString db = copia("bloccato.db");
+        Lato l(db);
+        QVERIFY(l.esegui("BEGIN EXCLUSIVE"));
+        const QString out = dir.path("bloccato.seq");
+        const Esito e = cbi(globali(db) + QStringList { "export", "--batch", "1", "--out", out });
+        l.esegui("ROLLBACK");
+        QCOMPARE(e.stato, 2);
+        QVERIFY2(e.err.contains("Errore(3260)") && e.err.contains("attualmente bloccato"), qPrintable(e.err));
+        QVERIFY2(!e.err.contains("3343"), qPrintable(e.err));
+        QVERIFY(!QFile::exists(out));
+    }
+
+    // A DSN-less connect text without its prefix, with a dot in it: a connect string, and its
+    // password never printed.
+    void passwordMascherata()
+    {
+        const Esito e = cbi(QStringList { "--db",
+            "DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=1;DATABASE=ditta.1;UID=telvar;PWD=segreto.42",
+            "--work-date", "30/04/2025", "export", "--batch", "1" });
+        QCOMPARE(e.stato, 2);
+        QVERIFY2(!e.err.contains("segreto"), qPrintable(e.err));
+        QVERIFY2(!e.err.contains("3024"), qPrintable(e.err));
+        QVERIFY2(e.err.contains("Errore(3151)"), qPrintable(e.err));
+    }
+
+    // A full disk: said as such with the folder; the earlier file of that name stays as it was.
+    void discoPieno()
+    {
+        if (::geteuid() != 0)
+            QSKIP("a small tmpfs is mounted only when the test runs as root");
+        const QString cartella = dir.path("piccolo");
+        QVERIFY(QDir().mkpath(cartella));
+        QProcess m;
+        m.start("mount", { "-t", "tmpfs", "-o", "size=1m", "tmpfs", cartella });
+        m.waitForFinished();
+        if (m.exitCode() != 0)
+            QSKIP(qPrintable("tmpfs not mountable here: " + QString::fromUtf8(m.readAllStandardError())));
+        const auto smonta = qScopeGuard([&] { QProcess::execute("umount", { cartella }); });
+        const QString precedente = cartella + "/RIBA.SEQ";
+        QFile p(precedente);
+        QVERIFY(p.open(QIODevice::WriteOnly));
+        p.write("file di ieri\r\n");
+        p.close();
+        // Batch 100 of the demo is about 2 MB of records: far more than the disk holds.
+        const QString db = copia("pieno.db");
+        const Esito e = cbi(globali(db) + QStringList { "export", "--batch", "100", "--out", precedente });
+        QCOMPARE(e.stato, 2);
+        QVERIFY2(e.err.contains("Errore(61)") && e.err.contains("Disco pieno") && e.err.contains(cartella),
+            qPrintable(e.err));
+        QVERIFY2(!e.err.contains("Unknown error"), qPrintable(e.err));
+        QVERIFY(p.open(QIODevice::ReadOnly));
+        QCOMPARE(p.readAll(), QByteArray("file di ieri\r\n"));
+        QCOMPARE(QDir(cartella).entryList(QDir::Files | QDir::Hidden), QStringList { "RIBA.SEQ" });
+    }
+
+    // Millions of empty lines, under an address-space limit far below what keeping them would take.
+    void checkMemoriaLimitata()
+    {
+        if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
+            QSKIP("the address-space limit does not apply under the sanitizers");
+        const QString file = dir.path("vuote.seq");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const QByteArray blocco(1 << 20, '\n');
+            for (int i = 0; i < 4; ++i)
+                f.write(blocco);
+        }
+        const Esito e = cbi({ "--as=400000000", QStringLiteral(TELVAR_CBI), "check", file }, "prlimit");
+        QCOMPARE(e.stato, 1);
+        const QStringList righe = e.out.trimmed().split('\n');
+        QCOMPARE(righe.size(), 1001);
+        // Two findings at least for each line (no CR, no 120 characters): all counted, 1000 kept.
+        const QRegularExpressionMatch m
+            = QRegularExpression(QStringLiteral("e altre (\\d+) segnalazioni non mostrate$")).match(righe.last());
+        QVERIFY2(m.hasMatch(), qPrintable(righe.last()));
+        QVERIFY(m.captured(1).toLongLong() >= 2 * (4 << 20) - 1000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCbiGuasti)
+#include "tst_cbiguasti.moc"
