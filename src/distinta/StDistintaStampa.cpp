@@ -67,8 +67,8 @@ qint64 StDistinta::UnitaEuro(double importo) const { return Gen::ImportoInUnita(
 
 QString StDistinta::FmtUnita(qint64 unita) const
 {
-    return Gen::UnitaInTesto(unita, std::max(DecimaliEuro(), 0), m_amb.separatoreDecimale.isEmpty()
-            ? Gen::SeparatoreDecimale() : m_amb.separatoreDecimale, true);
+    return Gen::UnitaInTesto(unita, std::max(DecimaliEuro(), 0),
+        m_amb.separatoreDecimale.isEmpty() ? Gen::SeparatoreDecimale() : m_amb.separatoreDecimale, true);
 }
 
 int StDistinta::DecimaliEuro() const { return m_amb.decimaliEuro; }
@@ -95,9 +95,9 @@ void StDistinta::AvviaStampa()
         UtilStampe::IniParamStampa(ctx, sezione, *ogStampa);
         if (!m_filePdf.isEmpty())
             ogStampa->setFilePdf(m_filePdf);
-        // Only the preview (and the text kept for checks) pages back through the composed pages.
-        if (!m_registraTesto && (!ogOpzSta || ogOpzSta->StaVid != OpzSta::Video))
-            ogStampa->setMemoriaPagine(false);
+        // The composed pages stay in the job only when their text is kept for checks.
+        ogStampa->setConservaPagine(m_registraTesto);
+        ogStampa->ImpostaParametro(QStringLiteral("TitoloLavoro"), 12, m_titolo);
         ogStampa->setInterrompiStampa(0);
         if (auto* f = ogStampa->FormStampaInCorso()) {
             f->ImpostaTitolo(m_titolo);
@@ -121,7 +121,8 @@ void StDistinta::AvviaStampa()
                 OpzioniStampa::ImpostaCopie(ctx, copie, *ogStampa);
             m_codIndSped = m_amb.Personal(QStringLiteral("Riba"), QStringLiteral("IndirRiba"));
             if (!m_amb.db)
-                throw ErroreTelvar(3420, QStringLiteral("Database dell'azienda non aperto"), QStringLiteral("StDistinta"));
+                throw ErroreTelvar(
+                    3420, QStringLiteral("Database dell'azienda non aperto"), QStringLiteral("StDistinta"));
             LeggiDatiRiBa();
             chiave = q.ApriQuery(*m_amb.db, m_amb.connessione, QStringLiteral("Distinta"), ComponiSelect(), false, 2);
             if (!q.NessunaRiga(chiave)) {

@@ -287,8 +287,10 @@ ContestoStampa& FrmStaDeffet::Contesto()
         return *contestoStampa;
     if (!m_contesto) {
         StatoAvvio& st = avvio().Stato();
-        m_contesto = CreaContestoStampa(st.ogMenu, &avvio().Msg(), FileIni { st.osFileIni, st.osFileIniComune },
-            st.osDirImmagini, st.osKeyPrg);
+        m_contesto = CreaContestoStampa(
+            st.ogMenu, &avvio().Msg(), FileIni { st.osFileIni, st.osFileIniComune }, st.osDirImmagini, st.osKeyPrg);
+        // The screen factor for printouts (Fatt x factor), read at start-up.
+        m_contesto->fattoreVideoStampa = st.odRisStaVid;
     }
     return *m_contesto;
 }

@@ -275,8 +275,10 @@ ContestoStampa& FrmStaRiBa::Contesto()
         return *contestoStampa;
     if (!m_contesto) {
         StatoAvvio& st = avvio().Stato();
-        m_contesto = CreaContestoStampa(st.ogMenu, &avvio().Msg(), FileIni { st.osFileIni, st.osFileIniComune },
-            st.osDirImmagini, st.osKeyPrg);
+        m_contesto = CreaContestoStampa(
+            st.ogMenu, &avvio().Msg(), FileIni { st.osFileIni, st.osFileIniComune }, st.osDirImmagini, st.osKeyPrg);
+        // The screen factor for printouts (Fatt x factor), read at start-up.
+        m_contesto->fattoreVideoStampa = st.odRisStaVid;
     }
     return *m_contesto;
 }
@@ -585,9 +587,8 @@ void FrmStaRiBa::ComChiudi_Click() { close(); }
 
 bool FrmStaRiBa::Form_QueryUnload()
 {
-    if (m_inElaborazione)
-        return false;
-    if (m_worker && m_worker->obStaAtt) {
+    // Refused while the run or its listing is going, always with the reason.
+    if (m_inElaborazione || (m_worker && m_worker->obStaAtt)) {
         Messaggio(QStringLiteral("Stampa ancora attiva, non è possibbile uscire dal programma"));
         return false;
     }
