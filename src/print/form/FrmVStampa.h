@@ -38,6 +38,8 @@ public:
     void SistImgFrecce();
 
     bool obAttivo = false;
+    // The job is held in Continua, waiting for the operator.
+    bool InAttesa() const { return m_attesa != nullptr; }
     QString BaseFile() const { return m_base; }
     int PaginaMostrata() const { return m_corrente; }
     int UltimaPaginaProdotta() const { return m_ultima; }
