@@ -412,7 +412,7 @@ void TestStampa::interruzioneScartaLePagine()
     s->ChiudiStampa();
     // The operator stopped it: the pages already drawn are thrown away, no file appears.
     QCOMPARE(uscita->aperture, 1);
-    QCOMPARE(uscita->pagine, 2);
+    QCOMPARE(uscita->pagine, 1); // the page in hand is not even drawn
     QCOMPARE(uscita->consegne, 0);
     QVERIFY(!QFile::exists(dir.path(QStringLiteral("int.pdf"))));
     s->setInterrompiStampa(2);
