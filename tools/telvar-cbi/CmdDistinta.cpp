@@ -1,5 +1,6 @@
 // telvar-cbi distinta: the bills list ("Distinta Effetti") printed to a PDF file, with the
 // filters and options of the bills list form.
+#include "AnteprimaPng.h"
 #include "ContestoCbi.h"
 #include "DatiDitta.h"
 #include "ErroreTelvar.h"
@@ -19,8 +20,12 @@ int rifiuta(const QString& testo)
     return 2;
 }
 
-int distinta(const OpzioniGlobali& opz, const QStringList& args)
+int distinta(const OpzioniGlobali& opz, const QStringList& argomenti)
 {
+    QStringList args = argomenti;
+    AnteprimaPng png;
+    if (const QString errore = png.Leggi(args); !errore.isEmpty())
+        return rifiuta(errore);
     QString anno, numDa, numA, dataDa, dataA, scadDa, scadA, bancaDa, bancaA, copie = QStringLiteral("1"), pdf;
     bool indirizzi = false, subtotali = false, soloTotali = false, perNome = false, cupCig = false;
     const std::pair<const char*, QString*> valori[]
@@ -81,7 +86,9 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
         return rifiuta(QStringLiteral("Si prega di inserire le banche in ordine crescente"));
     if (Gen::ConvertiIntero(copie) <= 0)
         return rifiuta(QStringLiteral("Obbligatorio indicare il nr. di copie da stampare."));
-    if (pdf.trimmed().isEmpty())
+    if (png.Attiva() && !pdf.isEmpty())
+        return rifiuta(QStringLiteral("--pdf e --preview-png non vanno insieme"));
+    if (!png.Attiva() && pdf.trimmed().isEmpty())
         return rifiuta(QStringLiteral("manca il file PDF da scrivere (--pdf FILE)"));
 
     try {
@@ -96,6 +103,11 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
         a.ImpostaDaDitta(ImpostaDefaultDitta(c.menu, c.db, c.conn, c.ini, Gen::SeparatoreDecimale()));
 
         OpzSta opzSta;
+        if (png.Attiva()) {
+            opzSta.StaVid = OpzSta::Video;
+            opzSta.Fatt = float(png.fattore);
+            png.Registra();
+        }
         StDistinta st(a);
         st.obRottDopo10 = a.Personal(QStringLiteral("Riba"), QStringLiteral("RottDopo10"), QStringLiteral("N"))
                               .compare(QLatin1String("S"), Qt::CaseInsensitive)
@@ -117,11 +129,12 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
         st.oiStaImpEuro = 1;
         st.oiNumCopie = qint16(Gen::ConvertiIntero(copie));
         st.ogOpzSta = &opzSta;
-        st.ImpostaFilePdf(QFileInfo(pdf).absoluteFilePath());
+        if (!png.Attiva())
+            st.ImpostaFilePdf(QFileInfo(pdf).absoluteFilePath());
         st.AvviaStampa();
         switch (st.UltimoEsito()) {
         case StDistinta::Esito::Stampata:
-            QTextStream(stdout) << QFileInfo(pdf).absoluteFilePath() << "\n";
+            QTextStream(stdout) << (png.Attiva() ? png.cartella : QFileInfo(pdf).absoluteFilePath()) << "\n";
             return 0;
         case StDistinta::Esito::Vuota:
             return 3;
@@ -138,7 +151,7 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
 const RegistraComando registra("distinta",
     "distinta --year AAAA [--batch-from N] [--batch-to N] [--date-from GG/MM/AAAA] [--date-to GG/MM/AAAA] "
     "[--due-from GG/MM/AAAA] [--due-to GG/MM/AAAA] [--bank-from COD] [--bank-to COD] [--addresses] [--subtotals] "
-    "[--totals-only] [--by-name] [--cup-cig] [--copies N] --pdf FILE",
+    "[--totals-only] [--by-name] [--cup-cig] [--copies N] --pdf FILE | --preview-png DIR [--factor F]",
     distinta);
 
 } // namespace

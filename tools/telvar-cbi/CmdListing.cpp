@@ -1,4 +1,5 @@
 // telvar-cbi listing: the record layout listing ("Stampa Tracciato") of a batch, to a PDF file.
+#include "AnteprimaPng.h"
 #include "CollegaIni.h"
 #include "ContestoCbi.h"
 #include "ContestoStampa.h"
@@ -21,10 +22,14 @@ int rifiuta(const QString& testo)
     return 2;
 }
 
-int tracciato(const OpzioniGlobali& opz, const QStringList& args)
+int tracciato(const OpzioniGlobali& opz, const QStringList& argomenti)
 {
     ArgomentiRiBa a;
     QString pdf;
+    QStringList args = argomenti;
+    AnteprimaPng png;
+    if (const QString errore = png.Leggi(args); !errore.isEmpty())
+        return rifiuta(errore);
     for (int i = 0; i < args.size(); ++i) {
         QString errore;
         if (a.Leggi(args, i, errore)) {
@@ -40,9 +45,11 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
     }
     if (const QString errore = a.Controlla(opz.workDate); !errore.isEmpty())
         return rifiuta(errore);
-    if (pdf.trimmed().isEmpty())
+    if (png.Attiva() && !pdf.isEmpty())
+        return rifiuta(QStringLiteral("--pdf e --preview-png non vanno insieme"));
+    if (!png.Attiva() && pdf.trimmed().isEmpty())
         return rifiuta(QStringLiteral("manca il file PDF da scrivere (--pdf FILE)"));
-    if (!QFileInfo(QFileInfo(pdf).absolutePath()).isDir())
+    if (!png.Attiva() && !QFileInfo(QFileInfo(pdf).absolutePath()).isDir())
         return rifiuta(QStringLiteral("la cartella del file PDF non esiste: ") + QFileInfo(pdf).absolutePath());
 
     try {
@@ -59,21 +66,24 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
         stampa.messaggi = &c.msg;
         stampa.prefissoLavoro = Gen::PrefissoLavoro();
         OpzSta opzSta;
-        opzSta.StaVid = OpzSta::Stampante;
+        opzSta.StaVid = png.Attiva() ? OpzSta::Video : OpzSta::Stampante;
+        opzSta.Fatt = float(png.fattore);
+        if (png.Attiva())
+            png.Registra();
 
         AmbienteRiBa amb = c.Ambiente();
         amb.stampa = &stampa;
         StRiBa w(amb);
         ImpostaLavoroRiBa(w, c, a, *d);
         w.ogOpzSta = &opzSta;
-        w.ImpostaFilePdfTracciato(QFileInfo(pdf).absoluteFilePath());
+        w.ImpostaFilePdfTracciato(png.Attiva() ? QString() : QFileInfo(pdf).absoluteFilePath());
         w.oiFile = 0;
         w.oiStampa = 1;
         w.AvviaStampa();
         w.oiStampa = 0;
         switch (w.UltimoEsitoTracciato()) {
         case StRiBa::EsitoTracciato::Stampato:
-            QTextStream(stdout) << w.FilePdfTracciato() << "\n";
+            QTextStream(stdout) << (png.Attiva() ? png.cartella : w.FilePdfTracciato()) << "\n";
             return 0;
         case StRiBa::EsitoTracciato::Vuoto:
             return 3;
@@ -88,6 +98,7 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
 }
 
 const RegistraComando registra(
-    "listing", "listing --batch N [--created GG/MM/AAAA] [--rid [--sepa] [--ref TESTO]] --pdf FILE", tracciato);
+    "listing",
+    "listing --batch N [--created GG/MM/AAAA] [--rid [--sepa] [--ref TESTO]] --pdf FILE | --preview-png DIR [--factor F]", tracciato);
 
 } // namespace
