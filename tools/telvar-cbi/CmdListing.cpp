@@ -5,8 +5,8 @@
 #include "ContestoStampa.h"
 #include "ErroreTelvar.h"
 #include "Gen.h"
-#include "OpzSta.h"
 #include "LavoroRiBa.h"
+#include "OpzSta.h"
 #include "StRiBa.h"
 
 #include <QFileInfo>
@@ -97,8 +97,9 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& argomenti)
     }
 }
 
-const RegistraComando registra(
-    "listing",
-    "listing --batch N [--created GG/MM/AAAA] [--rid [--sepa] [--ref TESTO]] --pdf FILE | --preview-png DIR [--factor F]", tracciato);
+const RegistraComando registra("listing",
+    "listing --batch N [--created GG/MM/AAAA] [--rid [--sepa] [--ref TESTO]] --pdf FILE | --preview-png DIR [--factor "
+    "F]",
+    tracciato);
 
 } // namespace

@@ -251,6 +251,7 @@ bool FrmVStampa::SalvaPagina(int pagina)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString nome = m_base + QLatin1Char('.') + TrePagine(pagina);
     QImageWriter w(nome, "png");
+    w.setQuality(90); // light compression: saving must not slow the paging down
     const bool ok = !m_immagine.isNull() && w.write(m_immagine);
     QApplication::restoreOverrideCursor();
     if (!ok) {
