@@ -28,4 +28,8 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${TELVAR_DEMO_FORM:-1}" != 0 
   echo "Opening the bank receipts form through telvar-menu (close it to end the demo)."
   "$BUILD_DIR/tools/telvar-menu/telvar-menu" --id demo --values build/demo/valori-demo.ini \
     --ini build/demo/telvar.ini --programma "$BUILD_DIR/src/app/telvar-effetti" --lancia FrmStaRiBa
+  # Then the bills list: "&Stampa a Video" shows the list of 2025 in the screen preview.
+  echo "Opening the bills list form (\"&Stampa a Video\" opens the preview; close it to end the demo)."
+  "$BUILD_DIR/tools/telvar-menu/telvar-menu" --id demo --values build/demo/valori-demo.ini \
+    --ini build/demo/telvar.ini --programma "$BUILD_DIR/src/app/telvar-effetti" --lancia FrmStaDeffet
 fi
