@@ -39,7 +39,7 @@ struct Banco {
     Avvio avvio { msg };
     QPointer<FrmStaDeffet> form;
 
-    explicit Banco(int bolle = 1)
+    explicit Banco(int bolle = 1, double fattoreVideo = -2)
     {
         QString m;
         if (!p.apri(QStringLiteral("sqlite"), m))
@@ -62,6 +62,7 @@ struct Banco {
         st.ogMenu = &menu;
         st.ogDatabase = db;
         st.osConnessione = db->ApriDatabase(p.dir.path(QStringLiteral("azienda.db")), 0, false, false);
+        st.odRisStaVid = fattoreVideo; // "StaVid" of "Risoluzione Video", as start-up reads it
         form = new FrmStaDeffet(avvio);
         form->osKeySec = QStringLiteral("DIST");
         form->Carica();
@@ -105,6 +106,7 @@ private slots:
     void stampaAVideo();
     void interrottaDallaFinestraInCorso();
     void pdfSostitutivoNellaCartellaDelModulo();
+    void fattoreVideoDelleStampe();
 };
 
 namespace {
@@ -351,6 +353,16 @@ void TstFrmStaDeffet::pdfSostitutivoNellaCartellaDelModulo()
         nuovi.removeAll(f);
     QCOMPARE(nuovi.size(), 1);
     QFile::remove(QDir(documenti).filePath(nuovi[0]));
+}
+
+void TstFrmStaDeffet::fattoreVideoDelleStampe()
+{
+    // A positive screen factor multiplies the display factor; the others leave it alone.
+    for (const auto& [fattore, atteso] :
+        { std::pair { 1.5, 1.5f }, std::pair { -2.0, 1.0f }, std::pair { 0.0, 1.0f } }) {
+        Banco b(1, fattore);
+        QCOMPARE(b.form->OpzioniStampa()->Fatt, atteso);
+    }
 }
 
 QTEST_MAIN(TstFrmStaDeffet)
