@@ -22,11 +22,11 @@ for n in $BILLS; do
   "$cbi" demo-db "$out/demo.db" --rows "$n" >/dev/null 2>&1
   /usr/bin/time -f "%M %e" -o "$out/t" "$cbi" --values "$out/valori.ini" --ini "$out/telvar.ini" \
     distinta --year 2025 --batch-from 100 --batch-to 100 --pdf "$out/d.pdf" >/dev/null
-  read -r kib sec <"$out/t"
+  read -r kib sec < <(tail -n 1 "$out/t")
   pag=$(pdfinfo "$out/d.pdf" 2>/dev/null | awk '/^Pages:/ {print $2}')
   # Raw: the same program and database doing nothing but start and stop.
   /usr/bin/time -f "%M" -o "$out/b" "$cbi" --values "$out/valori.ini" --ini "$out/telvar.ini" check /dev/null >/dev/null 2>&1 || true
   printf '  %7d effetti %6s pagine  picco %7d KiB  %6.1f s   (programma senza stampa: %d KiB)\n' \
-    "$n" "${pag:-?}" "$kib" "$sec" "$(cat "$out/b")"
+    "$n" "${pag:-?}" "$kib" "$sec" "$(tail -n 1 "$out/b")"
   rm -f "$out/d.pdf"
 done

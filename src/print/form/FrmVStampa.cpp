@@ -251,8 +251,9 @@ bool FrmVStampa::SalvaPagina(int pagina)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString nome = m_base + QLatin1Char('.') + TrePagine(pagina);
     QImageWriter w(nome, "png");
-    w.setQuality(90); // light compression: saving must not slow the paging down
-    const bool ok = !m_immagine.isNull() && w.write(m_immagine);
+    // Black print on white: grey levels are enough, and a light compression keeps saving fast.
+    w.setQuality(75);
+    const bool ok = !m_immagine.isNull() && w.write(m_immagine.convertToFormat(QImage::Format_Grayscale8));
     QApplication::restoreOverrideCursor();
     if (!ok) {
         QFile::remove(nome);
