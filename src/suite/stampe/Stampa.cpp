@@ -402,6 +402,9 @@ void Stampa::ControllaSpazio(int righe, const QString&, int, bool& nonCi) const
 void Stampa::TrattieniPagina()
 {
     ++m_consegnate;
+    // The progress window counts the pages done.
+    if (m_finestra)
+        m_finestra->ImpostaPagina(QStringLiteral("%1").arg(m_consegnate, 3, 10, QLatin1Char('0')));
     if (m_conserva) {
         m_pagine.push_back(std::move(m_pagina));
         return;
