@@ -45,4 +45,9 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${TELVAR_DEMO_FORM:-1}" != 0 
   "$BUILD_DIR/tools/telvar-menu/telvar-menu" --id demo --values build/demo/valori-demo.ini \
     --ini build/demo/telvar.ini --param "/H:$PWD/build/demo/aiuto/telvar-effetti.chm" \
     --programma "$BUILD_DIR/src/app/telvar-effetti" --lancia FrmStaRiBa --chiave EFFETTI --key-sec RIBA
+  # Then the bills list: "&Stampa a Video" shows the list of 2025 in the screen preview.
+  echo "Opening the bills list form (\"&Stampa a Video\" opens the preview; close it to end the demo)."
+  "$BUILD_DIR/tools/telvar-menu/telvar-menu" --id demo --values build/demo/valori-demo.ini \
+    --ini build/demo/telvar.ini --param "/H:$PWD/build/demo/aiuto/telvar-effetti.chm" \
+    --programma "$BUILD_DIR/src/app/telvar-effetti" --lancia FrmStaDeffet --chiave EFFETTI --key-sec DIST
 fi

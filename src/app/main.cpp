@@ -4,8 +4,10 @@
 //   --misura-avvio     prints "mostrata <ms>" when the function form is shown (benchmark)
 #include "Avvio.h"
 #include "AvvioConfigurazione.h"
+#include "FinestreStampa.h"
 #include "FrmStaDeffet.h"
 #include "FrmStaRiBa.h"
+#include "FrmVStampa.h"
 #include "MessaggiAvvio.h"
 
 #include <QApplication>
@@ -37,8 +39,17 @@ int main(int argc, char** argv)
         = CreaMessaggiAvvio([&corrente] { return corrente ? corrente->Stato().ogMenu : nullptr; }, interattivo);
     Avvio avvio(*messaggi);
     corrente = &avvio;
-    avvio.RegistraForm(QStringLiteral("FrmStaRiBa"), [](Avvio& a) { return new FrmStaRiBa(a); });
-    avvio.RegistraForm(QStringLiteral("FrmStaDeffet"), [](Avvio& a) { return new FrmStaDeffet(a); });
+    RegistraFinestreStampa();
+    avvio.RegistraForm(QStringLiteral("FrmStaRiBa"), [](Avvio& a) {
+        auto* f = new FrmStaRiBa(a);
+        f->scaricaAnteprima = ScaricaAnteprima;
+        return f;
+    });
+    avvio.RegistraForm(QStringLiteral("FrmStaDeffet"), [](Avvio& a) {
+        auto* f = new FrmStaDeffet(a);
+        f->scaricaAnteprima = ScaricaAnteprima;
+        return f;
+    });
     CollegaConfigurazione(avvio);
 
     int esito = 0;

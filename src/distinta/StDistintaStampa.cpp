@@ -95,9 +95,9 @@ void StDistinta::AvviaStampa()
         UtilStampe::IniParamStampa(ctx, sezione, *ogStampa);
         if (!m_filePdf.isEmpty())
             ogStampa->setFilePdf(m_filePdf);
-        // Only the preview (and the text kept for checks) pages back through the composed pages.
-        if (!m_registraTesto && (!ogOpzSta || ogOpzSta->StaVid != OpzSta::Video))
-            ogStampa->setMemoriaPagine(false);
+        // The composed pages stay in the job only when their text is kept for checks.
+        ogStampa->setConservaPagine(m_registraTesto);
+        ogStampa->ImpostaParametro(QStringLiteral("TitoloLavoro"), 12, m_titolo);
         ogStampa->setInterrompiStampa(0);
         if (auto* f = ogStampa->FormStampaInCorso()) {
             f->ImpostaTitolo(m_titolo);

@@ -5,6 +5,19 @@
 #include "IniFile.h"
 #include "MenuLink.h"
 
+namespace {
+std::function<std::shared_ptr<FinestraStampaInCorso>()>& creaFinestra()
+{
+    static std::function<std::shared_ptr<FinestraStampaInCorso>()> f;
+    return f;
+}
+} // namespace
+
+void RegistraFinestraInCorso(std::function<std::shared_ptr<FinestraStampaInCorso>()> crea)
+{
+    creaFinestra() = std::move(crea);
+}
+
 void CollegaIni(ContestoStampa& ctx, const FileIni& file, MenuLink* menu)
 {
     ctx.LeggiIni = [file](const QString& sezione, const QString& chiave, const QString& predefinito, QString& valore) {
@@ -30,5 +43,6 @@ std::unique_ptr<ContestoStampa> CreaContestoStampa(
     ctx->dirImmagini = dirImmagini;
     ctx->prefissoLavoro = Gen::PrefissoLavoro();
     ctx->chiaveProgramma = chiaveProgramma;
+    ctx->CreaFinestraInCorso = creaFinestra();
     return ctx;
 }

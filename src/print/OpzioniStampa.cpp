@@ -212,7 +212,10 @@ void IniOpzSta(ContestoStampa& ctx, OpzSta& opz, const QString& keySec, const QS
         // Every key, from the form's section or the general one.
         for (const Chiave& k : chiavi()) {
             const QString nome = QString::fromLatin1(k.nome);
-            const QString attuale = k.salva(ctx, opz);
+            // The default is the value the record holds: Fatt as it is, not divided by the
+            // screen factor as it is saved (step 9 multiplies it once).
+            const QString attuale
+                = qstrcmp(k.nome, "Fatt") == 0 ? QString::number(double(opz.Fatt), 'g', 9) : k.salva(ctx, opz);
             k.carica(ctx, opz, leggiChiave(ctx, opz.SezioneIni, nome, attuale, esclusioni));
         }
         // 5-6. Automatic PDF and its e-mail.

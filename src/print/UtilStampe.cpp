@@ -84,6 +84,8 @@ void PreparaStampa(ContestoStampa& ctx, Stampa& job)
     }
     job.setNomeTerminale(terminale);
     job.setPrefissoLavoro(ctx.prefissoLavoro);
+    // Each page goes to its output and is dropped; only the preview keeps pages, as files.
+    job.setConservaPagine(false);
     job.setMostraMessaggi(true);
     job.setStileEtichette(QStringLiteral("CorpoLab"));
     job.setStileCampi(QStringLiteral("CorpoCampo"));

@@ -2,6 +2,8 @@
 // the bank line, the column headings, the bills, the subtotals when asked and the totals.
 #include "TempDir.h"
 
+#include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -132,6 +134,39 @@ private slots:
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
         QVERIFY2(info.contains(QStringLiteral("595 x 842")), qPrintable(info)); // A4 portrait
         QVERIFY(testoPdf(pdf).contains(QRegularExpression(QStringLiteral("Totale distinte:\\s+[\\d.]+,\\d\\d"))));
+    }
+
+    void paginePng()
+    {
+        // The pages the preview would show: landscape A4 at the factor, as the PDF has them.
+        const QString pdf = m_dir.path(QStringLiteral("png.pdf"));
+        const QStringList base { QStringLiteral("--db"), m_dir.path(QStringLiteral("demo.db")),
+            QStringLiteral("distinta"), QStringLiteral("--year"), QStringLiteral("2025") };
+        Esito e = esegui(QStringLiteral(TELVAR_CBI), base + QStringList { QStringLiteral("--pdf"), pdf });
+        QVERIFY2(e.codice == 0, qPrintable(e.err));
+        const QString info = esegui(QStringLiteral("pdfinfo"), { pdf }).out;
+        const int pagine = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
+        for (double f : { 0.67, 1.5 }) {
+            const QString dir = m_dir.path(QStringLiteral("png-%1").arg(f));
+            e = esegui(QStringLiteral(TELVAR_CBI),
+                base
+                    + QStringList {
+                        QStringLiteral("--preview-png"), dir, QStringLiteral("--factor"), QString::number(f) });
+            QVERIFY2(e.codice == 0, qPrintable(e.err));
+            QCOMPARE(e.out.trimmed(), dir);
+            const QStringList file = QDir(dir).entryList({ QStringLiteral("pagina-*.png") });
+            QCOMPARE(file.size(), pagine);
+            const QImage img(QDir(dir).filePath(file.first()));
+            QVERIFY(std::abs(img.width() - 297 / 25.4 * 96 * f) <= 1);
+            QVERIFY(std::abs(img.height() - 210 / 25.4 * 96 * f) <= 1);
+        }
+        e = esegui(QStringLiteral(TELVAR_CBI),
+            base
+                + QStringList { QStringLiteral("--preview-png"), m_dir.path(QStringLiteral("x")),
+                    QStringLiteral("--factor"), QStringLiteral("9") });
+        QCOMPARE(e.codice, 2);
+        QVERIFY2(e.err.contains(QStringLiteral("fattore di visualizzazione non valido")), qPrintable(e.err));
+        QVERIFY(!QFileInfo::exists(m_dir.path(QStringLiteral("x"))));
     }
 
     void argomentiErrati()

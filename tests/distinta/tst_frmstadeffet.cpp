@@ -6,15 +6,25 @@
 #include "IniFile.h"
 #include "DbProva.h"
 #include "DlgAiuto.h"
+#include "FinestreStampa.h"
 #include "FormComune.h"
 #include "FrmSceltaStam.h"
 #include "FrmStaDeffet.h"
+#include "FrmVStampa.h"
 #include "MenuProva.h"
 #include "MessaggiProva.h"
+#include "OpzSta.h"
 #include "Screenshot.h"
 #include "StDistinta.h"
 #include "StampaAttiva.h"
+#include "frmStampaInCorso.h"
+#include <QDir>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,7 +44,7 @@ struct Banco {
     Avvio avvio { msg };
     QPointer<FrmStaDeffet> form;
 
-    explicit Banco(const QList<QPair<QString, QString>>& altriValori = {})
+    explicit Banco(int bolle = 1, double fattoreVideo = -2, const QList<QPair<QString, QString>>& altriValori = {})
     {
         QString m;
         if (!p.apri(QStringLiteral("sqlite"), m))
@@ -42,6 +52,13 @@ struct Banco {
         DatiDistinta d(p.db, p.conn);
         d.base();
         d.bolla(BollaProva {});
+        // More bills for a list long enough to be stopped half-way.
+        for (int i = 2; i <= bolle; ++i) {
+            BollaProva x;
+            x.conto = 1 + i % 9;
+            x.numDoc = QString::number(i);
+            d.bolla(x);
+        }
         menu.valori.insert(QStringLiteral("DescAzie"), QStringLiteral("Telvar Demo Spa"));
         menu.valori.insert(QStringLiteral("CoGe.AnnoCorr"), QStringLiteral("2024"));
         menu.valori.insert(QStringLiteral("Personal.Distinta.§StaIndirizzo"), QStringLiteral("S"));
@@ -55,6 +72,7 @@ struct Banco {
         // The company values as the start-up reads them.
         st.ditta = std::make_shared<DatiDitta>(
             ImpostaDefaultDitta(menu, *db, st.osConnessione, FileIni {}, QStringLiteral(",")));
+        st.odRisStaVid = fattoreVideo; // "StaVid" of "Risoluzione Video", as start-up reads it
         form = new FrmStaDeffet(avvio);
         form->osKeySec = QStringLiteral("DIST");
         form->Carica();
@@ -97,12 +115,17 @@ private slots:
     void rifiutiDuranteLaStampa();
     void finestraAiuto();
     void sceltaDestinazione();
+    void stampaAVideo();
+    void interrottaDallaFinestraInCorso();
+    void pdfSostitutivoNellaCartellaDelModulo();
+    void fattoreVideoDelleStampe();
 };
 
 // Colours come from the menu in the suite's "&H00BBGGRR" notation, as on the bank receipts form.
 void TstFrmStaDeffet::coloriDelMenu()
 {
-    Banco b({ { QStringLiteral("ColBackGotFocus"), QStringLiteral("&H00FFFF80") },
+    Banco b(1, -2,
+        { { QStringLiteral("ColBackGotFocus"), QStringLiteral("&H00FFFF80") },
         { QStringLiteral("ColBacklostFocus"), QStringLiteral("&H0080FFFF") } });
     QLineEdit* campo = b.form->Txt(10);
     campo->setFocus(Qt::MouseFocusReason);
@@ -110,6 +133,10 @@ void TstFrmStaDeffet::coloriDelMenu()
     QCOMPARE(campo->palette().color(QPalette::Base), QColor(0x80, 0xFF, 0xFF));
     QCOMPARE(b.form->Txt(20)->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0x80));
 }
+
+namespace {
+QStringList pdfIn(const QString& cartella) { return QDir(cartella).entryList({ QStringLiteral("*.pdf") }); }
+} // namespace
 
 void TstFrmStaDeffet::caricamento()
 {
@@ -226,18 +253,12 @@ void TstFrmStaDeffet::rifiutiDuranteLaStampa()
     QCOMPARE(b.msg.testi, QStringList { QStringLiteral("Non è possibile lanciare più di una stampa alla volta") });
     ImpostaValoreStampaAttiva(0);
 
-    // A print that never opened leaves no busy report behind; one still running keeps the form.
+    // A print that never opened leaves no busy report behind (one still running keeps the
+    // form: see stampaAVideo, which tries to close it during a real print).
     b.form->Txt(25)->setText(QStringLiteral("2022"));
     b.form->ComStampa_Click();
     QVERIFY(b.form->Worker());
     QVERIFY(!b.form->Occupata());
-    b.form->Worker()->obStaAtt = true;
-    b.msg.testi.clear();
-    b.form->close();
-    QCOMPARE(
-        b.msg.testi, QStringList { QStringLiteral("Stampa ancora attiva, non è possibbile uscire dal programma") });
-    QVERIFY(b.form->isVisible());
-    b.form->Worker()->obStaAtt = false;
 }
 
 void TstFrmStaDeffet::finestraAiuto()
@@ -282,6 +303,116 @@ void TstFrmStaDeffet::sceltaDestinazione()
     QTest::mouseClick(b.form->comSceStam, Qt::LeftButton);
     QVERIFY(aperta);
     QCOMPARE(b.form->labStaAttuale->text(), QStringLiteral("Stampante attuale: Video"));
+}
+
+void TstFrmStaDeffet::stampaAVideo()
+{
+    RegistraFinestreStampa();
+    Banco b(200);
+    const qint16 prima = b.form->OpzioniStampa()->StaVid;
+    QStringList visti;
+    bool rifiutata = false;
+    QTimer operatore;
+    operatore.setInterval(5);
+    QObject::connect(&operatore, &QTimer::timeout, [&] {
+        FrmVStampa* w = AnteprimaCorrente();
+        if (!w || !w->InAttesa())
+            return;
+        visti << w->labPage->text();
+        if (visti.size() == 1) {
+            QTest::mouseClick(w->imaMuovi[3], Qt::LeftButton);
+        } else if (visti.size() == 2) {
+            b.msg.testi.clear();
+            rifiutata = !b.form->close();
+            QTest::mouseClick(w->ComEsci, Qt::LeftButton);
+        }
+    });
+    operatore.start();
+    QTest::mouseClick(b.form->cmdStaVid, Qt::LeftButton);
+    operatore.stop();
+    QCOMPARE(visti, QStringList({ "Pag.001", "Pag.002" }));
+    QVERIFY(rifiutata);
+    QCOMPARE(
+        b.msg.testi, QStringList { QStringLiteral("Stampa ancora attiva, non è possibbile uscire dal programma") });
+    // "Esci" stopped the list and took the preview away; the destination is back.
+    QTRY_VERIFY(!AnteprimaCorrente());
+    QVERIFY(b.form->AnteprimaUsata());
+    QCOMPARE(b.form->OpzioniStampa()->StaVid, prima);
+    QCOMPARE(b.form->Worker()->oiStaAtt(), qint16(0));
+    QVERIFY(!b.form->Occupata());
+}
+
+void TstFrmStaDeffet::interrottaDallaFinestraInCorso()
+{
+    RegistraFinestreStampa();
+    Banco b(400);
+    // A destination this build cannot serve yet: the list goes to a PDF in the form's folder.
+    b.form->OpzioniStampa()->StaVid = OpzSta::File;
+    b.form->OpzioniStampa()->PathDefault = b.p.dir.path();
+    QPointer<frmStampaInCorso> inCorso;
+    int giri = 0;
+    QTimer operatore;
+    operatore.setInterval(0);
+    QObject::connect(&operatore, &QTimer::timeout, [&] {
+        if (!b.form->Worker() || !b.form->Worker()->obStaAtt)
+            return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<frmStampaInCorso*>(w); f && f->isVisible())
+                inCorso = f;
+        if (inCorso && ++giri == 40)
+            QTest::mouseClick(inCorso->ComSTampa(), Qt::LeftButton);
+    });
+    operatore.start();
+    QTest::mouseClick(b.form->ComStampa, Qt::LeftButton);
+    operatore.stop();
+    QCOMPARE(giri >= 40, true);
+    QVERIFY2(pdfIn(b.p.dir.path()).isEmpty(), qPrintable(pdfIn(b.p.dir.path()).join(',')));
+    QCOMPARE(b.form->Worker()->oiStaAtt(), qint16(0));
+    QCOMPARE(ValoreStampaAttiva(), qint16(0));
+    QVERIFY(!b.form->Occupata());
+    QVERIFY(!inCorso || !inCorso->isVisible());
+    // Usable again: the next print runs to the end.
+    QTest::mouseClick(b.form->ComStampa, Qt::LeftButton);
+    QCOMPARE(pdfIn(b.p.dir.path()).size(), 1);
+}
+
+void TstFrmStaDeffet::pdfSostitutivoNellaCartellaDelModulo()
+{
+    Banco b;
+    b.form->OpzioniStampa()->StaVid = OpzSta::File;
+    b.form->OpzioniStampa()->PathDefault = b.p.dir.path();
+    const QStringList primaQui = pdfIn(QDir::currentPath());
+    b.msg.testi.clear();
+    QTest::mouseClick(b.form->ComStampa, Qt::LeftButton);
+    const QStringList pdf = pdfIn(b.p.dir.path());
+    QCOMPARE(pdf.size(), 1);
+    // Named for what it is, said to the operator, never left in the current folder.
+    QVERIFY2(QRegularExpression(QStringLiteral("^Stampa Distinta \\d{4}-\\d\\d-\\d\\d \\d\\d\\.\\d\\d\\.\\d\\d\\.pdf$"))
+                 .match(pdf[0])
+                 .hasMatch(),
+        qPrintable(pdf[0]));
+    QVERIFY(b.msg.testi.join('|').contains(QDir(b.p.dir.path()).filePath(pdf[0])));
+    QCOMPARE(pdfIn(QDir::currentPath()), primaQui);
+    // Without a folder of the form's own: the user's documents folder.
+    b.form->OpzioniStampa()->PathDefault.clear();
+    const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QStringList primaDoc = pdfIn(documenti);
+    QTest::mouseClick(b.form->ComStampa, Qt::LeftButton);
+    QStringList nuovi = pdfIn(documenti);
+    for (const QString& f : primaDoc)
+        nuovi.removeAll(f);
+    QCOMPARE(nuovi.size(), 1);
+    QFile::remove(QDir(documenti).filePath(nuovi[0]));
+}
+
+void TstFrmStaDeffet::fattoreVideoDelleStampe()
+{
+    // A positive screen factor multiplies the display factor; the others leave it alone.
+    for (const auto& [fattore, atteso] :
+        { std::pair { 1.5, 1.5f }, std::pair { -2.0, 1.0f }, std::pair { 0.0, 1.0f } }) {
+        Banco b(1, fattore);
+        QCOMPARE(b.form->OpzioniStampa()->Fatt, atteso);
+    }
 }
 
 QTEST_MAIN(TstFrmStaDeffet)

@@ -2,6 +2,8 @@
 #include "OpzSta.h"
 #include "Screenshot.h"
 #include "Stampa.h"
+#include "TempDir.h"
+#include "UscitaImmagini.h"
 #include "frmStampaInCorso.h"
 
 #include <QDialog>
@@ -31,6 +33,14 @@ private slots:
         QVERIFY(finestra->LblPrePag()->isVisible());
         QCOMPARE(finestra->ComSTampa()->text(), QStringLiteral("Interrompi la stampa"));
         QVERIFY(!job.StampaInterrotta());
+        // Each page handed on is counted in the window.
+        bool annulla = false;
+        job.setUscita(std::make_unique<UscitaImmagini>(m_dir.path(), 1));
+        job.ApriStampa(1, annulla);
+        job.IniziaDocumento();
+        job.NuovaPagina();
+        job.NuovaPagina();
+        QCOMPARE(finestra->LblPag()->text(), QStringLiteral("002"));
         // The click is a window event: the job sees it at its next poll.
         QTest::mouseClick(finestra->ComSTampa(), Qt::LeftButton);
         QVERIFY(job.StampaInterrotta());
@@ -69,6 +79,8 @@ private slots:
         if (conferma)
             QCOMPARE(pwd, QStringLiteral("segreta"));
     }
+private:
+    TempDir m_dir;
 };
 
 QTEST_MAIN(TestFrmStampaInCorso)

@@ -338,11 +338,8 @@ void TestStampaTracciato::interruzione()
     QVERIFY(l.msg.testi.isEmpty());
     QVERIFY(finestra->mostrata && finestra->chiusa);
     QCOMPARE(finestra->job, nullptr);
-    const QList<Blocco> b = blocchi(righePdf(l.pdf));
-    // The receipts printed so far remain, the trailer still closes the listing.
-    QCOMPARE(b.last().didascalia, QStringLiteral("Record di coda"));
-    const int ricevute = int(didascalie(b).count(QStringLiteral("Record 14")));
-    QVERIFY2(ricevute > 1 && ricevute < 12, qPrintable(QString::number(ricevute)));
+    // The operator stopped it: the listing still closes its steps, but nothing is delivered.
+    QVERIFY(!QFile::exists(l.pdf));
     QCOMPARE(ValoreStampaAttiva(), qint16(0));
 }
 

@@ -244,7 +244,8 @@ public:
                 gruppo = kGruppoBanche;
                 mastro = kMastroBanche;
                 contoPdc = contoBanca;
-                esegui(QStringLiteral("INSERT INTO PianoConti (Tipo, Gruppo, Mastro, Conto, Descrizione) VALUES (0,?,?,?,?)"),
+                esegui(QStringLiteral(
+                           "INSERT INTO PianoConti (Tipo, Gruppo, Mastro, Conto, Descrizione) VALUES (0,?,?,?,?)"),
                     { kGruppoBanche, kMastroBanche, contoBanca,
                         QStringLiteral("C/C ") + QString::fromUtf8(b.descrizione).section(QLatin1Char(' '), 0, 3) });
                 const QString iban = ibanItaliano(QLatin1String(b.abi), QLatin1String(b.cab), QLatin1String(b.conto));
@@ -253,9 +254,9 @@ public:
                 conto = QLatin1String(b.conto);
                 azz = QLatin1String(b.azzera);
             }
-            esegui(
-                QStringLiteral("INSERT INTO Banche (Banca, Descrizione, Indirizzo, Localita, ABI, CAB, SIA, CCorrente, "
-                               "CodContrIban, CIN, AzzContaEff, Gruppo, Mastro, Conto) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            esegui(QStringLiteral(
+                       "INSERT INTO Banche (Banca, Descrizione, Indirizzo, Localita, ABI, CAB, SIA, CCorrente, "
+                       "CodContrIban, CIN, AzzContaEff, Gruppo, Mastro, Conto) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                 { QLatin1String(b.codice), QString::fromUtf8(b.descrizione), QString::fromUtf8(b.indirizzo),
                     QString::fromUtf8(b.localita), QLatin1String(b.abi),
                     *b.cab ? QVariant(QLatin1String(b.cab)) : nulla, *b.sia ? QVariant(QLatin1String(b.sia)) : nulla,

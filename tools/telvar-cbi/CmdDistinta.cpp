@@ -1,5 +1,6 @@
 // telvar-cbi distinta: the bills list ("Distinta Effetti") printed to a PDF file, with the
 // filters and options of the bills list form.
+#include "AnteprimaPng.h"
 #include "ArgomentiUscita.h"
 #include "CollegaIni.h"
 #include "ContestoCbi.h"
@@ -23,8 +24,12 @@ int rifiuta(const QString& testo)
     return 2;
 }
 
-int distinta(const OpzioniGlobali& opz, const QStringList& args)
+int distinta(const OpzioniGlobali& opz, const QStringList& argomenti)
 {
+    QStringList args = argomenti;
+    AnteprimaPng png;
+    if (const QString errore = png.Leggi(args); !errore.isEmpty())
+        return rifiuta(errore);
     QString anno, numDa, numA, dataDa, dataA, scadDa, scadA, bancaDa, bancaA, copie = QStringLiteral("1"), pdf;
     bool indirizzi = false, subtotali = false, soloTotali = false, perNome = false, cupCig = false;
     const std::pair<const char*, QString*> valori[]
@@ -94,7 +99,12 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
     if (Gen::ConvertiIntero(copie) <= 0)
         return rifiuta(QStringLiteral("Obbligatorio indicare il nr. di copie da stampare."));
     OpzSta opzSta;
-    if (uscita.usata) {
+    if (png.Attiva()) {
+        if (!pdf.isEmpty() || email.Attivo() || uscita.usata)
+            return rifiuta(QStringLiteral("--preview-png non va insieme a --pdf, --email o --out"));
+        opzSta.StaVid = OpzSta::Video;
+        opzSta.Fatt = float(png.fattore);
+    } else if (uscita.usata) {
         if (!pdf.isEmpty() || email.Attivo())
             return rifiuta(QStringLiteral("--out non va insieme a --pdf o --email: indicare una sola destinazione"));
         if (const QString errore = uscita.Applica(opzSta); !errore.isEmpty())
@@ -114,6 +124,8 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
             = [&c](const QString& g, const QString& k, const QString& d) { return LeggiPersonal(c.menu, g, k, d); };
         a.ImpostaDaDitta(ImpostaDefaultDitta(c.menu, c.db, c.conn, c.ini, Gen::SeparatoreDecimale()));
 
+        if (png.Attiva())
+            png.Registra();
         std::unique_ptr<ContestoStampa> stampa;
         if (email.Attivo()) {
             stampa = CreaContestoStampa(&c.menu, &c.msg, c.ini, {}, {});
@@ -141,12 +153,13 @@ int distinta(const OpzioniGlobali& opz, const QStringList& args)
         st.oiStaImpEuro = 1;
         st.oiNumCopie = qint16(Gen::ConvertiIntero(copie));
         st.ogOpzSta = &opzSta;
-        if (!uscita.usata && !pdf.trimmed().isEmpty())
+        if (!png.Attiva() && !uscita.usata && !pdf.trimmed().isEmpty())
             st.ImpostaFilePdf(QFileInfo(pdf).absoluteFilePath());
         st.AvviaStampa();
         switch (st.UltimoEsito()) {
         case StDistinta::Esito::Stampata:
-            QTextStream(stdout) << (uscita.usata          ? uscita.Destinazione()
+            QTextStream(stdout) << (png.Attiva()          ? png.cartella
+                                       : uscita.usata          ? uscita.Destinazione()
                                        : pdf.trimmed().isEmpty() ? opzSta.ValoreOpz(QStringLiteral("PdfNomeFile")).toString()
                                                                  : QFileInfo(pdf).absoluteFilePath())
                                 << "\n";
@@ -169,7 +182,7 @@ const RegistraComando registra("distinta",
     "[--due-from GG/MM/AAAA] [--due-to GG/MM/AAAA] [--bank-from COD] [--bank-to COD] [--addresses] [--subtotals] "
     "[--totals-only] [--by-name] [--cup-cig] [--copies N] [--pdf FILE] [--email TO] | --out FILE --format "
     "csv|txt|xlsx|fixed [--sep tab|;|,|space] [--qualifier none|'|\"] [--plain-numbers] [--lines N] [--columns N] "
-    "[--top N] [--bottom N] [--compress-on SEQ] [--compress-off SEQ] [--queue CODA]",
+    "[--top N] [--bottom N] [--compress-on SEQ] [--compress-off SEQ] [--queue CODA] | --preview-png DIR [--factor F]",
     distinta);
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "CollegaIni.h"
 #include "ContestoCbi.h"
 #include "ContestoStampa.h"
+#include "AnteprimaPng.h"
 #include "ArgomentiUscita.h"
 #include "EmailCbi.h"
 #include "ErroreTelvar.h"
@@ -23,10 +24,14 @@ int rifiuta(const QString& testo)
     return 2;
 }
 
-int tracciato(const OpzioniGlobali& opz, const QStringList& args)
+int tracciato(const OpzioniGlobali& opz, const QStringList& argomenti)
 {
     ArgomentiRiBa a;
     QString pdf;
+    QStringList args = argomenti;
+    AnteprimaPng png;
+    if (const QString errore = png.Leggi(args); !errore.isEmpty())
+        return rifiuta(errore);
     ArgomentoEmail email;
     ArgomentiUscita uscita;
     for (int i = 0; i < args.size(); ++i) {
@@ -46,7 +51,12 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
         return rifiuta(errore);
     OpzSta opzSta;
     opzSta.StaVid = OpzSta::Stampante;
-    if (uscita.usata) {
+    if (png.Attiva()) {
+        if (!pdf.isEmpty() || email.Attivo() || uscita.usata)
+            return rifiuta(QStringLiteral("--preview-png non va insieme a --pdf, --email o --out"));
+        opzSta.StaVid = OpzSta::Video;
+        opzSta.Fatt = float(png.fattore);
+    } else if (uscita.usata) {
         if (!pdf.isEmpty() || email.Attivo())
             return rifiuta(QStringLiteral("--out non va insieme a --pdf o --email: indicare una sola destinazione"));
         if (const QString errore = uscita.Applica(opzSta); !errore.isEmpty())
@@ -72,13 +82,15 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
         stampa.prefissoLavoro = Gen::PrefissoLavoro();
         if (email.Attivo())
             email.Prepara(c, stampa, opzSta);
+        if (png.Attiva())
+            png.Registra();
 
         AmbienteRiBa amb = c.Ambiente();
         amb.stampa = &stampa;
         StRiBa w(amb);
         ImpostaLavoroRiBa(w, c, a, *d);
         w.ogOpzSta = &opzSta;
-        if (!uscita.usata && !pdf.trimmed().isEmpty())
+        if (!png.Attiva() && !uscita.usata && !pdf.trimmed().isEmpty())
             w.ImpostaFilePdfTracciato(QFileInfo(pdf).absoluteFilePath());
         w.oiFile = 0;
         w.oiStampa = 1;
@@ -86,7 +98,10 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
         w.oiStampa = 0;
         switch (w.UltimoEsitoTracciato()) {
         case StRiBa::EsitoTracciato::Stampato:
-            QTextStream(stdout) << (uscita.usata ? uscita.Destinazione() : w.FilePdfTracciato()) << "\n";
+            QTextStream(stdout) << (png.Attiva() ? png.cartella
+                                       : uscita.usata ? uscita.Destinazione()
+                                                      : w.FilePdfTracciato())
+                                << "\n";
             return email.Attivo() && !ArgomentoEmail::Inviata(opzSta) ? 4 : 0;
         case StRiBa::EsitoTracciato::Vuoto:
             return 3;
@@ -103,7 +118,8 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& args)
 const RegistraComando registra("listing",
     "listing --batch N [--created GG/MM/AAAA] [--rid [--sepa] [--ref TESTO]] [--pdf FILE] [--email TO] | --out FILE "
     "--format csv|txt|xlsx|fixed [--sep tab|;|,|space] [--qualifier none|'|\"] [--plain-numbers] [--lines N] "
-    "[--columns N] [--top N] [--bottom N] [--compress-on SEQ] [--compress-off SEQ] [--queue CODA]",
+    "[--columns N] [--top N] [--bottom N] [--compress-on SEQ] [--compress-off SEQ] [--queue CODA] | --preview-png DIR "
+    "[--factor F]",
     tracciato);
 
 } // namespace

@@ -22,7 +22,8 @@ std::map<QString, Comando>& registro()
 
 int uso(QTextStream& err)
 {
-    err << "uso: telvar-cbi [--db NOME] [--connect TESTO] [--values FILE] [--ini FILE] [--work-date GG/MM/AAAA] COMANDO ...\n";
+    err << "uso: telvar-cbi [--db NOME] [--connect TESTO] [--values FILE] [--ini FILE] [--work-date GG/MM/AAAA] "
+           "COMANDO ...\n";
     for (const auto& [nome, c] : registro())
         err << "  " << c.uso << "\n";
     return 2;
@@ -42,7 +43,7 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
         // Qt wants a private runtime folder; cron jobs and ssh sessions often have none.
         const QByteArray dir = "/tmp/telvar-cbi-" + QByteArray::number(getuid());
-        struct stat st {};
+        struct stat st { };
         if ((::mkdir(dir.constData(), 0700) == 0 || errno == EEXIST) && ::lstat(dir.constData(), &st) == 0
             && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0)
             qputenv("XDG_RUNTIME_DIR", dir);
@@ -65,16 +66,21 @@ int main(int argc, char** argv)
             return true;
         };
         if (a == QLatin1String("--db")) {
-            if (!valore(opz.db)) return 2;
+            if (!valore(opz.db))
+                return 2;
         } else if (a == QLatin1String("--connect")) {
-            if (!valore(opz.connect)) return 2;
+            if (!valore(opz.connect))
+                return 2;
         } else if (a == QLatin1String("--values")) {
-            if (!valore(opz.values)) return 2;
+            if (!valore(opz.values))
+                return 2;
         } else if (a == QLatin1String("--ini")) {
-            if (!valore(opz.ini)) return 2;
+            if (!valore(opz.ini))
+                return 2;
         } else if (a == QLatin1String("--work-date")) {
             QString d;
-            if (!valore(d)) return 2;
+            if (!valore(d))
+                return 2;
             opz.workDate = QDate::fromString(d, QStringLiteral("dd/MM/yyyy"));
             if (!opz.workDate.isValid()) {
                 err << "telvar-cbi: data di lavoro non valida: " << d << " (atteso GG/MM/AAAA)\n";

@@ -285,6 +285,8 @@ ContestoStampa& FrmStaDeffet::Contesto()
             m_contesto->dbMenu = st.connessione->ogDatabase.get();
             m_contesto->connMenu = st.connessione->osConnessioneMenu;
         }
+        // The screen factor for printouts (Fatt x factor), read at start-up.
+        m_contesto->fattoreVideoStampa = st.odRisStaVid;
     }
     return *m_contesto;
 }

@@ -346,6 +346,8 @@ ContestoStampa& FrmStaRiBa::Contesto()
             m_contesto->dbMenu = st.connessione->ogDatabase.get();
             m_contesto->connMenu = st.connessione->osConnessioneMenu;
         }
+        // The screen factor for printouts (Fatt x factor), read at start-up.
+        m_contesto->fattoreVideoStampa = st.odRisStaVid;
     }
     return *m_contesto;
 }
@@ -659,9 +661,8 @@ void FrmStaRiBa::ComChiudi_Click() { close(); }
 
 bool FrmStaRiBa::Form_QueryUnload()
 {
-    if (m_inElaborazione)
-        return false;
-    if (m_worker && m_worker->obStaAtt) {
+    // Refused while the run or its listing is going, always with the reason.
+    if (m_inElaborazione || (m_worker && m_worker->obStaAtt)) {
         Messaggio(QStringLiteral("Stampa ancora attiva, non è possibbile uscire dal programma"));
         return false;
     }

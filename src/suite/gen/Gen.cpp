@@ -1,5 +1,7 @@
 #include "Gen.h"
 
+#include "CartellaLavoro.h"
+
 #include "ErroreTelvar.h"
 
 #include <QCoreApplication>
@@ -84,7 +86,6 @@ namespace {
     }
 
     bool TestoVuoto(const QVariant& v) { return v.toString().trimmed().isEmpty(); }
-
 
     // Text to a C-locale number text, or empty when it is not a number.
     QString NormalizzaNumero(QString s)
@@ -326,6 +327,11 @@ double FattoreDaRapporti(float rapportoLarghezza, float rapportoAltezza)
     return f > 0 ? static_cast<double>(f) : 1.0;
 }
 
-QString PrefissoLavoro() { return QStringLiteral("tlv") + QString::number(QCoreApplication::applicationPid()); }
+QString PrefissoLavoro()
+{
+    const QString nome = QStringLiteral("tlv") + QString::number(QCoreApplication::applicationPid());
+    const QString cartella = CartellaLavoro::Percorso();
+    return cartella.isEmpty() ? nome : cartella + QLatin1Char('/') + nome;
+}
 
 } // namespace Gen

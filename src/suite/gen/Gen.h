@@ -165,7 +165,8 @@ QByteArray SintetizzaTono(double frequenza, double durataMs);
 // ---- Screen, working files ---------------------------------------------------------------------
 // One factor from the two screen ratios (width/800, height/600): the smaller of the two.
 double FattoreDaRapporti(float rapportoLarghezza, float rapportoAltezza);
-// Prefix of the program's working files: "tlv" + the process id.
+// Prefix of the program's working files: the run's private working folder + "/tlv" + the
+// process id (just "tlv" + pid, relative, only when no private folder can be made).
 QString PrefissoLavoro();
 
 } // namespace Gen

@@ -1,8 +1,11 @@
 #include "PaginaStampa.h"
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
+#include <cmath>
 
 void DisegnaPagina(const PaginaStampa& pagina, QPainter& painter)
 {
@@ -28,4 +31,34 @@ void DisegnaPagina(const PaginaStampa& pagina, QPainter& painter)
         painter.drawText(QPointF((e.box.left() + dx) * sx, baseline), e.testo);
     }
     painter.restore();
+}
+
+double AltezzaMassimaMm(double fattore, double dpi)
+{
+    const double f = fattore > 0 ? fattore : 1;
+    return LatoMassimoImmagine / (dpi * f / 25.4);
+}
+
+QImage ImmaginePagina(const PaginaStampa& pagina, double fattore, double dpi, bool* troncata)
+{
+    const double f = fattore > 0 ? fattore : 1;
+    const double puntiMm = dpi * f / 25.4;
+    const double w = std::ceil(pagina.larghezza * puntiMm), h = std::ceil(pagina.altezza * puntiMm);
+    const bool taglia = w > LatoMassimoImmagine || h > LatoMassimoImmagine;
+    if (troncata)
+        *troncata = taglia;
+    QImage img(int(std::clamp(w, 1.0, double(LatoMassimoImmagine))),
+        int(std::clamp(h, 1.0, double(LatoMassimoImmagine))), QImage::Format_RGB32);
+    if (img.isNull())
+        return img;
+    // The image's resolution gives DisegnaPagina its scale: dpi x factor.
+    const int dpm = int(std::lround(dpi * f / 0.0254));
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    DisegnaPagina(pagina, p);
+    return img;
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <vector>
 
+class QImage;
 class QPainter;
 
 // What the component records of a job: pages of positioned items, in millimetres from the
@@ -52,3 +53,11 @@ struct RigaCampi {
 // Draws a recorded page on any painter (printer, PDF, preview image). The painter's
 // device resolution decides the scale; positions stay in millimetres.
 void DisegnaPagina(const PaginaStampa& pagina, QPainter& painter);
+
+// The screen image of a page: the paper at the display factor for a screen of dpi dots per
+// inch, white, with the page drawn on it. Pictures taller or wider than LatoMassimoImmagine
+// pixels are cut there (troncata true); a paper that cannot be shown at all gives a null image.
+constexpr int LatoMassimoImmagine = 32767;
+QImage ImmaginePagina(const PaginaStampa& pagina, double fattore, double dpi = 96, bool* troncata = nullptr);
+// The tallest paper, in mm, whose picture fits at that factor and resolution.
+double AltezzaMassimaMm(double fattore, double dpi = 96);

@@ -14,6 +14,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <map>
 
 namespace {
@@ -101,10 +104,8 @@ void Stampa::ScegliUscita()
         return;
     }
     // No printer (no print server, or no queue) or a destination not available here:
-    // the job is kept as a PDF file and the operator is told where.
-    const QString base = m_prefisso.isEmpty() ? QDir::tempPath() + QStringLiteral("/telvar-") : m_prefisso;
-    const QString file = base + (m_terminale.isEmpty() ? QString() : m_terminale + QLatin1Char('-'))
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".pdf");
+    // the job is kept as a PDF file the operator can find (never the current folder).
+    const QString file = FilePdfSostitutivo();
     m_filePdf = file;
     m_uscita = std::make_unique<UscitaPdf>(file);
     if (staVid == OpzSta::Stampante)
@@ -116,6 +117,29 @@ void Stampa::ScegliUscita()
             + file);
 }
 
+QString Stampa::FilePdfSostitutivo() const
+{
+    // The form's default folder when it exists, else the user's documents folder.
+    QString cartella = m_opzioni ? m_opzioni->PathDefault.trimmed() : QString();
+    if (cartella.isEmpty() || !QFileInfo(cartella).isDir()) {
+        cartella = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (cartella.isEmpty())
+            cartella = QDir::homePath();
+        QDir().mkpath(cartella);
+    }
+    QString titolo = LeggiParametro(QStringLiteral("TitoloLavoro")).toString().simplified();
+    static const QRegularExpression vietati(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
+    titolo.replace(vietati, QStringLiteral("-"));
+    if (titolo.isEmpty() || titolo.startsWith(QLatin1Char('.')))
+        titolo = QStringLiteral("Stampa");
+    const QString base = QDir(cartella).filePath(
+        titolo + QLatin1Char(' ') + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")));
+    QString file = base + QStringLiteral(".pdf");
+    for (int n = 2; QFileInfo::exists(file); ++n)
+        file = base + QStringLiteral(" (%1).pdf").arg(n);
+    return file;
+}
+
 void Stampa::ApriStampa(int orientamento, bool& annulla)
 {
     annulla = false;
@@ -123,6 +147,9 @@ void Stampa::ApriStampa(int orientamento, bool& annulla)
     m_fermata = false;
     m_guasto = false;
     m_chiusa = false;
+    m_consegnate = 0;
+    m_pagine.clear();
+    m_righe.clear();
     const int carta = m_opzioni ? m_opzioni->ValoreOpz(QStringLiteral("NumTipoCarta"), 2).toInt() : 0;
     const QSizeF mm = QPageSize(CartaStampa::Formato(carta)).size(QPageSize::Millimeter);
     const bool orizzontale = orientamento == 2 && m_forzaVert != -1;
@@ -430,6 +457,20 @@ void Stampa::ControllaSpazio(int righe, const QString&, int, bool& nonCi) const
     nonCi = m_posY + righe * AltezzaRiga() > m_altezza - m_mrBas + 1e-9;
 }
 
+void Stampa::TrattieniPagina()
+{
+    ++m_consegnate;
+    // The progress window counts the pages done.
+    if (m_finestra)
+        m_finestra->ImpostaPagina(QStringLiteral("%1").arg(m_consegnate, 3, 10, QLatin1Char('0')));
+    if (m_conserva) {
+        m_pagine.push_back(std::move(m_pagina));
+        return;
+    }
+    m_pagina.elementi.clear();
+    m_righe.clear();
+}
+
 void Stampa::ConsegnaPagina()
 {
     if (!m_uscita)
@@ -455,9 +496,7 @@ void Stampa::NuovaPagina()
         m_guasto = true;
         throw;
     }
-    m_pagine.push_back(std::move(m_pagina));
-    if (!m_memoriaPagine)
-        m_pagine.back().elementi.clear();
+    TrattieniPagina();
     ++m_numeroPagina;
     m_pagina = PaginaStampa {};
     m_pagina.numero = m_numeroPagina;
@@ -482,7 +521,7 @@ void Stampa::FineLavoro(bool consegna)
                 || !m_campiCaratteri.empty())
                 NuovaRiga();
             ConsegnaPagina();
-            m_pagine.push_back(std::move(m_pagina));
+            TrattieniPagina();
             m_pagina = PaginaStampa {};
         }
         if (m_uscita && m_uscitaAperta) {
@@ -516,5 +555,6 @@ void Stampa::ChiudiStampa()
 {
     if (m_chiusa)
         return;
-    FineLavoro(!m_guasto);
+    // A job stopped by the operator delivers nothing.
+    FineLavoro(!m_guasto && m_interrompi == 0);
 }

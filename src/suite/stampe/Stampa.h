@@ -159,20 +159,27 @@ public:
     void NuovaPagina();
     int NumeroPagina() const { return m_numeroPagina; }
 
-    // Delivers the job (also after an abort), closes the progress window and sets the
+    // Delivers the job (discards it after a stop request or a failed output), closes the progress window and sets the
     // owner's print-running value back to 0. Always call it; the destructor does the
     // same for a job left without it (discarding its output).
     void ChiudiStampa();
 
     // --- recorded pages and rows; paging for the preview ---
+    // Keep every finished page and its rows in the job (checks of the composed text). Off
+    // for the program's jobs: each page goes to the output and is dropped, so memory stays
+    // flat; while the output's Pagina runs, Righe() holds that page's rows.
+    bool ConservaPagine() const { return m_conserva; }
+    void setConservaPagine(bool b) { m_conserva = b; }
     const std::vector<PaginaStampa>& Pagine() const { return m_pagine; }
     const PaginaStampa& PaginaInCorso() const { return m_pagina; }
     const std::vector<RigaCampi>& Righe() const { return m_righe; }
     int PaginaCorrente() const { return m_paginaCorrente; }
     void setPaginaCorrente(int p) { m_paginaCorrente = p; }
-    int UltimaPagina() const { return int(m_pagine.size()); }
+    // Pages handed to the output so far.
+    int UltimaPagina() const { return m_consegnate; }
     int PaginaRichiesta() const { return m_paginaRichiesta; }
     void setPaginaRichiesta(int p) { m_paginaRichiesta = p; }
+    // The preview keeps the pages it shows (MemVid), as picture files.
     bool MemoriaPagine() const { return m_memoriaPagine; }
     void setMemoriaPagine(bool b) { m_memoriaPagine = b; }
     int UltimaPaginaSalvata() const { return m_ultimaSalvata; }
@@ -192,7 +199,9 @@ private:
     void AggiungiCampoRiga(int colonna, const QString& testo, bool numero, double x, double larghezza, char allin);
     void ChiudiRigaCaratteri();
     void ConsegnaPagina();
+    void TrattieniPagina();
     void ScegliUscita();
+    QString FilePdfSostitutivo() const;
     void Avviso(const QString& testo);
     void FineLavoro(bool consegna);
     // The automatic PDF once written: opened on the desktop, sent by e-mail (StampaPdfEmail.cpp).
@@ -249,6 +258,7 @@ private:
     QString m_rigaCaratteri;
     std::vector<TestoFisso::CampoFisso> m_campiCaratteri; // fields of the character line in progress
 
-    int m_paginaCorrente = 0, m_paginaRichiesta = 0, m_ultimaSalvata = 0;
+    int m_paginaCorrente = 0, m_paginaRichiesta = 0, m_ultimaSalvata = 0, m_consegnate = 0;
+    bool m_conserva = true;
     bool m_memoriaPagine = true;
 };

@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "DatiDitta.h"
 #include "ErroreTelvar.h"
+#include "FinestreStampa.h"
 #include "FixtureRiBa.h"
 #include "FrmSceltaStam.h"
 #include "FrmStaRiBa.h"
@@ -11,6 +12,7 @@
 #include "Screenshot.h"
 #include "StRiBa.h"
 #include "StampaAttiva.h"
+#include "frmStampaInCorso.h"
 #include "messaggi/MessaggiQt.h"
 
 #include <QAbstractButton>
@@ -720,16 +722,58 @@ void TstFrmStaRiBa::cambiaNomeFile()
 
 void TstFrmStaRiBa::chiusuraRifiutataDuranteLaStampa()
 {
+    // The program's print windows, as telvar-effetti registers them.
+    RegistraFinestreStampa();
     Banco b;
-    b.form->CreaWorker().obStaAtt = true; // AvviaStampa lets window events through while it prints
-    b.risp.risposte << QStringLiteral("&Ok");
-    QVERIFY(!b.form->close());
-    QTRY_COMPARE(
+    for (int i = 4; i <= 300; ++i) {
+        ScadenzaProva s;
+        s.numProg = i;
+        b.f.scadenza(s);
+    }
+    b.digita(20, QStringLiteral("7"));
+    b.form->Che(1)->setChecked(false);
+    b.form->Che(0)->setChecked(true);
+    const QString pdf = b.p.dir.path(QStringLiteral("tracciato.pdf"));
+    b.form->CreaWorker().ImpostaFilePdfTracciato(pdf);
+    // The clerk, while the listing prints: tries to close the form, then stops the job.
+    QPointer<frmStampaInCorso> inCorso;
+    int giri = 0;
+    bool rifiutata = false, interrotta = false;
+    QTimer operatore;
+    operatore.setInterval(0);
+    QObject::connect(&operatore, &QTimer::timeout, [&] {
+        if (!b.form->Worker() || !b.form->Worker()->obStaAtt)
+            return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<frmStampaInCorso*>(w); f && f->isVisible())
+                inCorso = f;
+        if (!inCorso)
+            return;
+        if (++giri == 20) {
+            b.risp.risposte << QStringLiteral("&Ok");
+            rifiutata = !b.form->close();
+        } else if (giri == 40) {
+            QTest::mouseClick(inCorso->ComSTampa(), Qt::LeftButton);
+            interrotta = true;
+        }
+    });
+    operatore.start();
+    QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
+    operatore.stop();
+    QVERIFY(rifiutata);
+    QVERIFY(interrotta);
+    QCOMPARE(
         b.risp.testi, QStringList { QStringLiteral("Stampa ancora attiva, non è possibbile uscire dal programma") });
-    QVERIFY(b.form->isVisible());
-    QVERIFY(b.form->Occupata());
-    b.form->Worker()->obStaAtt = false;
+    // Stopped mid-way: nothing delivered, nothing running, the window gone.
+    QVERIFY(!QFile::exists(pdf));
+    QVERIFY(QDir(b.p.dir.path()).entryList({ QStringLiteral("*.pdf") }).isEmpty());
+    QVERIFY(!b.form->Worker()->obStaAtt);
+    QCOMPARE(b.form->Worker()->oiStaAtt(), qint16(0));
+    QVERIFY(!inCorso || !inCorso->isVisible());
+    // The form is usable again and closes.
     QVERIFY(!b.form->Occupata());
+    QTest::mouseClick(b.form->ComChiudi, Qt::LeftButton);
+    QTRY_VERIFY(!b.form);
 }
 
 void TstFrmStaRiBa::chiusuraERitornoAlMenu()

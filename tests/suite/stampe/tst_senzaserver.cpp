@@ -30,8 +30,9 @@ private slots:
         Stampa s;
         s.setOpzioniStampa(&opz);
         s.setMessaggi(&msg);
-        s.setPrefissoLavoro(m_dir.path(QStringLiteral("lavoro-")));
-        s.setNomeTerminale(QStringLiteral("T1"));
+        // The form's default folder takes the PDF the operator is told about.
+        opz.PathDefault = m_dir.path();
+        s.ImpostaParametro(QStringLiteral("TitoloLavoro"), 12, QStringLiteral("Stampa Distinta"));
         FontStampa f;
         s.DefinisciStile(QStringLiteral("Testo"), f);
         bool annulla;
@@ -44,7 +45,7 @@ private slots:
         QCOMPARE(msg.testi.size(), 1);
         QVERIFY2(msg.testi[0].contains(QStringLiteral("Nessuna stampante disponibile")), qPrintable(msg.testi[0]));
         QVERIFY(msg.testi[0].contains(s.FilePdf()));
-        QVERIFY(s.FilePdf().startsWith(m_dir.path(QStringLiteral("lavoro-T1-"))));
+        QVERIFY2(s.FilePdf().startsWith(m_dir.path(QStringLiteral("Stampa Distinta 2"))), qPrintable(s.FilePdf()));
         QVERIFY(QFileInfo(s.FilePdf()).size() > 0);
     }
 

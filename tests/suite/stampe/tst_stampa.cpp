@@ -92,7 +92,7 @@ private slots:
     void pdfContieneIlTesto();
     void lavoroVuotoNonScriveNulla();
     void stampaAttivaTornaAZero();
-    void interruzioneConsegnaLePagine();
+    void interruzioneScartaLePagine();
 };
 
 void TestStampa::fontInstallati()
@@ -393,7 +393,7 @@ void TestStampa::stampaAttivaTornaAZero()
     QVERIFY(!QFile::exists(dir.path(QStringLiteral("caso1.pdf"))));
 }
 
-void TestStampa::interruzioneConsegnaLePagine()
+void TestStampa::interruzioneScartaLePagine()
 {
     TempDir dir;
     auto s = nuovoLavoro();
@@ -410,10 +410,11 @@ void TestStampa::interruzioneConsegnaLePagine()
     QVERIFY(s->StampaInterrotta());
     QVERIFY(!s->StampaFermata()); // the report may still close its groups
     s->ChiudiStampa();
+    // The operator stopped it: the pages already drawn are thrown away, no file appears.
     QCOMPARE(uscita->aperture, 1);
-    QCOMPARE(uscita->pagine, 2);
-    QCOMPARE(uscita->consegne, 1);
-    QCOMPARE(paginePdf(dir.path(QStringLiteral("int.pdf"))), 2);
+    QCOMPARE(uscita->pagine, 1); // the page in hand is not even drawn
+    QCOMPARE(uscita->consegne, 0);
+    QVERIFY(!QFile::exists(dir.path(QStringLiteral("int.pdf"))));
     s->setInterrompiStampa(2);
     QVERIFY(s->StampaFermata());
 }
