@@ -1,5 +1,7 @@
 #include "FrmSceltaStam.h"
 
+#include "frmVStaPar.h"
+
 #include "FinestraTelvar.h"
 #include "FrmParPdfEmail.h"
 #include "PdfEmail.h"
@@ -1018,6 +1020,10 @@ void FrmSceltaStam::ComFisFile_Click()
 void FrmSceltaStam::ComVisPar_Click()
 {
     ogOpzSta->VideoDiretto = true;
+    frmVStaPar parametri(this);
+    parametri.Carica(*ogOpzSta, m_ctx.fattoreVideoStampa);
+    if (parametri.exec() == QDialog::Accepted)
+        parametri.Salva(*ogOpzSta, m_ctx.fattoreVideoStampa);
     VisParFrame();
     VisStaAttuale();
 }

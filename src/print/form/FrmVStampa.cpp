@@ -1,5 +1,7 @@
 #include "FrmVStampa.h"
 
+#include "FinestraTelvar.h"
+
 #include "Messaggi.h"
 #include "OpzSta.h"
 #include "PaginaStampa.h"
@@ -139,7 +141,7 @@ FrmVStampa::~FrmVStampa()
 
 void FrmVStampa::Form_Load()
 {
-    // Screen-resolution scaling of the window (key "StaVid") goes here.
+    PreparaFinestra(this, QStringLiteral("StaVid"));
     const QRect schermo = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
     resize(std::min(900, schermo.width() - 40), std::min(1000, schermo.height() - 60));
     obAttivo = true;

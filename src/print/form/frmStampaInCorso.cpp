@@ -1,5 +1,7 @@
 #include "frmStampaInCorso.h"
 
+#include "FinestraTelvar.h"
+
 #include "ContestoStampa.h"
 #include "Stampa.h"
 
@@ -44,6 +46,8 @@ frmStampaInCorso::frmStampaInCorso(QWidget* parent)
     m_lblPrePag->setVisible(false);
     m_lblPag->setVisible(false);
     setMinimumWidth(360);
+    // The logo, when there is one, keeps its designed size.
+    PreparaFinestra(this, QStringLiteral("StaVid"), { { QStringLiteral("imgLogo"), -1, 2 } });
 }
 
 frmStampaInCorso::~frmStampaInCorso() { m_stampa = nullptr; }

@@ -1,5 +1,7 @@
 #include "frmVStaPar.h"
 
+#include "FinestraTelvar.h"
+
 #include "OpzSta.h"
 
 #include <QCheckBox>
@@ -108,7 +110,7 @@ frmVStaPar::frmVStaPar(QWidget* parent)
 
 void frmVStaPar::Form_Load()
 {
-    // Screen-resolution scaling of the window (key "StaVid") goes here.
+    PreparaFinestra(this, QStringLiteral("StaVid"));
     VsbProp_Change(VsbProp->value());
 }
 
