@@ -1,16 +1,3 @@
-# Adds every direct subfolder of DIR that has a CMakeLists.txt (sorted, so the order is stable).
-function(telvar_add_subdirs dir)
-  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
-  list(SORT children)
-  foreach(child ${children})
-    set(p ${dir}/${child})
-    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${p} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${p}/CMakeLists.txt
-       AND NOT child STREQUAL "suite")
-      add_subdirectory(${p})
-    endif()
-  endforeach()
-endfunction()
-
 # telvar_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l])
 # One QtTest binary, run by CTest headless (offscreen platform, private runtime dir).
 function(telvar_add_test name)

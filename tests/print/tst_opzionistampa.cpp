@@ -20,8 +20,8 @@ namespace {
 struct Ambiente {
     TempDir dir;
     FileIni file;
-    MenuValori menu;
-    MessaggiRegistrati msg;
+    MenuProva menu;
+    MessaggiProva msg;
     ContestoStampa ctx;
 
     // terminale: text of the terminal's file; comune: text of the common file.
@@ -30,6 +30,7 @@ struct Ambiente {
         file.terminale = dir.scrivi(QStringLiteral("telvar.ini"), terminale);
         if (!comune.isEmpty())
             file.comune = dir.scrivi(QStringLiteral("comune.ini"), comune);
+        menu.dataLavoro = QDate(2024, 3, 5);
         CollegaIni(ctx, file, &menu);
         ctx.messaggi = &msg;
         ctx.chiaveProgramma = QStringLiteral("EFF");

@@ -144,7 +144,7 @@ void TestStampanti::cercaStampante()
 
 void TestStampanti::impostaStampanteNonToccaIlSistema()
 {
-    MessaggiRegistrati msg;
+    MessaggiProva msg;
     ContestoStampa ctx;
     ctx.messaggi = &msg;
     OpzSta opz;
@@ -188,8 +188,8 @@ void TestStampanti::stampaSullaCoda()
         dir.scrivi(QStringLiteral("t.ini"), "[EFFRB]\nStaVid=0\nNomeStampante=cattura2\nCassetto=2\nTipoCarta=8\n"), {}
     };
     ContestoStampa ctx;
-    MenuValori menu;
-    MessaggiRegistrati msg;
+    MenuProva menu;
+    MessaggiProva msg;
     CollegaIni(ctx, file, &menu);
     ctx.messaggi = &msg;
     if (noCopie)

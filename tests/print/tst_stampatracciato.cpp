@@ -95,8 +95,8 @@ public:
 struct Lista {
     DbProva p;
     FixtureRiBa f { p };
-    MessaggiRegistrati msg;
-    MenuValori menu;
+    MessaggiProva msg;
+    MenuProva menu;
     ContestoStampa ctx;
     OpzSta opz;
     std::unique_ptr<StRiBa> w;

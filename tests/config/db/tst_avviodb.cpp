@@ -37,16 +37,16 @@ private slots:
         ParametriAvvioDb p;
         p.nomeDb = nome.replace(QLatin1String("@"), dir.path());
         p.fileIniTerminale = dir.scrivi(QStringLiteral("telvar.ini"), "[Parametri Generali]\nOrdIniDBase=telvar.ini\n");
-        MenuValori menu;
+        MenuProva menu;
         menu.Imposta(QStringLiteral("DescAzie"), QStringLiteral("Ditta di prova"));
-        MessaggiRegistrati msg;
+        MessaggiProva msg;
         FinestraRegistrata finestra;
         int chiusure = 0;
         const EsitoAvvioDb r = AvviaDatabaseDitta(p, menu, msg, &finestra, [&] { ++chiusure; });
         QCOMPARE(r.esito, esito);
         QCOMPARE(finestra.eventi, QStringList { QStringLiteral("Mostra Connessione primaria al database") });
         if (esito == 0) {
-            QVERIFY(msg.testi.isEmpty());
+            QVERIFY(msg.registro.isEmpty());
             QVERIFY(r.ditta);
             QCOMPARE(r.ditta->osDescAzie, QStringLiteral("Ditta di prova"));
             QCOMPARE(r.ditta->oiDecLira, 0);
@@ -54,8 +54,8 @@ private slots:
             QVERIFY(r.connessione->ogDaoDitta && r.connessione->ogDaoDitta->Db().isOpen());
         } else {
             QVERIFY(!r.ditta);
-            QVERIFY2(msg.testi.size() == 1 && msg.testi[0].startsWith(messaggio), qPrintable(msg.testi.join(u'\n')));
-            QVERIFY(!msg.testi[0].contains(QLatin1String("nascosta")));
+            QVERIFY2(msg.registro.size() == 1 && msg.registro[0].startsWith(messaggio), qPrintable(msg.registro.join(u'\n')));
+            QVERIFY(!msg.registro[0].contains(QLatin1String("nascosta")));
             QVERIFY(r.connessione->osConnessione.isEmpty()
                 || r.connessione->osConnessione.startsWith(QLatin1String("Err: ")));
         }

@@ -71,15 +71,15 @@ private slots:
         creaDb(dir, QStringLiteral("azienda.db"), QStringLiteral("company.sqlite.sql"));
         dir.scrivi(QStringLiteral("testo.mdb"), "Cliente;Importo\n");
         StatoConnessione stato;
-        MenuValori menu;
-        MessaggiRegistrati msg;
+        MenuProva menu;
+        MessaggiProva msg;
         ConnessioneDb c(stato, menu, msg);
         Database db;
         QCOMPARE(c.ApriDb(db, dir.path(nome), QStringLiteral("segreta"), QString()), atteso);
         if (messaggio.isEmpty())
-            QVERIFY(msg.testi.isEmpty());
+            QVERIFY(msg.registro.isEmpty());
         else
-            QVERIFY2(msg.testi.size() == 1 && msg.testi[0].startsWith(messaggio), qPrintable(msg.testi.join(u'\n')));
+            QVERIFY2(msg.registro.size() == 1 && msg.registro[0].startsWith(messaggio), qPrintable(msg.registro.join(u'\n')));
         QCOMPARE(db.LeggiProprieta(QStringLiteral("DbAccPWD")).toString(), QStringLiteral("segreta"));
         QVERIFY(!menu.letti.contains(QStringLiteral("ChiediPwdSql"))); // a file asks no SQL login
     }
@@ -104,13 +104,13 @@ private slots:
         QFETCH(QString, nome);
         QFETCH(QString, atteso);
         StatoConnessione stato;
-        MenuValori menu;
-        MessaggiRegistrati msg;
+        MenuProva menu;
+        MessaggiProva msg;
         ConnessioneDb c(stato, menu, msg);
         Database db;
         QCOMPARE(c.ApriDb(db, nome, QString(), QString()), atteso);
-        const QString testi = msg.testi.join(u'\n');
-        QVERIFY2(msg.testi.size() == 1 && !testi.contains(QLatin1String("reto.42")), qPrintable(testi));
+        const QString testi = msg.registro.join(u'\n');
+        QVERIFY2(msg.registro.size() == 1 && !testi.contains(QLatin1String("reto.42")), qPrintable(testi));
         QVERIFY(!menu.letti.contains(QStringLiteral("ChiediPwdSql"))); // a connect string asks no SQL login
         QCOMPARE(MascheraPassword(nome).contains(QLatin1String("reto")), false);
         QVERIFY(MascheraPassword(nome).contains(QLatin1String("=***")));
@@ -126,9 +126,9 @@ private slots:
         StatoConnessione stato;
         stato.fileIni.terminale = terminale;
         stato.osNomeDb = azienda;
-        MenuValori menu;
+        MenuProva menu;
         menu.Imposta(QStringLiteral("AccMenuPwd"), QStringLiteral("menu!"));
-        MessaggiRegistrati msg;
+        MessaggiProva msg;
         FinestraRegistrata finestra;
         int chiusure = 0;
         ConnessioneDb c(stato, menu, msg, &finestra, [&] { ++chiusure; });
@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(stato.osAccMenuPwd, QStringLiteral("menu!"));
         QCOMPARE(finestra.eventi, QStringList { QStringLiteral("Mostra Connessione primaria al database") });
         QCOMPARE(chiusure, 0);
-        QVERIFY(msg.testi.isEmpty());
+        QVERIFY(msg.registro.isEmpty());
 
         // No terminal's file anywhere: its message, the close, and -1.
         StatoConnessione senzaIni;
@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(c2.ApriDatabaseAvvio(QStringLiteral("telvar.ini"), QString()), -1);
         QCOMPARE(chiusure, 1);
         QVERIFY2(
-            msg.testi.join(u'\n').contains(QLatin1String("File ini non trovato")), qPrintable(msg.testi.join(u'\n')));
+            msg.registro.join(u'\n').contains(QLatin1String("File ini non trovato")), qPrintable(msg.registro.join(u'\n')));
         QVERIFY(senzaIni.osConnessione.isEmpty());
     }
 
@@ -164,13 +164,13 @@ private slots:
         StatoConnessione stato;
         stato.fileIni.terminale = terminale;
         stato.osNomeDb = dir.scrivi(QStringLiteral("azienda.db"), QByteArray(4096, 'z'));
-        MenuValori menu;
-        MessaggiRegistrati msg;
+        MenuProva menu;
+        MessaggiProva msg;
         ConnessioneDb c(stato, menu, msg);
         QCOMPARE(c.ApriDatabaseAvvio(QStringLiteral("telvar.ini"), QString()), 0);
         QCOMPARE(stato.osConnessione, QStringLiteral("Err: 3343"));
-        QCOMPARE(msg.testi.size(), 1);
-        QVERIFY(msg.testi[0].startsWith(QLatin1String("MsgErrfrm: Errore(3343)")));
+        QCOMPARE(msg.registro.size(), 1);
+        QVERIFY(msg.registro[0].startsWith(QLatin1String("MsgErrfrm: Errore(3343)")));
     }
 
     void menuDatabase()
@@ -182,8 +182,8 @@ private slots:
             QStringLiteral("[Menu]\nNomeDB=comune/menu.db\nDriveDB=%1/\n").arg(dir.path()).toUtf8());
         StatoConnessione stato;
         stato.fileIni.terminale = terminale;
-        MenuValori menu;
-        MessaggiRegistrati msg;
+        MenuProva menu;
+        MessaggiProva msg;
         FinestraRegistrata finestra;
         ConnessioneDb c(stato, menu, msg, &finestra);
         QCOMPARE(c.ApriDbMenu(), 0);
@@ -202,7 +202,7 @@ private slots:
         ConnessioneDb c2(s2, menu, msg, nullptr, [&] { ++chiusure; });
         QCOMPARE(c2.ApriDbMenu(), -1);
         QCOMPARE(chiusure, 1);
-        QCOMPARE(msg.testi.last(),
+        QCOMPARE(msg.registro.last(),
             QStringLiteral("MsgBox(16): File di inizializzazioni: \n") + vuoto
                 + QStringLiteral(
                     "\n non trovato  o con informazioni non corrette.\nCorreggere e rieseguire il programma."));
@@ -232,8 +232,8 @@ private slots:
             creaDb(dir, QStringLiteral("a.db"), QStringLiteral("company.sqlite.sql")), 0, false, false);
         Database& db = *stato.ogDatabase;
         db.Esegui(stato.osConnessione, QStringLiteral("INSERT INTO PagTipi (PagTipo, ProgrEffetti) VALUES ('RB', 41)"));
-        MenuValori menu;
-        MessaggiRegistrati msg;
+        MenuProva menu;
+        MessaggiProva msg;
         ConnessioneDb c(stato, menu, msg);
         auto progr = [&] {
             Query q;
@@ -265,7 +265,7 @@ private slots:
         if (!preparaFonteDati(dir))
             QSKIP("TELVAR_PG_ODBC non impostata: nessun PostgreSQL per questa prova");
         StatoConnessione stato;
-        MenuValori menu;
+        MenuProva menu;
         int richieste = 0;
         // The operator first types a user the server does not know, then the right one.
         menu.chiediPwd = [&] {
@@ -274,12 +274,12 @@ private slots:
                 richieste == 1 ? QStringLiteral("sconosciuto_xyz") : QStringLiteral("telvar"));
             menu.Imposta(QStringLiteral("SqlPwd"), QStringLiteral("pw-segreta-%1").arg(richieste));
         };
-        MessaggiRegistrati msg;
+        MessaggiProva msg;
         msg.risposte = { risposta };
         ConnessioneDb c(stato, menu, msg);
         Database db;
         const QString conn = c.ApriDb(db, QStringLiteral("TelvarProva"), QString(), QString());
-        QCOMPARE(msg.testi, QStringList { QStringLiteral("msgCom: Utente o password non validi per SQL") });
+        QCOMPARE(msg.registro, QStringList { QStringLiteral("msgCom: Utente o password non validi per SQL") });
         if (risposta == 1) {
             QCOMPARE(richieste, 2);
             QVERIFY(conn.startsWith(QLatin1String("Conn")));
@@ -292,7 +292,7 @@ private slots:
             QCOMPARE(richieste, 1);
             QCOMPARE(conn, QString());
         }
-        for (const QString& t : std::as_const(msg.testi))
+        for (const QString& t : std::as_const(msg.registro))
             QVERIFY(!t.contains(QLatin1String("pw-segreta")));
     }
 };

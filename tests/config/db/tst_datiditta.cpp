@@ -64,7 +64,9 @@ private slots:
 
     void impostaDefaultDitta()
     {
-        MenuValori menu;
+        MenuProva menu;
+        menu.dataLavoro = QDate(2025, 3, 31);
+        menu.terminale = QStringLiteral("T2");
         menu.Imposta(QStringLiteral("DescAzie"), QStringLiteral("Officine Meccaniche Brianza"));
         menu.Imposta(QStringLiteral("Ditta.CodLira"), QStringLiteral("LIT"));
         menu.Imposta(QStringLiteral("ColBackGotFocus"), QStringLiteral("&H0000FFFF"));

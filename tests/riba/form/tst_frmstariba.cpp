@@ -27,52 +27,13 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include "MenuProva.h"
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <functional>
-
-// The menu program's side for one test: the values the form reads and what it was asked.
-// (The real menu answers over a socket from another process; here it stays in the test.)
-class MenuProva : public MenuLink {
-public:
-    QHash<QString, QString> valori;
-    QDate dataLavoro = QDate(2026, 3, 15);
-    QStringList registro;
-
-    void MostraMenu(const QString&) override { registro << QStringLiteral("MostraMenu"); }
-    void Disconnetti() override { }
-    void Connetti(const QString&, const QString&, const QString&) override { }
-    void LanciaProgramma(const QString& k, const QString&, const QString&) override { registro << "Lancia " + k; }
-    QVariant InviaComando(const QString& c, const QString&, const QVariant& p) override
-    {
-        registro << c + QLatin1Char(' ') + p.toString();
-        return QString();
-    }
-    void AggiungiPassaA(const QString& d, const QString& f, const QString& k) override
-    {
-        registro << QStringLiteral("PassaA %1|%2|%3").arg(d, f, k);
-    }
-    QDate DataLavoro() override { return dataLavoro; }
-    QString PercorsoIni() override { return {}; }
-    DatiLancio LeggiDatiLancio() override { return {}; }
-    QString Terminale() override { return QStringLiteral("T1"); }
-    void AttivaChiave(const QString&) override { }
-    void RilasciaChiave(const QString&) override { }
-    bool guasto = false;
-    QString LeggiValore(const QString& nome, const QString& predefinito) override
-    {
-        if (guasto)
-            throw ErroreTelvar(5, QStringLiteral("menu non raggiungibile"));
-        for (auto it = valori.cbegin(); it != valori.cend(); ++it)
-            if (it.key().compare(nome, Qt::CaseInsensitive) == 0)
-                return it.value();
-        return nome.startsWith(QLatin1String("Personal.")) ? QStringLiteral("§ç~$!^") : predefinito;
-    }
-    void ScriviValore(const QString& n, const QString& v) override { valori.insert(n, v); }
-};
 
 // Answers the modal windows the form opens (messages, questions, the file dialog), in order,
 // and remembers their texts.
@@ -178,6 +139,7 @@ struct Banco {
         QDir().mkpath(cartella);
         const QString fileIni = p.dir.scrivi(QStringLiteral("telvar.ini"),
             (ini.isEmpty() ? QStringLiteral("[Base]\r\nDirRiBa=") + cartella + "\r\n" : ini).toUtf8());
+        menu.dataLavoro = QDate(2026, 3, 15);
         menu.valori.insert(QStringLiteral("idazienda"), QStringLiteral("01"));
         menu.valori.insert(QStringLiteral("DescAzie"), QStringLiteral("Telvar Demo Spa"));
         StatoAvvio& st = avvio.Stato();
@@ -781,7 +743,7 @@ void TstFrmStaRiBa::chiusuraERitornoAlMenu()
     Banco b(QStringLiteral("/J:Rid"));
     b.form->osKeySec = QStringLiteral("K7");
     b.form->PassaA();
-    QVERIFY(b.menu.registro.contains(QStringLiteral("PassaA Stampa Distinta|FrmStaRiBa|K7")));
+    QVERIFY(b.menu.chiamate.contains(QStringLiteral("AggiungiPassaA Stampa Distinta|FrmStaRiBa|K7")));
     b.digita(20, QStringLiteral("7"));
     b.risp.risposte << QStringLiteral("Si") << QString() << QString();
     QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
@@ -790,7 +752,7 @@ void TstFrmStaRiBa::chiusuraERitornoAlMenu()
     // Launched from the menu: closing shows the menu again.
     QTest::mouseClick(b.form->ComChiudi, Qt::LeftButton);
     QTRY_VERIFY(!b.form);
-    QVERIFY(b.menu.registro.contains(QStringLiteral("MostraMenu")));
+    QVERIFY(b.menu.Chiamato(QStringLiteral("MostraMenu")));
 }
 
 void TstFrmStaRiBa::destinazioneScelta()
