@@ -14,8 +14,8 @@
 #include "Stampanti.h"
 
 #include <QLocale>
-#include <limits>
 #include <QSqlDatabase>
+#include <limits>
 
 namespace UtilStampe {
 
@@ -105,33 +105,34 @@ QString NomeFontPersonale(long progressivo)
 }
 
 namespace {
-// Without its own connection to the menu database the program asks the menu, one row at a time
-// (the menu answers one row per query).
-void FontPersonaliDalMenu(ContestoStampa& ctx, Stampa& job)
-{
-    try {
-        qint64 ultimo = std::numeric_limits<qint64>::min();
-        for (int n = 0; n < 10000; ++n) {
-            const auto riga = LeggiDbMenu(*ctx.menu,
-                QStringLiteral("SELECT * FROM StaLasFontPers WHERE Progressivo > %1 ORDER BY Progressivo").arg(ultimo),
-                QStringLiteral("Progressivo,Nome,Size,Bold,Italic,Strike,Underline"));
-            if (!riga || riga->size() < 7)
-                return;
-            ultimo = riga->value(0).toLongLong();
-            FontStampa f;
-            f.Name = riga->value(1).toString();
-            f.Size = riga->value(2).toDouble();
-            f.Bold = riga->value(3).toBool();
-            f.Italic = riga->value(4).toBool();
-            f.Strikethrough = riga->value(5).toBool();
-            f.Underline = riga->value(6).toBool();
-            job.FontAdd(NomeFontPersonale(ultimo), f);
+    // Without its own connection to the menu database the program asks the menu, one row at a time
+    // (the menu answers one row per query).
+    void FontPersonaliDalMenu(ContestoStampa& ctx, Stampa& job)
+    {
+        try {
+            qint64 ultimo = std::numeric_limits<qint64>::min();
+            for (int n = 0; n < 10000; ++n) {
+                const auto riga = LeggiDbMenu(*ctx.menu,
+                    QStringLiteral("SELECT * FROM StaLasFontPers WHERE Progressivo > %1 ORDER BY Progressivo")
+                        .arg(ultimo),
+                    QStringLiteral("Progressivo,Nome,Size,Bold,Italic,Strike,Underline"));
+                if (!riga || riga->size() < 7)
+                    return;
+                ultimo = riga->value(0).toLongLong();
+                FontStampa f;
+                f.Name = riga->value(1).toString();
+                f.Size = riga->value(2).toDouble();
+                f.Bold = riga->value(3).toBool();
+                f.Italic = riga->value(4).toBool();
+                f.Strikethrough = riga->value(5).toBool();
+                f.Underline = riga->value(6).toBool();
+                job.FontAdd(NomeFontPersonale(ultimo), f);
+            }
+        } catch (...) {
+            if (ctx.messaggi)
+                ctx.messaggi->MsgErrfrm({}, {}, QString(), QString());
         }
-    } catch (...) {
-        if (ctx.messaggi)
-            ctx.messaggi->MsgErrfrm({}, {}, QString(), QString());
     }
-}
 } // namespace
 
 void CaricaFontPersonali(ContestoStampa& ctx, Stampa& job)

@@ -9,7 +9,8 @@ class Database;
 
 // The bank receipts form's own rules, kept with the worker and without widgets, so that the
 // command-line export and listing run the very same steps: the checks of the fields, the two batch
-// lookups, the file name, the settings of section "Riba". Database failures are thrown as ErroreTelvar; the caller reports them.
+// lookups, the file name, the settings of section "Riba". Database failures are thrown as ErroreTelvar; the caller
+// reports them.
 namespace DatiFormRiBa {
 
 // Message titles.

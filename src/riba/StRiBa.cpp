@@ -271,7 +271,7 @@ ParametriCbi StRiBa::Parametri() const
 qint64 StRiBa::Unita(const Effetto& e) const
 {
     return oiScriviImpoEuro == 1 || FileSdd() ? Gen::ImportoInUnita(e.ImportoScadEuro, m_amb.decimaliEuro)
-                                 : Gen::ImportoInUnita(e.ImportoScad, e.NumDec);
+                                              : Gen::ImportoInUnita(e.ImportoScad, e.NumDec);
 }
 
 // The bank file is written to a temporary file beside the final one and takes its name only

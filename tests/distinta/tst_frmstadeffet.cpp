@@ -3,7 +3,6 @@
 #include "Avvio.h"
 #include "DatiDistinta.h"
 #include "DatiDitta.h"
-#include "IniFile.h"
 #include "DbProva.h"
 #include "DlgAiuto.h"
 #include "FinestreStampa.h"
@@ -11,6 +10,7 @@
 #include "FrmSceltaStam.h"
 #include "FrmStaDeffet.h"
 #include "FrmVStampa.h"
+#include "IniFile.h"
 #include "MenuProva.h"
 #include "MessaggiProva.h"
 #include "OpzSta.h"
@@ -126,7 +126,7 @@ void TstFrmStaDeffet::coloriDelMenu()
 {
     Banco b(1, -2,
         { { QStringLiteral("ColBackGotFocus"), QStringLiteral("&H00FFFF80") },
-        { QStringLiteral("ColBacklostFocus"), QStringLiteral("&H0080FFFF") } });
+            { QStringLiteral("ColBacklostFocus"), QStringLiteral("&H0080FFFF") } });
     QLineEdit* campo = b.form->Txt(10);
     campo->setFocus(Qt::MouseFocusReason);
     QCoreApplication::processEvents();

@@ -36,7 +36,8 @@ struct Menu {
     }
     ~Menu()
     {
-        QMetaObject::invokeMethod(server, [this] { delete server; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            server, [this] { delete server; }, Qt::BlockingQueuedConnection);
         thread.quit();
         thread.wait();
     }
@@ -67,8 +68,8 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QVariant>("atteso"); // a list, null for no row, an error number
         QTest::newRow("riga") << "SELECT * From MenuDett WHERE Chiave='EFFETTI' AND ChiaveSec='RIBA'"
-                              << QVariant(QVariantList { QStringLiteral("Ricevute bancarie"),
-                                     QStringLiteral("Preparazione file RiBa") });
+                              << QVariant(QVariantList {
+                                     QStringLiteral("Ricevute bancarie"), QStringLiteral("Preparazione file RiBa") });
         QTest::newRow("nessuna riga") << "SELECT * From MenuDett WHERE Chiave='X'" << QVariant();
         QTest::newRow("non una lettura") << "DELETE FROM MenuDett" << QVariant(5);
         QTest::newRow("due istruzioni") << "SELECT 1; DELETE FROM MenuDett" << QVariant(5);
@@ -88,8 +89,7 @@ private slots:
                 QCOMPARE(e.Numero(), atteso.toInt());
             }
             // Nothing was changed: the database is opened read-only anyway.
-            QCOMPARE(InterrogaDbMenu(file,
-                         QStringLiteral("GetParamDbMenu§~SELECT count(*) AS n FROM MenuDett§~n"))
+            QCOMPARE(InterrogaDbMenu(file, QStringLiteral("GetParamDbMenu§~SELECT count(*) AS n FROM MenuDett§~n"))
                          .toList()
                          .value(0)
                          .toInt(),

@@ -79,6 +79,7 @@ private slots:
         if (conferma)
             QCOMPARE(pwd, QStringLiteral("segreta"));
     }
+
 private:
     TempDir m_dir;
 };

@@ -28,7 +28,10 @@ struct Prova {
         w.oiOldEffe = 41;
         f.base();
     }
-    int numerati() { return f.valore(QStringLiteral("SELECT count(*) AS v FROM Scadenze WHERE NumEffetto > 0")).toInt(); }
+    int numerati()
+    {
+        return f.valore(QStringLiteral("SELECT count(*) AS v FROM Scadenze WHERE NumEffetto > 0")).toInt();
+    }
 };
 
 // A second connection of the test on the company file (another program).

@@ -81,8 +81,7 @@ private slots:
         Prova t(p);
         t.f.base();
         t.f.sdd();
-        t.f.esegui(
-            QStringLiteral("UPDATE PianoConti SET RagSoc = 'Società Àgricola Niccolò & C.' WHERE Conto = 36"));
+        t.f.esegui(QStringLiteral("UPDATE PianoConti SET RagSoc = 'Società Àgricola Niccolò & C.' WHERE Conto = 36"));
         t.f.scadenza(scad(1, 35, 120.10, QStringLiteral("S")));
         t.f.scadenza(scad(2, 35, 79.95, QStringLiteral("S")));
         t.f.scadenza(scad(3, 36, 300.00));

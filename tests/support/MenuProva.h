@@ -103,7 +103,7 @@ public:
         if (const auto v = Valore(nome))
             return *v;
         return nome.startsWith(QLatin1String("Personal."), Qt::CaseInsensitive) ? QStringLiteral("§ç~$!^")
-                                                                                 : predefinito;
+                                                                                : predefinito;
     }
     void ScriviValore(const QString& n, const QString& v) override
     {

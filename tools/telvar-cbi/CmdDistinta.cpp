@@ -158,10 +158,10 @@ int distinta(const OpzioniGlobali& opz, const QStringList& argomenti)
         st.AvviaStampa();
         switch (st.UltimoEsito()) {
         case StDistinta::Esito::Stampata:
-            QTextStream(stdout) << (png.Attiva()          ? png.cartella
-                                       : uscita.usata          ? uscita.Destinazione()
-                                       : pdf.trimmed().isEmpty() ? opzSta.ValoreOpz(QStringLiteral("PdfNomeFile")).toString()
-                                                                 : QFileInfo(pdf).absoluteFilePath())
+            QTextStream(stdout) << (png.Attiva() ? png.cartella
+                    : uscita.usata               ? uscita.Destinazione()
+                    : pdf.trimmed().isEmpty()    ? opzSta.ValoreOpz(QStringLiteral("PdfNomeFile")).toString()
+                                                 : QFileInfo(pdf).absoluteFilePath())
                                 << "\n";
             // Printed, but the e-mail did not go out (the reason is on standard error).
             return email.Attivo() && !ArgomentoEmail::Inviata(opzSta) ? 4 : 0;

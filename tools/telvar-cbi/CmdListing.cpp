@@ -1,9 +1,9 @@
 // telvar-cbi listing: the record layout listing ("Stampa Tracciato") of a batch, to a PDF file.
+#include "AnteprimaPng.h"
+#include "ArgomentiUscita.h"
 #include "CollegaIni.h"
 #include "ContestoCbi.h"
 #include "ContestoStampa.h"
-#include "AnteprimaPng.h"
-#include "ArgomentiUscita.h"
 #include "EmailCbi.h"
 #include "ErroreTelvar.h"
 #include "Gen.h"
@@ -99,8 +99,8 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& argomenti)
         switch (w.UltimoEsitoTracciato()) {
         case StRiBa::EsitoTracciato::Stampato:
             QTextStream(stdout) << (png.Attiva() ? png.cartella
-                                       : uscita.usata ? uscita.Destinazione()
-                                                      : w.FilePdfTracciato())
+                    : uscita.usata               ? uscita.Destinazione()
+                                                 : w.FilePdfTracciato())
                                 << "\n";
             return email.Attivo() && !ArgomentoEmail::Inviata(opzSta) ? 4 : 0;
         case StRiBa::EsitoTracciato::Vuoto:

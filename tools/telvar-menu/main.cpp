@@ -1,10 +1,10 @@
 // telvar-menu: plays the suite's menu for telvar-effetti (see README, "Menu link").
 #include "CanaleMenu.h"
 #include "DbMenu.h"
-#include "ProfiloIni.h"
 #include "ErroreTelvar.h"
 #include "Gen.h"
 #include "OpzioniMenu.h"
+#include "ProfiloIni.h"
 #include "ServerMenu.h"
 
 #include <QApplication>
@@ -57,9 +57,8 @@ int Invia(const OpzioniMenu& o)
         else if (o.parametri.size() > 1)
             param = QVariant(o.parametri);
         const QString chiave = o.chiave == QLatin1String("46") ? QString() : o.chiave;
-        const QVariant r
-            = canale.Chiama(QStringLiteral("InoltraComando"),
-                { o.comando, param, o.keySec, chiave, o.param.isEmpty() ? QVariant() : QVariant(o.param) }, 30000);
+        const QVariant r = canale.Chiama(QStringLiteral("InoltraComando"),
+            { o.comando, param, o.keySec, chiave, o.param.isEmpty() ? QVariant() : QVariant(o.param) }, 30000);
         Scrivi(stdout, TestoRisposta(r));
         return 0;
     } catch (const ErroreTelvar& e) {
@@ -123,7 +122,9 @@ int main(int argc, char** argv)
             const ProfiloIni ini(o.percorsoIni);
             const QString nome = ini.Valore(QStringLiteral("Menu"), QStringLiteral("NomeDB")).value_or(QString());
             if (!nome.isEmpty())
-                dbMenu = QFileInfo(o.percorsoIni).dir().filePath(QString(nome).replace(QLatin1Char('\\'), QLatin1Char('/')));
+                dbMenu = QFileInfo(o.percorsoIni)
+                             .dir()
+                             .filePath(QString(nome).replace(QLatin1Char('\\'), QLatin1Char('/')));
         }
         // Without a menu database every query finds nothing, as on an empty one.
         server.queryMenu = [dbMenu](const QString& richiesta) {

@@ -1,7 +1,9 @@
 #include "ErroreTelvar.h"
 
 ErroreTelvar::ErroreTelvar(long numero, QString descrizione, QString sorgente)
-    : m_numero(numero), m_descrizione(std::move(descrizione)), m_sorgente(std::move(sorgente))
+    : m_numero(numero)
+    , m_descrizione(std::move(descrizione))
+    , m_sorgente(std::move(sorgente))
 {
     m_what = (QStringLiteral("Errore(%1): ").arg(m_numero) + m_descrizione).toStdString();
 }

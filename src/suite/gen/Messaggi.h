@@ -13,24 +13,27 @@ public:
     // Question or notice with up to three buttons; returns the button pressed (1..3),
     // 0 when a message is already open.
     virtual int msgCom(const QString& psLabel, const QString& psCom1 = QStringLiteral("&Ok"),
-                       const std::optional<QString>& pvCom2 = {}, const std::optional<QString>& pvCom3 = {},
-                       const std::optional<QString>& pvTitolo = {}, int piLargForm = 80, bool pbSuona = false,
-                       int piLatiForm = 600, std::optional<double> pvFontSize = {}, int piComDefault = 1,
-                       std::optional<double> pvWidthCom = {}, bool pbSempreTxt = false) = 0;
+        const std::optional<QString>& pvCom2 = {}, const std::optional<QString>& pvCom3 = {},
+        const std::optional<QString>& pvTitolo = {}, int piLargForm = 80, bool pbSuona = false, int piLatiForm = 600,
+        std::optional<double> pvFontSize = {}, int piComDefault = 1, std::optional<double> pvWidthCom = {},
+        bool pbSempreTxt = false)
+        = 0;
 
     // Error in the message window. Missing description/number come from the current error
     // (call inside the catch block).
     virtual int MsgErrfrm(const std::optional<QString>& pvError = {}, std::optional<long> pverr = {},
-                          const QString& psMsgAggPri = {}, const QString& psMsgAggDop = {},
-                          const std::optional<QString>& pvTitolo = {}) = 0;
+        const QString& psMsgAggPri = {}, const QString& psMsgAggDop = {}, const std::optional<QString>& pvTitolo = {})
+        = 0;
 
     // Error in the plain system message box.
     virtual int MsgErrore(const std::optional<QString>& pvError = {}, std::optional<long> pverr = {},
-                          const QString& psMsgAggPri = {}, const QString& psMsgAggDop = {}) = 0;
+        const QString& psMsgAggPri = {}, const QString& psMsgAggDop = {})
+        = 0;
 
     // Error handed to the menu program ("MsgBox").
     virtual void MsgErroreMenu(const std::optional<QString>& pvError = {}, std::optional<long> pverr = {},
-                               const QString& psMsgAggPri = {}, const QString& psMsgAggDop = {}) = 0;
+        const QString& psMsgAggPri = {}, const QString& psMsgAggDop = {})
+        = 0;
 
     // The optional sound ("BeepCome").
     virtual void Segnale() = 0;
@@ -41,8 +44,9 @@ public:
     virtual int MsgBox(const QString& testo, int stile = 0, const QString& titolo = {}) = 0;
 
     // The input box; nullopt when the operator cancels.
-    virtual std::optional<QString> InputBox(const QString& prompt, const QString& titolo,
-                                            const QString& predefinito = {}) = 0;
+    virtual std::optional<QString> InputBox(
+        const QString& prompt, const QString& titolo, const QString& predefinito = {})
+        = 0;
 };
 
 // Message-box constants.

@@ -7,11 +7,11 @@
 
 // Launch data of the current launch, read by name.
 struct DatiLancio {
-    QString osParam;         // parameter text: H help file, J bank-file variant, F form name
-    QString osChiLancia;     // key of the launching program, empty when launched from the menu
+    QString osParam; // parameter text: H help file, J bank-file variant, F form name
+    QString osChiLancia; // key of the launching program, empty when launched from the menu
     QString osKeySecLancia;
     QString osParamLancia;
-    QString osTipoForm;      // window state for the opened form
+    QString osTipoForm; // window state for the opened form
 };
 
 // The menu link: named values, launch data and commands to and from the menu program.
@@ -24,8 +24,7 @@ public:
     virtual void Disconnetti() = 0;
     virtual void Connetti(const QString& idMenu, const QString& chiave, const QString& chiaveSec) = 0;
     virtual void LanciaProgramma(const QString& chiave, const QString& chiaveSec, const QString& param) = 0;
-    virtual QVariant InviaComando(const QString& comando, const QString& destinatario,
-                                  const QVariant& param = {}) = 0;
+    virtual QVariant InviaComando(const QString& comando, const QString& destinatario, const QVariant& param = {}) = 0;
     virtual void AggiungiPassaA(const QString& descrizione, const QString& nomeForm, const QString& chiaveSec) = 0;
     virtual QDate DataLavoro() = 0;
     virtual QString PercorsoIni() = 0;

@@ -91,7 +91,8 @@ void ValoriMenu::Salva() const
         return;
     QSaveFile f(m_percorso);
     if (!f.open(QIODevice::WriteOnly))
-        throw ErroreTelvar(75, QStringLiteral("File dei valori non scrivibile: %1 (%2)").arg(m_percorso, f.errorString()));
+        throw ErroreTelvar(
+            75, QStringLiteral("File dei valori non scrivibile: %1 (%2)").arg(m_percorso, f.errorString()));
     for (const QString& r : m_righe) {
         QString riga = r;
         if (riga.endsWith(QLatin1Char('\r')))
@@ -100,5 +101,6 @@ void ValoriMenu::Salva() const
         f.write("\n");
     }
     if (!f.commit())
-        throw ErroreTelvar(75, QStringLiteral("File dei valori non scrivibile: %1 (%2)").arg(m_percorso, f.errorString()));
+        throw ErroreTelvar(
+            75, QStringLiteral("File dei valori non scrivibile: %1 (%2)").arg(m_percorso, f.errorString()));
 }

@@ -22,8 +22,8 @@ public:
 
 private:
     QString m_percorso;
-    QStringList m_righe;              // the file's lines, as read
-    QHash<QString, int> m_indice;     // lower-case name -> line in m_righe
+    QStringList m_righe; // the file's lines, as read
+    QHash<QString, int> m_indice; // lower-case name -> line in m_righe
     QHash<QString, QString> m_valori; // lower-case name -> value
-    int m_fineSezione = -1;           // line after the last line of [Valori]
+    int m_fineSezione = -1; // line after the last line of [Valori]
 };

@@ -54,7 +54,8 @@ private slots:
             QVERIFY(r.connessione->ogDaoDitta && r.connessione->ogDaoDitta->Db().isOpen());
         } else {
             QVERIFY(!r.ditta);
-            QVERIFY2(msg.registro.size() == 1 && msg.registro[0].startsWith(messaggio), qPrintable(msg.registro.join(u'\n')));
+            QVERIFY2(msg.registro.size() == 1 && msg.registro[0].startsWith(messaggio),
+                qPrintable(msg.registro.join(u'\n')));
             QVERIFY(!msg.registro[0].contains(QLatin1String("nascosta")));
             QVERIFY(r.connessione->osConnessione.isEmpty()
                 || r.connessione->osConnessione.startsWith(QLatin1String("Err: ")));

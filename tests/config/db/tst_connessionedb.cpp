@@ -79,7 +79,8 @@ private slots:
         if (messaggio.isEmpty())
             QVERIFY(msg.registro.isEmpty());
         else
-            QVERIFY2(msg.registro.size() == 1 && msg.registro[0].startsWith(messaggio), qPrintable(msg.registro.join(u'\n')));
+            QVERIFY2(msg.registro.size() == 1 && msg.registro[0].startsWith(messaggio),
+                qPrintable(msg.registro.join(u'\n')));
         QCOMPARE(db.LeggiProprieta(QStringLiteral("DbAccPWD")).toString(), QStringLiteral("segreta"));
         QVERIFY(!menu.letti.contains(QStringLiteral("ChiediPwdSql"))); // a file asks no SQL login
     }
@@ -150,8 +151,8 @@ private slots:
         ConnessioneDb c2(senzaIni, menu, msg, &finestra, [&] { ++chiusure; });
         QCOMPARE(c2.ApriDatabaseAvvio(QStringLiteral("telvar.ini"), QString()), -1);
         QCOMPARE(chiusure, 1);
-        QVERIFY2(
-            msg.registro.join(u'\n').contains(QLatin1String("File ini non trovato")), qPrintable(msg.registro.join(u'\n')));
+        QVERIFY2(msg.registro.join(u'\n').contains(QLatin1String("File ini non trovato")),
+            qPrintable(msg.registro.join(u'\n')));
         QVERIFY(senzaIni.osConnessione.isEmpty());
     }
 

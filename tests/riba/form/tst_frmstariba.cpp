@@ -15,6 +15,7 @@
 #include "frmStampaInCorso.h"
 #include "messaggi/MessaggiQt.h"
 
+#include "MenuProva.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -27,7 +28,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
-#include "MenuProva.h"
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>

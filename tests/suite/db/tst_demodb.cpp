@@ -79,8 +79,8 @@ private slots:
             QDate(2025, 3, 10));
 
         Query q;
-        const QString k = q.ApriQuery(
-            db, conn, QString(), QStringLiteral("SELECT Iban, PartIva, CodFisc FROM PianoConti WHERE Tipo = 1"), false, 4);
+        const QString k = q.ApriQuery(db, conn, QString(),
+            QStringLiteral("SELECT Iban, PartIva, CodFisc FROM PianoConti WHERE Tipo = 1"), false, 4);
         int clienti = 0, senzaIva = 0;
         for (; !q.FineQuery(k); q.RigaSuccessiva(k)) {
             ++clienti;

@@ -12,7 +12,6 @@
 
 #include <QtTest>
 
-
 class TestSenzaServer : public QObject {
     Q_OBJECT
 private slots:
