@@ -4,6 +4,7 @@
 
 #include "Database.h"
 #include "ErroreTelvar.h"
+#include "FileProvvisorio.h"
 #include "Gen.h"
 #include "Mandati.h"
 #include "ScritturaSdd.h"

@@ -78,9 +78,13 @@ bool Avvio::AttivaForm(QPointer<FormFunzione>& istanza, const QString& nomeForm,
 {
     int indice = IndiceForm(nomeForm, caption);
     // The form is loaded under another caption (the other variant): loading it again would leave
-    // it as it is, so the open form takes the new launch instead.
-    if (indice <= 0 && istanza && istanza->Caricata())
+    // it as it is, so the open form takes the new launch, with its keys as a load would.
+    if (indice <= 0 && istanza && istanza->Caricata()) {
         indice = IndiceForm(nomeForm);
+        if (indice > 0)
+            ImpostaChiavi(istanza, keySec, keyLancia, keySecLancia, paramLancia,
+                m_stato.ogMenu ? m_stato.ogMenu->LeggiDatiLancio().osParam : QString());
+    }
     if (indice > 0) {
         if (auto* f = qobject_cast<FormFunzione*>(m_forms.At(indice))) {
             try {

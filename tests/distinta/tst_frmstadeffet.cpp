@@ -117,7 +117,7 @@ private slots:
     void sceltaDestinazione();
     void stampaAVideo();
     void interrottaDallaFinestraInCorso();
-    void pdfSostitutivoNellaCartellaDelModulo();
+    void fileSenzaNome();
     void fattoreVideoDelleStampe();
 };
 
@@ -346,9 +346,11 @@ void TstFrmStaDeffet::interrottaDallaFinestraInCorso()
 {
     RegistraFinestreStampa();
     Banco b(400);
-    // A destination this build cannot serve yet: the list goes to a PDF in the form's folder.
+    // To a spreadsheet file: a stopped list must leave no file behind.
+    const QString file = b.p.dir.path(QStringLiteral("distinta.csv"));
     b.form->OpzioniStampa()->StaVid = OpzSta::File;
-    b.form->OpzioniStampa()->PathDefault = b.p.dir.path();
+    b.form->OpzioniStampa()->FileForm = 0;
+    b.form->OpzioniStampa()->FileName = file;
     QPointer<frmStampaInCorso> inCorso;
     int giri = 0;
     QTimer operatore;
@@ -366,43 +368,34 @@ void TstFrmStaDeffet::interrottaDallaFinestraInCorso()
     QTest::mouseClick(b.form->ComStampa, Qt::LeftButton);
     operatore.stop();
     QCOMPARE(giri >= 40, true);
-    QVERIFY2(pdfIn(b.p.dir.path()).isEmpty(), qPrintable(pdfIn(b.p.dir.path()).join(',')));
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(
+        QDir(b.p.dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("distinta")), QStringList());
     QCOMPARE(b.form->Worker()->oiStaAtt(), qint16(0));
     QCOMPARE(ValoreStampaAttiva(), qint16(0));
     QVERIFY(!b.form->Occupata());
     QVERIFY(!inCorso || !inCorso->isVisible());
     // Usable again: the next print runs to the end.
     QTest::mouseClick(b.form->ComStampa, Qt::LeftButton);
-    QCOMPARE(pdfIn(b.p.dir.path()).size(), 1);
+    QVERIFY(QFileInfo(file).size() > 0);
 }
 
-void TstFrmStaDeffet::pdfSostitutivoNellaCartellaDelModulo()
+void TstFrmStaDeffet::fileSenzaNome()
 {
+    // A file destination without a name says so and writes nothing anywhere, the current folder
+    // included (the fallback PDF of a missing printer is the component's: tst_senzaserver).
     Banco b;
     b.form->OpzioniStampa()->StaVid = OpzSta::File;
+    b.form->OpzioniStampa()->FileName.clear();
     b.form->OpzioniStampa()->PathDefault = b.p.dir.path();
-    const QStringList primaQui = pdfIn(QDir::currentPath());
+    const QStringList primaQui = QDir::current().entryList(QDir::Files);
     b.msg.testi.clear();
     QTest::mouseClick(b.form->ComStampa, Qt::LeftButton);
-    const QStringList pdf = pdfIn(b.p.dir.path());
-    QCOMPARE(pdf.size(), 1);
-    // Named for what it is, said to the operator, never left in the current folder.
-    QVERIFY2(QRegularExpression(QStringLiteral("^Stampa Distinta \\d{4}-\\d\\d-\\d\\d \\d\\d\\.\\d\\d\\.\\d\\d\\.pdf$"))
-                 .match(pdf[0])
-                 .hasMatch(),
-        qPrintable(pdf[0]));
-    QVERIFY(b.msg.testi.join('|').contains(QDir(b.p.dir.path()).filePath(pdf[0])));
-    QCOMPARE(pdfIn(QDir::currentPath()), primaQui);
-    // Without a folder of the form's own: the user's documents folder.
-    b.form->OpzioniStampa()->PathDefault.clear();
-    const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QStringList primaDoc = pdfIn(documenti);
-    QTest::mouseClick(b.form->ComStampa, Qt::LeftButton);
-    QStringList nuovi = pdfIn(documenti);
-    for (const QString& f : primaDoc)
-        nuovi.removeAll(f);
-    QCOMPARE(nuovi.size(), 1);
-    QFile::remove(QDir(documenti).filePath(nuovi[0]));
+    QVERIFY2(!b.msg.testi.isEmpty(), "nessun messaggio");
+    QVERIFY(pdfIn(b.p.dir.path()).isEmpty());
+    QCOMPARE(QDir::current().entryList(QDir::Files), primaQui);
+    QCOMPARE(b.form->Worker()->oiStaAtt(), qint16(0));
+    QVERIFY(!b.form->Occupata());
 }
 
 void TstFrmStaDeffet::fattoreVideoDelleStampe()

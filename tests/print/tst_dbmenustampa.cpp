@@ -46,6 +46,8 @@ struct Menu {
 QString CreaDbMenu(const TempDir& dir)
 {
     const QString file = dir.path(QStringLiteral("menu.db"));
+    if (QFile::exists(file))
+        return file;
     Database d;
     const QString c = d.CreaDatabase(file);
     d.EseguiScript(c, Database::Schema(QStringLiteral("menu.sqlite.sql")));

@@ -367,8 +367,12 @@ void TestOpzioniStampa::fontPersonali()
     OpzSta opz;
     opz.StaVid = OpzSta::Video;
     OpzioniStampa::IniOpzSta(a.ctx, opz, QStringLiteral("RB"));
-    QCOMPARE(opz.ValoreOpz(QStringLiteral("StampaCaption")).toString(), QStringLiteral("Ricevute bancarie"));
-    QCOMPARE(opz.ValoreOpz(QStringLiteral("StampaDescPrg")).toString(), QStringLiteral("Effetti RiBa"));
+    // The caption is asked of the menu, which answers from its own database (tst_dbmenustampa);
+    // this test's menu answers nothing, so the header keeps the report's title.
+    const QString richiesta = QStringLiteral("GetParamDbMenu§~SELECT * From MenuDett WHERE Chiave='EFF' AND "
+                                             "ChiaveSec='RB'§~Caption,DescPrg");
+    QVERIFY2(a.menu.letti.contains(richiesta), qPrintable(a.menu.letti.join(QLatin1Char('\n'))));
+    QVERIFY(opz.ValoreOpz(QStringLiteral("StampaCaption")).toString().isEmpty());
     auto job = lavoro(a, opz, QStringLiteral("EFFRB"));
     QVERIFY(job->StileFont(QStringLiteral("FFPers-§-07"))->Esiste);
     QVERIFY(job->StileFont(QStringLiteral("FFPers-§-0123"))->Esiste);

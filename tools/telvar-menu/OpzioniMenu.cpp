@@ -45,6 +45,8 @@ OpzioniMenu LeggiOpzioni(const QStringList& argomenti)
             o.chiave = valore(i, x);
         else if (x == QLatin1String("--key-sec"))
             o.keySec = valore(i, x);
+        else if (x == QLatin1String("--param"))
+            o.param = valore(i, x);
         else if (o.invia && x.startsWith(QLatin1String("--")))
             o.errore = QStringLiteral("Opzione sconosciuta per send: %1").arg(x);
         else if (o.invia) {

@@ -131,7 +131,8 @@ std::vector<double> RigheFile::Larghezze(const Stampa& job)
 std::vector<RigaFile> RigheFile::Pagina(const Stampa& job, const PaginaStampa& pagina)
 {
     const std::vector<RigaCampi>& righe = job.Righe();
-    if (m_prossima > righe.size())
+    // A job that keeps no pages holds only the rows of the page being delivered.
+    if (!job.ConservaPagine() || m_prossima > righe.size())
         m_prossima = 0;
     const std::vector<double> inizi = Inizi(job);
     std::vector<RigaFile> out;
@@ -516,7 +517,8 @@ void UscitaFissa::Apri(const Stampa& job)
 void UscitaFissa::Pagina(const PaginaStampa& pagina)
 {
     const std::vector<RigaCampi>& righe = m_job->Righe();
-    if (m_prossima > righe.size())
+    // A job that keeps no pages holds only the rows of the page being delivered.
+    if (!m_job->ConservaPagine() || m_prossima > righe.size())
         m_prossima = 0;
     // Graphic rows are laid on the line by their position across the printable width.
     const double sin = m_job->MargineSin();

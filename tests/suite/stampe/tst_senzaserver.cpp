@@ -10,6 +10,7 @@
 #include "TempDir.h"
 #include "UscitaStampante.h"
 
+#include <QStandardPaths>
 #include <QtTest>
 
 class TestSenzaServer : public QObject {
@@ -46,6 +47,35 @@ private slots:
         QVERIFY(msg.testi[0].contains(s.FilePdf()));
         QVERIFY2(s.FilePdf().startsWith(m_dir.path(QStringLiteral("Stampa Distinta 2"))), qPrintable(s.FilePdf()));
         QVERIFY(QFileInfo(s.FilePdf()).size() > 0);
+    }
+
+    // Without a folder of the form's own the PDF goes to the user's documents folder, named for
+    // what it is, never to the current folder.
+    void pdfNeiDocumenti()
+    {
+        const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QStringList prima = QDir(documenti).entryList({ QStringLiteral("*.pdf") });
+        const QStringList primaQui = QDir::current().entryList(QDir::Files);
+        MessaggiProva msg;
+        OpzSta opz;
+        opz.StaVid = OpzSta::Stampante;
+        Stampa s;
+        s.setOpzioniStampa(&opz);
+        s.setMessaggi(&msg);
+        s.ImpostaParametro(QStringLiteral("TitoloLavoro"), 12, QStringLiteral("Stampa Distinta"));
+        FontStampa f;
+        s.DefinisciStile(QStringLiteral("Testo"), f);
+        bool annulla;
+        s.ApriStampa(2, annulla);
+        s.IniziaDocumento();
+        s.Stile(QStringLiteral("Testo"));
+        s.StampaTesto(0, QStringLiteral("riga"));
+        s.ChiudiStampa();
+        QVERIFY2(QFileInfo(s.FilePdf()).absolutePath() == QDir(documenti).absolutePath(), qPrintable(s.FilePdf()));
+        QVERIFY(QFileInfo(s.FilePdf()).fileName().startsWith(QStringLiteral("Stampa Distinta ")));
+        QCOMPARE(QDir::current().entryList(QDir::Files), primaQui);
+        QFile::remove(s.FilePdf());
+        QCOMPARE(QDir(documenti).entryList({ QStringLiteral("*.pdf") }), prima);
     }
 
     void caricamentoLoDice()
