@@ -213,7 +213,7 @@ void IniOpzSta(ContestoStampa& ctx, OpzSta& opz, const QString& keySec, const QS
         for (const Chiave& k : chiavi()) {
             const QString nome = QString::fromLatin1(k.nome);
             // The default is the value the record holds: Fatt as it is, not divided by the
-            // screen factor as it is saved (step 9 multiplies it once).
+            // screen factor as it is saved (the screen factor below multiplies it once).
             const QString attuale
                 = qstrcmp(k.nome, "Fatt") == 0 ? QString::number(double(opz.Fatt), 'g', 9) : k.salva(ctx, opz);
             k.carica(ctx, opz, leggiChiave(ctx, opz.SezioneIni, nome, attuale, esclusioni));

@@ -45,7 +45,7 @@ struct Banco {
         menu.valori.insert(QStringLiteral("idazienda"), QStringLiteral("01"));
         menu.valori.insert(QStringLiteral("DescAzie"), QStringLiteral("Telvar Demo Spa"));
         CollegaConfigurazione(avvio);
-        avvio.leggiImpostazioni(avvio); // step 9 of the start-up: the factors
+        avvio.leggiImpostazioni(avvio); // the start-up reads the screen factors here
         form = new FrmStaRiBa(avvio);
         form->Carica();
         form->show();
