@@ -219,7 +219,9 @@ QString FormattaData(const QDateTime& valore, const QString& modello)
 
 QString FormattaData(const QDate& valore, const QString& modello)
 {
-    return FormattaData(QDateTime(valore, QTime(0, 0)), modello);
+    // A date has no zone: as UTC it needs no time-zone lookup per call (the bills list formats
+    // three dates a row) and never falls into a local daylight-saving gap at midnight.
+    return FormattaData(QDateTime(valore, QTime(0, 0), Qt::UTC), modello);
 }
 
 // ---- Sound ----------------------------------------------------------------------------------------
