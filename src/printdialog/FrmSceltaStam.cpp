@@ -911,43 +911,33 @@ bool FrmSceltaStam::NoCassettiPer(const QString& stampante) const
         && m_noCassetti.contains(QLatin1Char(',') + stampante + QLatin1Char(','), Qt::CaseInsensitive);
 }
 
-void FrmSceltaStam::RiempiCassetti()
-{
-    const QString stampante = StampanteCassetti();
-    cboCassetti->clear();
-    if (NoCassettiPer(stampante)) {
-        cboCassetti->setEnabled(false);
-        return;
-    }
-    cboCassetti->setEnabled(true);
-    cboCassetti->addItem(kNessunaImpostazione, 0);
-    const int attuale = ogOpzSta->ValoreOpz(QStringLiteral("NumCassetto"), 2).toInt();
-    for (const Stampanti::Voce& c : Stampanti::Cassetti(stampante)) {
-        cboCassetti->addItem(
-            QString::number(c.numero) + QStringLiteral(" - ") + (c.descrizione.isEmpty() ? c.nome : c.descrizione),
-            c.numero);
-        if (c.numero == attuale)
-            cboCassetti->setCurrentIndex(cboCassetti->count() - 1);
-    }
-}
+void FrmSceltaStam::RiempiCassetti() { RiempiScelte(cboCassetti, QStringLiteral("NumCassetto"), &Stampanti::Cassetti); }
 
 void FrmSceltaStam::GetPaperList()
 {
+    RiempiScelte(cboTipoCarta, QStringLiteral("NumTipoCarta"), &Stampanti::FormatiCarta);
+}
+
+// Trays and papers alike: "Nessuna impostazione - Default", then number + " - " + name, the stored
+// one selected; both off for the printers of "StampantiNoCassetti".
+void FrmSceltaStam::RiempiScelte(
+    QComboBox* combo, const QString& chiave, QList<Stampanti::Voce> (*voci)(const QString& stampante))
+{
     const QString stampante = StampanteCassetti();
-    cboTipoCarta->clear();
+    combo->clear();
     if (NoCassettiPer(stampante)) {
-        cboTipoCarta->setEnabled(false);
+        combo->setEnabled(false);
         return;
     }
-    cboTipoCarta->setEnabled(true);
-    cboTipoCarta->addItem(kNessunaImpostazione, 0);
-    const int attuale = ogOpzSta->ValoreOpz(QStringLiteral("NumTipoCarta"), 2).toInt();
-    for (const Stampanti::Voce& c : Stampanti::FormatiCarta(stampante)) {
-        cboTipoCarta->addItem(
+    combo->setEnabled(true);
+    combo->addItem(kNessunaImpostazione, 0);
+    const int attuale = ogOpzSta->ValoreOpz(chiave, 2).toInt();
+    for (const Stampanti::Voce& c : voci(stampante)) {
+        combo->addItem(
             QString::number(c.numero) + QStringLiteral(" - ") + (c.descrizione.isEmpty() ? c.nome : c.descrizione),
             c.numero);
         if (c.numero == attuale)
-            cboTipoCarta->setCurrentIndex(cboTipoCarta->count() - 1);
+            combo->setCurrentIndex(combo->count() - 1);
     }
 }
 

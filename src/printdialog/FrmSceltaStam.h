@@ -1,5 +1,6 @@
 #pragma once
 #include "IniFile.h"
+#include "Stampanti.h"
 
 #include <QDialog>
 #include <QHash>
@@ -137,6 +138,8 @@ protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
+    void RiempiScelte(
+        QComboBox* combo, const QString& chiave, QList<Stampanti::Voce> (*voci)(const QString& stampante));
     void CreaControlli();
     QWidget* CreaFrameStampante();
     QWidget* CreaFrameVideo();

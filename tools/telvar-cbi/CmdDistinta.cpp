@@ -6,6 +6,7 @@
 #include "ContestoCbi.h"
 #include "ContestoStampa.h"
 #include "DatiDitta.h"
+#include "DestinazioneCbi.h"
 #include "EmailCbi.h"
 #include "ErroreTelvar.h"
 #include "Gen.h"
@@ -99,19 +100,8 @@ int distinta(const OpzioniGlobali& opz, const QStringList& argomenti)
     if (Gen::ConvertiIntero(copie) <= 0)
         return rifiuta(QStringLiteral("Obbligatorio indicare il nr. di copie da stampare."));
     OpzSta opzSta;
-    if (png.Attiva()) {
-        if (!pdf.isEmpty() || email.Attivo() || uscita.usata)
-            return rifiuta(QStringLiteral("--preview-png non va insieme a --pdf, --email o --out"));
-        opzSta.StaVid = OpzSta::Video;
-        opzSta.Fatt = float(png.fattore);
-    } else if (uscita.usata) {
-        if (!pdf.isEmpty() || email.Attivo())
-            return rifiuta(QStringLiteral("--out non va insieme a --pdf o --email: indicare una sola destinazione"));
-        if (const QString errore = uscita.Applica(opzSta); !errore.isEmpty())
-            return rifiuta(errore);
-    } else if (pdf.trimmed().isEmpty() && !email.Attivo())
-        return rifiuta(QStringLiteral(
-            "manca il file PDF da scrivere (--pdf FILE), l'indirizzo (--email TO) o il file di uscita (--out FILE)"));
+    if (const QString errore = ScegliDestinazione(png, email, uscita, pdf, opzSta); !errore.isEmpty())
+        return rifiuta(errore);
 
     try {
         ContestoCbi c(opz);

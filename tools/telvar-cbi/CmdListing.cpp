@@ -4,6 +4,7 @@
 #include "CollegaIni.h"
 #include "ContestoCbi.h"
 #include "ContestoStampa.h"
+#include "DestinazioneCbi.h"
 #include "EmailCbi.h"
 #include "ErroreTelvar.h"
 #include "Gen.h"
@@ -51,19 +52,8 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& argomenti)
         return rifiuta(errore);
     OpzSta opzSta;
     opzSta.StaVid = OpzSta::Stampante;
-    if (png.Attiva()) {
-        if (!pdf.isEmpty() || email.Attivo() || uscita.usata)
-            return rifiuta(QStringLiteral("--preview-png non va insieme a --pdf, --email o --out"));
-        opzSta.StaVid = OpzSta::Video;
-        opzSta.Fatt = float(png.fattore);
-    } else if (uscita.usata) {
-        if (!pdf.isEmpty() || email.Attivo())
-            return rifiuta(QStringLiteral("--out non va insieme a --pdf o --email: indicare una sola destinazione"));
-        if (const QString errore = uscita.Applica(opzSta); !errore.isEmpty())
-            return rifiuta(errore);
-    } else if (pdf.trimmed().isEmpty() && !email.Attivo())
-        return rifiuta(QStringLiteral(
-            "manca il file PDF da scrivere (--pdf FILE), l'indirizzo (--email TO) o il file di uscita (--out FILE)"));
+    if (const QString errore = ScegliDestinazione(png, email, uscita, pdf, opzSta); !errore.isEmpty())
+        return rifiuta(errore);
     if (!pdf.trimmed().isEmpty() && !QFileInfo(QFileInfo(pdf).absolutePath()).isDir())
         return rifiuta(QStringLiteral("la cartella del file PDF non esiste: ") + QFileInfo(pdf).absolutePath());
 
