@@ -2,14 +2,13 @@
 
 #include "CartaStampa.h"
 #include "ContestoStampa.h"
+#include "LibCups.h"
 #include "Messaggi.h"
 #include "OpzSta.h"
 
 #include <QFile>
-#include <cups/cups.h>
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#include <cups/ppd.h>
 
 namespace {
 
@@ -20,16 +19,16 @@ struct Ppd {
     ppd_file_t* ppd = nullptr;
     explicit Ppd(const QString& stampante)
     {
-        const char* file = cupsGetPPD2(CUPS_HTTP_DEFAULT, stampante.toUtf8().constData());
+        const char* file = LibCups::Api().GetPPD2(CUPS_HTTP_DEFAULT, stampante.toUtf8().constData());
         if (!file)
             return;
-        ppd = ppdOpenFile(file);
+        ppd = LibCups::Api().PpdOpenFile(file);
         QFile::remove(QString::fromLocal8Bit(file));
     }
     ~Ppd()
     {
         if (ppd)
-            ppdClose(ppd);
+            LibCups::Api().PpdClose(ppd);
     }
     Ppd(const Ppd&) = delete;
     Ppd& operator=(const Ppd&) = delete;
@@ -39,16 +38,16 @@ struct Ppd {
 QStringList Supportati(const QString& stampante, const char* attributo)
 {
     QStringList r;
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, stampante.toUtf8().constData(), nullptr);
+    cups_dest_t* dest = LibCups::Api().GetNamedDest(CUPS_HTTP_DEFAULT, stampante.toUtf8().constData(), nullptr);
     if (!dest)
         return r;
-    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
-        if (ipp_attribute_t* a = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, attributo))
-            for (int i = 0; i < ippGetCount(a); ++i)
-                r << daUtf8(ippGetString(a, i, nullptr));
-        cupsFreeDestInfo(info);
+    if (cups_dinfo_t* info = LibCups::Api().CopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+        if (ipp_attribute_t* a = LibCups::Api().FindDestSupported(CUPS_HTTP_DEFAULT, dest, info, attributo))
+            for (int i = 0; i < LibCups::Api().GetCount(a); ++i)
+                r << daUtf8(LibCups::Api().GetString(a, i, nullptr));
+        LibCups::Api().FreeDestInfo(info);
     }
-    cupsFreeDests(1, dest);
+    LibCups::Api().FreeDests(1, dest);
     return r;
 }
 
@@ -62,21 +61,21 @@ QList<InfoStampante> Elenco(const ContestoStampa& ctx)
 {
     QList<InfoStampante> r;
     cups_dest_t* dests = nullptr;
-    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const int n = LibCups::Api().GetDests2(CUPS_HTTP_DEFAULT, &dests);
     for (int i = 0; i < n; ++i) {
         const cups_dest_t& d = dests[i];
         if (d.instance)
             continue;
         InfoStampante s;
         s.nome = daUtf8(d.name);
-        s.porta = daUtf8(cupsGetOption("device-uri", d.num_options, d.options));
-        s.driver = daUtf8(cupsGetOption("printer-make-and-model", d.num_options, d.options));
+        s.porta = daUtf8(LibCups::Api().GetOption("device-uri", d.num_options, d.options));
+        s.driver = daUtf8(LibCups::Api().GetOption("printer-make-and-model", d.num_options, d.options));
         s.predefinita = d.is_default;
         if (StampanteAltraSessione(ctx, s.nome, ctx.sessione))
             continue;
         r << s;
     }
-    cupsFreeDests(n, dests);
+    LibCups::Api().FreeDests(n, dests);
     return r;
 }
 
@@ -106,12 +105,12 @@ bool StampantePredefinita(const ContestoStampa& ctx, QString& nome, QString& non
     nome.clear();
     nonElencata.clear();
     porta.clear();
-    cups_dest_t* d = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    cups_dest_t* d = LibCups::Api().GetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
     if (!d)
         return false;
     const QString predefinita = daUtf8(d->name);
-    porta = daUtf8(cupsGetOption("device-uri", d->num_options, d->options));
-    cupsFreeDests(1, d);
+    porta = daUtf8(LibCups::Api().GetOption("device-uri", d->num_options, d->options));
+    LibCups::Api().FreeDests(1, d);
     for (const InfoStampante& s : Elenco(ctx))
         if (s.nome.compare(predefinita, Qt::CaseInsensitive) == 0) {
             nome = s.nome;
@@ -134,16 +133,18 @@ void RipristinaStampantePredefinita(ContestoStampa& ctx)
 QString DiagnosiServer()
 {
     cups_dest_t* dests = nullptr;
-    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    const ipp_status_t stato = cupsLastError();
-    cupsFreeDests(n, dests);
+    const int n = LibCups::Api().GetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const ipp_status_t stato = LibCups::Api().LastError();
+    LibCups::Api().FreeDests(n, dests);
     if (n > 0)
         return {};
     // libcups reports a missing server with whatever errno the socket left ("Bad file
     // descriptor"): say what it means instead.
     if (stato > IPP_STATUS_OK_EVENTS_COMPLETE && stato != IPP_STATUS_ERROR_NOT_FOUND)
-        return QStringLiteral("Nessun server di stampa in esecuzione (CUPS su %1)").arg(daUtf8(cupsServer()));
-    return QStringLiteral("Nessuna stampante installata (server di stampa CUPS su %1)").arg(daUtf8(cupsServer()));
+        return QStringLiteral("Nessun server di stampa in esecuzione (CUPS su %1)")
+            .arg(daUtf8(LibCups::Api().Server()));
+    return QStringLiteral("Nessuna stampante installata (server di stampa CUPS su %1)")
+        .arg(daUtf8(LibCups::Api().Server()));
 }
 
 QList<Voce> Cassetti(const QString& stampante)
@@ -151,7 +152,7 @@ QList<Voce> Cassetti(const QString& stampante)
     QList<Voce> r;
     Ppd p(stampante);
     if (p.ppd) {
-        if (ppd_option_t* o = ppdFindOption(p.ppd, "InputSlot"))
+        if (ppd_option_t* o = LibCups::Api().PpdFindOption(p.ppd, "InputSlot"))
             for (int i = 0; i < o->num_choices; ++i)
                 r << Voce { i + 1, daUtf8(o->choices[i].choice), daUtf8(o->choices[i].text) };
         return r;
@@ -168,7 +169,7 @@ QList<Voce> FormatiCarta(const QString& stampante)
     Ppd p(stampante);
     QStringList nomi, descr;
     if (p.ppd) {
-        if (ppd_option_t* o = ppdFindOption(p.ppd, "PageSize"))
+        if (ppd_option_t* o = LibCups::Api().PpdFindOption(p.ppd, "PageSize"))
             for (int i = 0; i < o->num_choices; ++i) {
                 nomi << daUtf8(o->choices[i].choice);
                 descr << daUtf8(o->choices[i].text);
@@ -189,23 +190,23 @@ bool InfoCarta(const QString& stampante, QList<Voce>& formati, QString& attuale)
     {
         Ppd p(stampante);
         if (p.ppd) {
-            if (ppd_option_t* o = ppdFindOption(p.ppd, "PageSize"))
+            if (ppd_option_t* o = LibCups::Api().PpdFindOption(p.ppd, "PageSize"))
                 attuale = daUtf8(o->defchoice);
             formati = FormatiCarta(stampante);
             return true;
         }
     }
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, stampante.toUtf8().constData(), nullptr);
+    cups_dest_t* dest = LibCups::Api().GetNamedDest(CUPS_HTTP_DEFAULT, stampante.toUtf8().constData(), nullptr);
     if (!dest)
         return false;
     bool ok = false;
-    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+    if (cups_dinfo_t* info = LibCups::Api().CopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
         ok = true;
-        if (ipp_attribute_t* a = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media"))
-            attuale = daUtf8(ippGetString(a, 0, nullptr));
-        cupsFreeDestInfo(info);
+        if (ipp_attribute_t* a = LibCups::Api().FindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media"))
+            attuale = daUtf8(LibCups::Api().GetString(a, 0, nullptr));
+        LibCups::Api().FreeDestInfo(info);
     }
-    cupsFreeDests(1, dest);
+    LibCups::Api().FreeDests(1, dest);
     if (ok)
         formati = FormatiCarta(stampante);
     return ok;

@@ -1,4 +1,5 @@
 #include "InvioEmail.h"
+#include "LibCurl.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -6,8 +7,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringList>
-#include <curl/curl.h>
-#include <mutex>
 
 namespace {
 
@@ -106,7 +105,7 @@ int Progresso(void* utente, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return ferma && ferma->load() ? 1 : 0;
 }
 
-QString DescrizioneCurl(CURLcode c, const char* buf)
+QString DescrizioneCurl(const LibCurl& k, CURLcode c, const char* buf)
 {
     switch (c) {
     case CURLE_COULDNT_CONNECT:
@@ -129,15 +128,13 @@ QString DescrizioneCurl(CURLcode c, const char* buf)
     default:
         break;
     }
-    const QString dettaglio = buf && *buf ? QString::fromUtf8(buf) : QString::fromUtf8(curl_easy_strerror(c));
+    const QString dettaglio = buf && *buf ? QString::fromUtf8(buf) : QString::fromUtf8(k.easy_strerror(c));
     return QStringLiteral("errore di trasmissione: ") + dettaglio;
 }
 
 EsitoEmail InviaSmtp(const DatiEmail& d, const QByteArray& messaggio, const std::atomic_bool* ferma)
 {
     EsitoEmail e;
-    static std::once_flag init;
-    std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     const QString server = d.server.trimmed();
     static const QRegularExpression nomeServer(QStringLiteral("^[A-Za-z0-9._:\\[\\]-]+$"));
     if (server.isEmpty() || !nomeServer.match(server).hasMatch()) {
@@ -150,51 +147,54 @@ EsitoEmail InviaSmtp(const DatiEmail& d, const QByteArray& messaggio, const std:
     const QByteArray da = InvioEmail::IndirizzoNudo(d.mittente).toUtf8();
     const QByteArray login = d.login.toUtf8(), pwd = d.password.toUtf8(), ca = d.fileCa.toLocal8Bit();
 
-    CURL* c = curl_easy_init();
+    const LibCurl* k = LibCurl::Carica(e.errore);
+    if (!k)
+        return e;
+    CURL* c = k->easy_init();
     if (!c) {
         e.errore = QStringLiteral("libcurl non inizializzata");
         return e;
     }
     curl_slist* rcpt = nullptr;
     for (const QString& a : InvioEmail::Destinatari(d.destinatario))
-        rcpt = curl_slist_append(rcpt, ('<' + a.toUtf8() + '>').constData());
+        rcpt = k->slist_append(rcpt, ('<' + a.toUtf8() + '>').constData());
     char errbuf[CURL_ERROR_SIZE] = {};
     QStringList risposte;
     Lettura lettura { &messaggio };
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, ('<' + da + '>').constData());
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
+    k->easy_setopt(c, CURLOPT_URL, url.constData());
+    k->easy_setopt(c, CURLOPT_MAIL_FROM, ('<' + da + '>').constData());
+    k->easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
     if (!login.isEmpty()) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, login.constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, pwd.constData());
+        k->easy_setopt(c, CURLOPT_USERNAME, login.constData());
+        k->easy_setopt(c, CURLOPT_PASSWORD, pwd.constData());
     }
     // TLS asked: it is required; without it the session ends before anything is sent.
-    curl_easy_setopt(c, CURLOPT_USE_SSL, d.ssl ? long(CURLUSESSL_ALL) : long(CURLUSESSL_NONE));
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    k->easy_setopt(c, CURLOPT_USE_SSL, d.ssl ? long(CURLUSESSL_ALL) : long(CURLUSESSL_NONE));
+    k->easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    k->easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!ca.isEmpty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, Leggi);
-    curl_easy_setopt(c, CURLOPT_READDATA, &lettura);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(messaggio.size()));
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 20L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(d.attesaSec > 0 ? d.attesaSec : 60));
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Traccia);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &risposte);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progresso);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool*>(ferma));
-    const CURLcode esito = curl_easy_perform(c);
-    curl_slist_free_all(rcpt);
-    curl_easy_cleanup(c);
+        k->easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+    k->easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    k->easy_setopt(c, CURLOPT_READFUNCTION, Leggi);
+    k->easy_setopt(c, CURLOPT_READDATA, &lettura);
+    k->easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(messaggio.size()));
+    k->easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    k->easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 20L);
+    k->easy_setopt(c, CURLOPT_TIMEOUT, long(d.attesaSec > 0 ? d.attesaSec : 60));
+    k->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    k->easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    k->easy_setopt(c, CURLOPT_DEBUGFUNCTION, Traccia);
+    k->easy_setopt(c, CURLOPT_DEBUGDATA, &risposte);
+    k->easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    k->easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progresso);
+    k->easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool*>(ferma));
+    const CURLcode esito = k->easy_perform(c);
+    k->slist_free_all(rcpt);
+    k->easy_cleanup(c);
     e.risposta = risposte.join(QLatin1Char('\n'));
     e.ok = esito == CURLE_OK;
     if (!e.ok) {
-        e.errore = DescrizioneCurl(esito, errbuf);
+        e.errore = DescrizioneCurl(*k, esito, errbuf);
         // libcurl puts the refused address or command in its text, never the password.
         if (d.password.size() >= 4)
             e.errore.replace(d.password, QStringLiteral("***"));

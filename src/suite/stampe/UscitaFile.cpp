@@ -2,6 +2,7 @@
 
 #include "ErroreTelvar.h"
 #include "Gen.h"
+#include "LibCups.h"
 #include "OpzSta.h"
 #include "Stampa.h"
 
@@ -12,7 +13,6 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cstdio>
-#include <cups/cups.h>
 #include <map>
 #include <xlsxwriter.h>
 
@@ -476,17 +476,18 @@ void UscitaFissa::Apri(const Stampa& job)
         m_titolo = QStringLiteral("Telvar Effetti");
     if (m_imp.stampante) {
         if (m_imp.destinazione.trimmed().isEmpty()) {
-            cups_dest_t* d = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+            cups_dest_t* d = LibCups::Api().GetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
             if (!d)
                 Errore(QStringLiteral("Nessuna coda di stampa predefinita per la stampa a larghezza fissa (%1)")
-                           .arg(QString::fromUtf8(cupsLastErrorString())));
+                           .arg(QString::fromUtf8(LibCups::Api().LastErrorString())));
             m_imp.destinazione = QString::fromUtf8(d->name);
-            cupsFreeDests(1, d);
+            LibCups::Api().FreeDests(1, d);
         } else {
-            cups_dest_t* d = cupsGetNamedDest(CUPS_HTTP_DEFAULT, m_imp.destinazione.toUtf8().constData(), nullptr);
+            cups_dest_t* d
+                = LibCups::Api().GetNamedDest(CUPS_HTTP_DEFAULT, m_imp.destinazione.toUtf8().constData(), nullptr);
             if (!d)
                 Errore(QStringLiteral("Coda di stampa inesistente o non raggiungibile: %1").arg(m_imp.destinazione));
-            cupsFreeDests(1, d);
+            LibCups::Api().FreeDests(1, d);
         }
         m_dati.clear();
     } else {
@@ -551,26 +552,26 @@ void UscitaFissa::InviaCoda()
 {
     const QByteArray coda = m_imp.destinazione.toUtf8();
     const QByteArray titolo = m_titolo.toUtf8();
-    const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, coda.constData(), titolo.constData(), 0, nullptr);
+    const int id = LibCups::Api().CreateJob(CUPS_HTTP_DEFAULT, coda.constData(), titolo.constData(), 0, nullptr);
     if (id == 0)
         Errore(QStringLiteral("Impossibile inviare la stampa alla coda %1: %2")
-                   .arg(m_imp.destinazione, QString::fromUtf8(cupsLastErrorString())));
+                   .arg(m_imp.destinazione, QString::fromUtf8(LibCups::Api().LastErrorString())));
     auto fallisce = [&](const char* passo) {
-        const QString err = QString::fromUtf8(cupsLastErrorString());
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, coda.constData(), id, 0);
+        const QString err = QString::fromUtf8(LibCups::Api().LastErrorString());
+        LibCups::Api().CancelJob2(CUPS_HTTP_DEFAULT, coda.constData(), id, 0);
         Errore(QStringLiteral("Impossibile inviare la stampa alla coda %1 (%2): %3")
                    .arg(m_imp.destinazione, QLatin1String(passo), err));
     };
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, coda.constData(), id, titolo.constData(), CUPS_FORMAT_RAW, 1)
+    if (LibCups::Api().StartDocument(CUPS_HTTP_DEFAULT, coda.constData(), id, titolo.constData(), CUPS_FORMAT_RAW, 1)
         != HTTP_STATUS_CONTINUE)
         fallisce("apertura");
     constexpr qsizetype kBlocco = 64 * 1024;
     for (qsizetype i = 0; i < m_dati.size(); i += kBlocco)
-        if (cupsWriteRequestData(
+        if (LibCups::Api().WriteRequestData(
                 CUPS_HTTP_DEFAULT, m_dati.constData() + i, size_t(std::min(kBlocco, m_dati.size() - i)))
             != HTTP_STATUS_CONTINUE)
             fallisce("invio");
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, coda.constData()) != IPP_STATUS_OK)
+    if (LibCups::Api().FinishDocument(CUPS_HTTP_DEFAULT, coda.constData()) != IPP_STATUS_OK)
         fallisce("chiusura");
 }
 
