@@ -234,30 +234,6 @@ void IniOpzSta(ContestoStampa& ctx, OpzSta& opz, const QString& keySec, const QS
         opz.Reset2.clear();
         opz.Reset3.clear();
         opz.Reset4.clear();
-        // The printer must exist.
-        if (opz.StaVid == OpzSta::Stampante && ctx.messaggi) {
-            QString nome = opz.NomeStampante;
-            if (nome.isEmpty()) {
-                QString nonElencata, porta;
-                Stampanti::StampantePredefinita(ctx, nome, nonElencata, porta);
-            }
-            // Said once per run: every form load would repeat it otherwise.
-            static bool senzaStampanteDetto = false;
-            if (nome.isEmpty() && !senzaStampanteDetto) {
-                senzaStampanteDetto = true;
-                QString diagnosi = Stampanti::DiagnosiServer();
-                ctx.messaggi->MsgBox(
-                    QStringLiteral("Stampante di default non disponibile\r\nAndare in selezione stampanti per "
-                                   "scegliere una o impostare la stampante di default da windows")
-                        + (diagnosi.isEmpty() ? QString() : QStringLiteral("\r\n") + diagnosi),
-                    StileMsg::Ok);
-            } else if (Stampanti::StampanteAltraSessione(ctx, nome, ctx.sessione)) {
-                ctx.messaggi->MsgBox(QStringLiteral("Stampante di default di altra sessione (") + nome
-                        + QStringLiteral(")\r\nAndare in selezione stampanti per scegliere quella del "
-                                         "computer in uso"),
-                    StileMsg::Ok);
-            }
-        }
     } catch (...) {
         if (ctx.messaggi)
             ctx.messaggi->MsgBox(
@@ -268,6 +244,33 @@ void IniOpzSta(ContestoStampa& ctx, OpzSta& opz, const QString& keySec, const QS
     // Screen factor.
     if (ctx.fattoreVideoStampa > 0)
         opz.Fatt = float(opz.Fatt * ctx.fattoreVideoStampa);
+}
+
+void ControllaStampante(ContestoStampa& ctx, const OpzSta& opz)
+{
+    if (opz.StaVid == OpzSta::Stampante && ctx.messaggi) {
+        QString nome = opz.NomeStampante;
+        if (nome.isEmpty()) {
+            QString nonElencata, porta;
+            Stampanti::StampantePredefinita(ctx, nome, nonElencata, porta);
+        }
+        // Said once per run: every form load would repeat it otherwise.
+        static bool senzaStampanteDetto = false;
+        if (nome.isEmpty() && !senzaStampanteDetto) {
+            senzaStampanteDetto = true;
+            QString diagnosi = Stampanti::DiagnosiServer();
+            ctx.messaggi->MsgBox(
+                QStringLiteral("Stampante di default non disponibile\r\nAndare in selezione stampanti per "
+                               "scegliere una o impostare la stampante di default da windows")
+                    + (diagnosi.isEmpty() ? QString() : QStringLiteral("\r\n") + diagnosi),
+                StileMsg::Ok);
+        } else if (Stampanti::StampanteAltraSessione(ctx, nome, ctx.sessione)) {
+            ctx.messaggi->MsgBox(QStringLiteral("Stampante di default di altra sessione (") + nome
+                    + QStringLiteral(")\r\nAndare in selezione stampanti per scegliere quella del "
+                                     "computer in uso"),
+                StileMsg::Ok);
+        }
+    }
 }
 
 std::vector<std::pair<QString, std::optional<QString>>> FormeSalvate(const ContestoStampa& ctx, const OpzSta& opz)

@@ -21,6 +21,11 @@ extern const QString SezioneGenerale; // "Opzioni Stampa"
 void IniOpzSta(ContestoStampa& ctx, OpzSta& opz, const QString& keySec, const QString& sezione = {},
     const QString& suffisso = {}, const QString& esclusioni = {}, const QString& pdfDefault = {});
 
+// With the printer as destination, says when there is no printer to print on (once per run) or
+// when the default one belongs to another session. The forms call it once they are on screen:
+// asking the print system loads its library and may wait on its server.
+void ControllaStampante(ContestoStampa& ctx, const OpzSta& opz);
+
 // The stored form of every key of the options, in key order; an empty optional value means
 // the key is removed rather than written (blank texts, tray or paper 0).
 std::vector<std::pair<QString, std::optional<QString>>> FormeSalvate(const ContestoStampa& ctx, const OpzSta& opz);

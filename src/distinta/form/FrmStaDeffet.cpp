@@ -243,6 +243,8 @@ void FrmStaDeffet::Form_Load()
         m_opzSta = std::make_unique<OpzSta>();
         m_opzSta->SezioneIni = objectName();
         OpzioniStampa::IniOpzSta(Contesto(), *m_opzSta, osKeySec, {}, {}, {}, {});
+        // Asked once the form is on screen: the print system may keep it waiting.
+        QTimer::singleShot(0, this, [this] { OpzioniStampa::ControllaStampante(Contesto(), *m_opzSta); });
         VisStaAttuale();
 
         Txt(25)->setText(menu ? menu->LeggiValore(QStringLiteral("CoGe.AnnoCorr")) : QString());

@@ -35,6 +35,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace DatiFormRiBa;
@@ -305,6 +306,8 @@ void FrmStaRiBa::Form_Load()
         m_opzSta = std::make_unique<OpzSta>();
         m_opzSta->SezioneIni = objectName();
         OpzioniStampa::IniOpzSta(Contesto(), *m_opzSta, osKeySec, {}, {}, {}, {});
+        // Asked once the form is on screen: the print system may keep it waiting.
+        QTimer::singleShot(0, this, [this] { OpzioniStampa::ControllaStampante(Contesto(), *m_opzSta); });
         VisStaAttuale();
 
         Che(0)->setChecked(false);

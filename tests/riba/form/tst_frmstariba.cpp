@@ -154,7 +154,8 @@ struct Banco {
         form->Carica();
         form->show();
         QApplication::setActiveWindow(form);
-        // Without a print server the print options say so once at load: not what most tests look at.
+        // Without a print server the form says so once it is on screen: not what most tests look at.
+        QCoreApplication::processEvents();
         caricamento = risp.testi;
         risp.testi.clear();
         risp.titoli.clear();

@@ -88,12 +88,15 @@ private slots:
         ctx.messaggi = &msg;
         OpzSta opz;
         OpzioniStampa::IniOpzSta(ctx, opz, QStringLiteral("RB"), QStringLiteral("EFFRB"));
+        QVERIFY(msg.testi.isEmpty());
+        OpzioniStampa::ControllaStampante(ctx, opz);
         QCOMPARE(msg.testi.size(), 1);
         QVERIFY(msg.testi[0].startsWith(QStringLiteral("Stampante di default non disponibile\r\n")));
         QVERIFY(msg.testi[0].contains(QStringLiteral("Nessun server di stampa in esecuzione")));
         // A second form load in the same run does not say it again.
         OpzSta altre;
         OpzioniStampa::IniOpzSta(ctx, altre, QStringLiteral("DE"), QStringLiteral("EFFDE"));
+        OpzioniStampa::ControllaStampante(ctx, altre);
         QCOMPARE(msg.testi.size(), 1);
     }
 
