@@ -153,9 +153,9 @@ struct Banco {
         form->osParam = parametri;
         form->Carica();
         form->show();
-        QApplication::setActiveWindow(form);
         // Without a print server the form says so once it is on screen: not what most tests look at.
-        QCoreApplication::processEvents();
+        QTest::qWait(20);
+        QApplication::setActiveWindow(form);
         caricamento = risp.testi;
         risp.testi.clear();
         risp.titoli.clear();
