@@ -3,12 +3,37 @@
 #include "Gen.h"
 
 #include <QFile>
+#include <QLibrary>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QtEndian>
 #include <chm_lib.h>
 
 namespace {
+
+// chmlib, loaded when a help file is first opened: most runs never open one.
+struct LibChm {
+    decltype(&::chm_open) open = nullptr;
+    decltype(&::chm_close) close = nullptr;
+    decltype(&::chm_resolve_object) resolve_object = nullptr;
+    decltype(&::chm_retrieve_object) retrieve_object = nullptr;
+};
+
+const LibChm* Chm()
+{
+    static const LibChm* api = []() -> const LibChm* {
+        static QLibrary lib(QStringLiteral("chm"), 1);
+        static LibChm c;
+        if (!lib.load())
+            return nullptr;
+        c.open = reinterpret_cast<decltype(c.open)>(lib.resolve("chm_open"));
+        c.close = reinterpret_cast<decltype(c.close)>(lib.resolve("chm_close"));
+        c.resolve_object = reinterpret_cast<decltype(c.resolve_object)>(lib.resolve("chm_resolve_object"));
+        c.retrieve_object = reinterpret_cast<decltype(c.retrieve_object)>(lib.resolve("chm_retrieve_object"));
+        return c.open && c.close && c.resolve_object && c.retrieve_object ? &c : nullptr;
+    }();
+    return api;
+}
 // UTF-8 when the bytes are valid UTF-8, else Windows-1252 (the help compiler's usual code page).
 QString Testo(const QByteArray& b)
 {
@@ -107,7 +132,9 @@ QList<VoceGuida> LeggiMappaSito(const QByteArray& html)
 FileChm::FileChm(const QString& percorso)
     : m_percorso(percorso)
 {
-    m_chm = chm_open(QFile::encodeName(percorso).constData());
+    // Without chmlib the file reads as unreadable, as a damaged one does.
+    const LibChm* chm = Chm();
+    m_chm = chm ? chm->open(QFile::encodeName(percorso).constData()) : nullptr;
     if (!m_chm)
         return;
     LeggiSistema();
@@ -125,7 +152,7 @@ FileChm::FileChm(const QString& percorso)
 FileChm::~FileChm()
 {
     if (m_chm)
-        chm_close(m_chm);
+        Chm()->close(m_chm);
 }
 
 std::optional<QByteArray> FileChm::Leggi(const QString& interno) const
@@ -134,12 +161,12 @@ std::optional<QByteArray> FileChm::Leggi(const QString& interno) const
         return std::nullopt;
     chmUnitInfo ui {};
     const QByteArray nome = Normalizza(interno).toUtf8();
-    if (chm_resolve_object(m_chm, nome.constData(), &ui) != CHM_RESOLVE_SUCCESS)
+    if (Chm()->resolve_object(m_chm, nome.constData(), &ui) != CHM_RESOLVE_SUCCESS)
         return std::nullopt;
     if (ui.length > 64u * 1024 * 1024)
         return std::nullopt;
     QByteArray dati(static_cast<qsizetype>(ui.length), Qt::Uninitialized);
-    const LONGINT64 letti = chm_retrieve_object(
+    const LONGINT64 letti = Chm()->retrieve_object(
         m_chm, &ui, reinterpret_cast<unsigned char*>(dati.data()), 0, static_cast<LONGINT64>(ui.length));
     if (letti < 0)
         return std::nullopt;
@@ -152,7 +179,7 @@ bool FileChm::Esiste(const QString& interno) const
     if (!m_chm)
         return false;
     chmUnitInfo ui {};
-    return chm_resolve_object(m_chm, Normalizza(interno).toUtf8().constData(), &ui) == CHM_RESOLVE_SUCCESS;
+    return Chm()->resolve_object(m_chm, Normalizza(interno).toUtf8().constData(), &ui) == CHM_RESOLVE_SUCCESS;
 }
 
 // "/#SYSTEM": a version, then records of a 16-bit code, a 16-bit length and the data:

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLibrary>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -143,7 +144,11 @@ DialettoSql dialettoOdbc(const QSqlDatabase& db)
         SQLHANDLE hdbc = *static_cast<const SQLHANDLE*>(h.data());
         SQLCHAR nome[256] = {};
         SQLSMALLINT lun = 0;
-        if (hdbc && SQL_SUCCEEDED(SQLGetInfo(hdbc, SQL_DBMS_NAME, nome, sizeof nome, &lun))) {
+        // The driver manager is already loaded by Qt's ODBC driver; linking it would load it
+        // at every start, SQLite or not.
+        static const auto getInfo
+            = reinterpret_cast<decltype(&::SQLGetInfo)>(QLibrary::resolve(QStringLiteral("odbc"), 2, "SQLGetInfo"));
+        if (hdbc && getInfo && SQL_SUCCEEDED(getInfo(hdbc, SQL_DBMS_NAME, nome, sizeof nome, &lun))) {
             const QString n = QString::fromLatin1(reinterpret_cast<const char*>(nome));
             if (n.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive))
                 return DialettoSql::SqlServer;
