@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Cost of the soundness checks before a bank file (quick check at open and at a run's start when
+# Cost of the soundness checks before a bank file (quick check at the first run, and at a later run when
 # the file changed, count cross-check of the batch) beside the bare open and read of the batch;
 # at ROWS/10 and ROWS receivables (default 100000).
 set -euo pipefail

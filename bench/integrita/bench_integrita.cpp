@@ -71,11 +71,14 @@ int main(int argc, char** argv)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("nuda"));
 
-    // The component: the open includes the quick check; a run re-checks only a changed file.
+    // The component: the first run checks the file; the next ones re-check only a changed file.
     Database db;
     t.restart();
     const QString conn = db.ApriDatabase(file, 0, false, false);
     const double apertura = ms(t);
+    t.restart();
+    db.ControllaIntegrita(conn);
+    const double primo = ms(t);
     t.restart();
     db.ControllaIntegrita(conn);
     const double invariato = ms(t);
@@ -86,9 +89,10 @@ int main(int argc, char** argv)
     t.restart();
     db.ConfrontaConteggio(conn, QStringLiteral("Scadenze"), condizione);
     const double conteggio = ms(t);
-    out << QStringLiteral("checks: open with quick check %1 ms, run start unchanged file %2 ms, run start changed "
-                          "file %3 ms, batch count cross-check %4 ms\n")
+    out << QStringLiteral("checks: open %1 ms, first run's quick check %2 ms, next run unchanged file %3 ms, "
+                          "changed file %4 ms, batch count cross-check %5 ms\n")
                .arg(apertura, 0, 'f', 1)
+               .arg(primo, 0, 'f', 1)
                .arg(invariato, 0, 'f', 2)
                .arg(cambiato, 0, 'f', 1)
                .arg(conteggio, 0, 'f', 1);

@@ -303,14 +303,9 @@ struct Database::Impl {
                 QStringLiteral("Database.ApriDatabase"));
         }
         prova = QSqlQuery();
-        const QString testo = registra(db, chiave, DialettoSql::SQLite);
-        // Checked now, so that a run knows the file is sound without a second look unless it changed.
-        try {
-            verifica(trova(testo));
-        } catch (const ErroreTelvar&) {
-            // Locked just now: the run checks again before it reads.
-        }
-        return testo;
+        // Not checked here: the check reads every page, seconds on a large file at every start of
+        // the program, and only a run that writes needs it (ControllaIntegrita).
+        return registra(db, chiave, DialettoSql::SQLite);
     }
 
     QString apriOdbc(const QString& nome, const QString& connessione, const QString& chiave)

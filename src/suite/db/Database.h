@@ -90,8 +90,8 @@ public:
     void AnnullaTransazione(const QString& connessione);
 
     // Soundness of an SQLite company file (a server looks after its own): a quick check, stopping
-    // at the first few faults, made when the file is opened and again only when the file changed
-    // since. A damaged file throws 3343 naming it; a server connection passes.
+    // at the first few faults, made at the first call and again only when the file changed since.
+    // A damaged file throws 3343 naming it; a server connection passes.
     void ControllaIntegrita(const QString& connessione);
     // Cross-check of the rows of a table that satisfy a condition (Jet dialect): counted through
     // the indexes, as a selection reads them, and by reading the whole table. Different counts
