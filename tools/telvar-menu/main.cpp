@@ -10,11 +10,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHostInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <cstdio>
 #include <memory>
 
@@ -42,10 +42,8 @@ QString TestoRisposta(const QVariant& v)
 int Invia(const OpzioniMenu& o)
 {
     try {
-        auto* socket = new QLocalSocket;
-        socket->connectToServer(PercorsoCanaleMenu(o.idMenu));
-        if (!socket->waitForConnected(3000)) {
-            delete socket;
+        SocketUnix* socket = SocketUnix::Connetti(PercorsoCanaleMenu(o.idMenu));
+        if (!socket) {
             throw ErroreTelvar(5, QStringLiteral("Nessun menu \"%1\" in esecuzione").arg(o.idMenu));
         }
         CanaleMenu canale(socket);
@@ -131,7 +129,7 @@ int main(int argc, char** argv)
             return dbMenu.isEmpty() ? QVariant() : InterrogaDbMenu(dbMenu, richiesta);
         };
         server.dataLavoro = o.dataLavoro;
-        server.terminale = o.terminale.isEmpty() ? QHostInfo::localHostName() : o.terminale;
+        server.terminale = o.terminale.isEmpty() ? QSysInfo::machineHostName() : o.terminale;
         // The launch data name the launched form too ("attiva" reads it back).
         QString param = o.param;
         if (!o.lancia.isEmpty() && Gen::EstraiParametro(param, QLatin1Char('F')).isEmpty())

@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLocalSocket>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
@@ -18,7 +17,7 @@
 
 Q_LOGGING_CATEGORY(lcMenuLink, "telvar.menu")
 
-CanaleMenu::CanaleMenu(QLocalSocket* socket, QObject* parent)
+CanaleMenu::CanaleMenu(SocketUnix* socket, QObject* parent)
     : QObject(parent)
     , m_socket(socket)
 {
@@ -27,11 +26,11 @@ CanaleMenu::CanaleMenu(QLocalSocket* socket, QObject* parent)
     if (!PeerStessoUtente(socket, &dettaglio)) {
         qCWarning(lcMenuLink) << "Collegamento rifiutato:" << dettaglio;
         m_rifiutato = true;
-        socket->abort();
+        socket->Interrompi();
         return;
     }
-    connect(socket, &QLocalSocket::readyRead, this, &CanaleMenu::LeggiDati);
-    connect(socket, &QLocalSocket::disconnected, this, &CanaleMenu::Disconnesso);
+    connect(socket, &SocketUnix::readyRead, this, &CanaleMenu::LeggiDati);
+    connect(socket, &SocketUnix::Disconnesso, this, &CanaleMenu::Disconnesso);
     if (socket->bytesAvailable() > 0)
         QMetaObject::invokeMethod(this, &CanaleMenu::LeggiDati, Qt::QueuedConnection);
 }
@@ -42,18 +41,12 @@ CanaleMenu::~CanaleMenu()
     Chiudi();
 }
 
-bool CanaleMenu::Connesso() const
-{
-    return !m_rifiutato && m_socket && m_socket->state() == QLocalSocket::ConnectedState;
-}
+bool CanaleMenu::Connesso() const { return !m_rifiutato && m_socket && m_socket->Connesso(); }
 
 void CanaleMenu::Chiudi()
 {
-    if (!m_socket || m_socket->state() != QLocalSocket::ConnectedState)
-        return;
-    if (m_socket->bytesToWrite() > 0)
-        m_socket->waitForBytesWritten(2000);
-    m_socket->disconnectFromServer();
+    if (m_socket)
+        m_socket->Chiudi();
 }
 
 void CanaleMenu::Scrivi(const QJsonObject& o)
@@ -118,7 +111,7 @@ void CanaleMenu::LeggiDati()
                         .arg(lunghezza)
                         .arg(DimensioneMassima));
             m_buffer.clear();
-            m_socket->abort();
+            m_socket->Interrompi();
             return;
         }
         if (m_buffer.size() < qsizetype(4 + lunghezza))
@@ -371,11 +364,11 @@ QString PercorsoCanaleMenu(const QString& idMenu)
     return cartella + QStringLiteral("/menu-") + idMenu;
 }
 
-bool PeerStessoUtente(QLocalSocket* socket, QString* dettaglio)
+bool PeerStessoUtente(const SocketUnix* socket, QString* dettaglio)
 {
     struct ucred cred { };
     socklen_t len = sizeof(cred);
-    const int fd = int(socket->socketDescriptor());
+    const int fd = socket->Descrittore();
     if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) {
         if (dettaglio)
             *dettaglio = QStringLiteral("credenziali del processo collegato non leggibili");

@@ -1,18 +1,16 @@
 #pragma once
+#include "SocketUnix.h"
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
-#include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QVariant>
 #include <functional>
-
-class QLocalSocket;
 
 Q_DECLARE_LOGGING_CATEGORY(lcMenuLink)
 
@@ -28,7 +26,7 @@ public:
     static constexpr qint32 DimensioneMassima = 1 << 20;
 
     // Takes ownership of the socket (already connected). Checks the peer's user.
-    explicit CanaleMenu(QLocalSocket* socket, QObject* parent = nullptr);
+    explicit CanaleMenu(SocketUnix* socket, QObject* parent = nullptr);
     ~CanaleMenu() override;
 
     // A request handler: op, args -> result; throw ErroreTelvar to answer with an error.
@@ -51,7 +49,7 @@ public:
     bool Connesso() const;
     // Writes what is pending and closes.
     void Chiudi();
-    QLocalSocket* Socket() const { return m_socket; }
+    SocketUnix* Socket() const { return m_socket; }
 
     // Conversions used on both sides; a missing value travels as null.
     static QJsonValue ValoreJson(const QVariant& v);
@@ -68,7 +66,7 @@ private:
     void Rifiuta(const QString& motivo);
     void RiassumiRifiuti();
 
-    QPointer<QLocalSocket> m_socket;
+    QPointer<SocketUnix> m_socket;
     QByteArray m_buffer;
     Gestore m_gestore;
     qint64 m_prossimoId = 1;
@@ -92,4 +90,4 @@ private:
 // folder is not private.
 QString PercorsoCanaleMenu(const QString& idMenu);
 // The uid of the socket's peer equals ours.
-bool PeerStessoUtente(QLocalSocket* socket, QString* dettaglio = nullptr);
+bool PeerStessoUtente(const SocketUnix* socket, QString* dettaglio = nullptr);

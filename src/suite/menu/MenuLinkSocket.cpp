@@ -3,8 +3,6 @@
 #include "CanaleMenu.h"
 #include "ErroreTelvar.h"
 
-#include <QLocalSocket>
-
 MenuLinkSocket::MenuLinkSocket(QObject* parent)
     : QObject(parent)
 {
@@ -25,11 +23,9 @@ void MenuLinkSocket::Connetti(const QString& idMenu, const QString& chiave, cons
 {
     delete m_canale;
     const QString percorso = PercorsoCanaleMenu(idMenu);
-    auto* socket = new QLocalSocket;
-    socket->connectToServer(percorso);
-    if (!socket->waitForConnected(5000)) {
-        const QString motivo = socket->errorString();
-        delete socket;
+    QString motivo;
+    SocketUnix* socket = SocketUnix::Connetti(percorso, &motivo);
+    if (!socket) {
         throw ErroreTelvar(
             5, QStringLiteral("Il menu principale non è in esecuzione (%1)").arg(motivo), QStringLiteral("MenuLink"));
     }

@@ -6,8 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QFile>
 #include <QTimer>
 
 ServerMenu::ServerMenu(QObject* parent)
@@ -24,46 +23,42 @@ ServerMenu::~ServerMenu()
 void ServerMenu::Avvia(const QString& idMenu)
 {
     const QString percorso = PercorsoCanaleMenu(idMenu);
-    {
-        QLocalSocket prova;
-        prova.connectToServer(percorso);
-        if (prova.waitForConnected(500))
-            throw ErroreTelvar(5, QStringLiteral("Un menu con identificativo \"%1\" è già in esecuzione").arg(idMenu),
-                QStringLiteral("MenuLink"));
-    }
-    QLocalServer::removeServer(percorso);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(percorso))
-        throw ErroreTelvar(5, QStringLiteral("Canale del menu non aperto: %1").arg(m_server->errorString()),
+    if (SocketUnix* prova = SocketUnix::Connetti(percorso)) {
+        delete prova;
+        throw ErroreTelvar(5, QStringLiteral("Un menu con identificativo \"%1\" è già in esecuzione").arg(idMenu),
             QStringLiteral("MenuLink"));
+    }
+    // Nobody answers there: the file is what a menu that ended badly left behind.
+    QFile::remove(percorso);
+    m_server = new AscoltoUnix(this);
+    QString errore;
+    if (!m_server->Ascolta(percorso, &errore))
+        throw ErroreTelvar(5, QStringLiteral("Canale del menu non aperto: %1").arg(errore), QStringLiteral("MenuLink"));
     m_idMenu = idMenu;
-    connect(m_server, &QLocalServer::newConnection, this, &ServerMenu::NuovoCollegamento);
+    connect(m_server, &AscoltoUnix::NuovoCollegamento, this, &ServerMenu::NuovoCollegamento);
 }
 
-void ServerMenu::NuovoCollegamento()
+void ServerMenu::NuovoCollegamento(SocketUnix* socket)
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        auto* canale = new CanaleMenu(socket, this);
-        if (!canale->Connesso()) {
-            canale->deleteLater();
-            continue;
-        }
-        m_satelliti.append({ canale, {}, {}, false });
-        canale->ImpostaGestore(
-            [this, canale](const QString& op, const QVariantList& args) { return Servi(canale, op, args); });
-        connect(canale, &CanaleMenu::Disconnesso, this, [this, canale] {
-            for (int i = 0; i < m_satelliti.size(); ++i) {
-                if (m_satelliti[i].canale == canale) {
-                    if (m_satelliti[i].registrato)
-                        emit Scollegato(m_satelliti[i].chiave);
-                    m_satelliti.removeAt(i);
-                    break;
-                }
-            }
-            canale->deleteLater();
-        });
+    auto* canale = new CanaleMenu(socket, this);
+    if (!canale->Connesso()) {
+        canale->deleteLater();
+        return;
     }
+    m_satelliti.append({ canale, {}, {}, false });
+    canale->ImpostaGestore(
+        [this, canale](const QString& op, const QVariantList& args) { return Servi(canale, op, args); });
+    connect(canale, &CanaleMenu::Disconnesso, this, [this, canale] {
+        for (int i = 0; i < m_satelliti.size(); ++i) {
+            if (m_satelliti[i].canale == canale) {
+                if (m_satelliti[i].registrato)
+                    emit Scollegato(m_satelliti[i].chiave);
+                m_satelliti.removeAt(i);
+                break;
+            }
+        }
+        canale->deleteLater();
+    });
 }
 
 ServerMenu::Satellite* ServerMenu::Trova(CanaleMenu* canale)

@@ -9,7 +9,8 @@
 #include <QStringList>
 #include <functional>
 
-class QLocalServer;
+class AscoltoUnix;
+class SocketUnix;
 class CanaleMenu;
 
 // The menu program's side of the link: serves the named values, the launch data and the
@@ -60,12 +61,12 @@ private:
         QString chiave, chiaveSec;
         bool registrato = false;
     };
-    void NuovoCollegamento();
+    void NuovoCollegamento(SocketUnix* socket);
     QVariant Servi(CanaleMenu* canale, const QString& op, const QVariantList& args);
     Satellite* Trova(CanaleMenu* canale);
     void Registra(const QString& riga);
 
-    QLocalServer* m_server = nullptr;
+    AscoltoUnix* m_server = nullptr;
     QString m_idMenu;
     ValoriMenu m_valori;
     QList<Satellite> m_satelliti;

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QThread>
 #include <QtEndian>
 #include <QtTest>
@@ -254,9 +255,8 @@ void TestCanaleMenu::messaggioMalformatoAlSatellite()
     TempDir dir;
     QLocalServer menuGuasto;
     QVERIFY(menuGuasto.listen(dir.path(QStringLiteral("menu"))));
-    auto* socket = new QLocalSocket;
-    socket->connectToServer(menuGuasto.fullServerName());
-    QVERIFY(socket->waitForConnected(2000));
+    SocketUnix* socket = SocketUnix::Connetti(menuGuasto.fullServerName());
+    QVERIFY(socket);
     QVERIFY(menuGuasto.waitForNewConnection(2000));
     QLocalSocket* lato = menuGuasto.nextPendingConnection();
     CanaleMenu canale(socket);
