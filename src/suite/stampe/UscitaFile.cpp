@@ -3,6 +3,7 @@
 #include "ErroreTelvar.h"
 #include "Gen.h"
 #include "LibCups.h"
+#include "LibXlsx.h"
 #include "OpzSta.h"
 #include "Stampa.h"
 
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <xlsxwriter.h>
 
 namespace {
 
@@ -194,18 +194,24 @@ public:
         m_temporaneo = riserva.fileName();
         riserva.close();
         m_cartella = QFile::encodeName(fi.absolutePath());
+        QString errore;
+        m_x = LibXlsx::Carica(errore);
+        if (!m_x) {
+            QFile::remove(m_temporaneo);
+            Errore(QStringLiteral("Impossibile creare il file %1: %2").arg(finale, errore));
+        }
         lxw_workbook_options o {};
         o.constant_memory = LXW_TRUE; // rows go to disk as they are written
         o.tmpdir = m_cartella.data();
-        m_wb = workbook_new_opt(QFile::encodeName(m_temporaneo).constData(), &o);
+        m_wb = m_x->workbook_new_opt(QFile::encodeName(m_temporaneo).constData(), &o);
         if (!m_wb) {
             QFile::remove(m_temporaneo);
             Errore(QStringLiteral("Impossibile creare il file %1").arg(finale));
         }
-        m_ws = workbook_add_worksheet(m_wb, "Stampa");
+        m_ws = m_x->workbook_add_worksheet(m_wb, "Stampa");
         const std::vector<double> larg = RigheFile::Larghezze(job);
         for (size_t i = 0; i < larg.size(); ++i)
-            worksheet_set_column(m_ws, lxw_col_t(i), lxw_col_t(i), std::max(6.0, larg[i] / 1.6 + 1), nullptr);
+            m_x->worksheet_set_column(m_ws, lxw_col_t(i), lxw_col_t(i), std::max(6.0, larg[i] / 1.6 + 1), nullptr);
     }
     ~Xlsx()
     {
@@ -219,33 +225,33 @@ public:
             const auto col = lxw_col_t(c.colonna);
             lxw_error e = LXW_NO_ERROR;
             if (c.tipo == CellaFile::Tipo::Numero)
-                e = worksheet_write_number(m_ws, m_riga, col, c.valore, f);
+                e = m_x->worksheet_write_number(m_ws, m_riga, col, c.valore, f);
             else if (c.tipo == CellaFile::Tipo::Data) {
                 lxw_datetime dt { c.data.year(), c.data.month(), c.data.day(), 0, 0, 0 };
-                e = worksheet_write_datetime(m_ws, m_riga, col, &dt, f);
+                e = m_x->worksheet_write_datetime(m_ws, m_riga, col, &dt, f);
             } else if (!c.testo.isEmpty())
-                e = worksheet_write_string(m_ws, m_riga, col, c.testo.toUtf8().constData(), f);
+                e = m_x->worksheet_write_string(m_ws, m_riga, col, c.testo.toUtf8().constData(), f);
             if (e != LXW_NO_ERROR)
                 Errore(QStringLiteral("Impossibile scrivere il file %1: %2")
-                           .arg(m_finale, QString::fromUtf8(lxw_strerror(e))));
+                           .arg(m_finale, QString::fromUtf8(m_x->strerror(e))));
         }
         ++m_riga;
     }
     void Consegna()
     {
-        const lxw_error e = workbook_close(m_wb);
+        const lxw_error e = m_x->workbook_close(m_wb);
         m_wb = nullptr;
         if (e != LXW_NO_ERROR) {
             QFile::remove(m_temporaneo);
-            Errore(
-                QStringLiteral("Impossibile salvare il file %1: %2").arg(m_finale, QString::fromUtf8(lxw_strerror(e))));
+            Errore(QStringLiteral("Impossibile salvare il file %1: %2")
+                       .arg(m_finale, QString::fromUtf8(m_x->strerror(e))));
         }
         Sostituisci(m_temporaneo, m_finale);
     }
     void Scarta()
     {
         if (m_wb)
-            workbook_close(m_wb);
+            m_x->workbook_close(m_wb);
         m_wb = nullptr;
         QFile::remove(m_temporaneo);
     }
@@ -260,20 +266,21 @@ private:
             return it->second;
         lxw_format* f = nullptr;
         if (c.tipo != CellaFile::Tipo::Testo || c.grassetto) {
-            f = workbook_add_format(m_wb);
+            f = m_x->workbook_add_format(m_wb);
             if (c.grassetto)
-                format_set_bold(f);
+                m_x->format_set_bold(f);
             if (c.tipo == CellaFile::Tipo::Numero) {
                 const QByteArray n = "#,##0" + (c.decimali > 0 ? "." + QByteArray(c.decimali, '0') : QByteArray());
-                format_set_num_format(f, n.constData());
+                m_x->format_set_num_format(f, n.constData());
             } else if (c.tipo == CellaFile::Tipo::Data)
-                format_set_num_format(f, "dd/mm/yyyy");
+                m_x->format_set_num_format(f, "dd/mm/yyyy");
         }
         m_formati[chiave] = f;
         return f;
     }
     QString m_finale, m_temporaneo;
     QByteArray m_cartella;
+    const LibXlsx* m_x = nullptr;
     lxw_workbook* m_wb = nullptr;
     lxw_worksheet* m_ws = nullptr;
     lxw_row_t m_riga = 0;
