@@ -2,9 +2,9 @@
 // up to its function form) and a minimal Qt program with an empty window, measured the same way
 // (process start to the "mostrata" line on its standard output). A third figure, the same window
 // showing one line of text, adds the font database every form with text loads.
-// With TELVAR_CALLGRIND=<file> set, one more start-up runs under callgrind, its profile is dumped to
-// <file>.1 when the form shows, and the instructions executed up to then are printed: unlike times,
-// that count does not change with the load of the machine.
+// With TELVAR_CALLGRIND=<file> set, one more start-up runs under callgrind, the program dumps its
+// profile to <file>.1 when the form shows, and the instructions executed up to then are printed:
+// unlike times, that count does not change with the load of the machine.
 #include "Database.h"
 #include "ServerMenu.h"
 
@@ -130,17 +130,11 @@ int main(int argc, char** argv)
     if (!profilo.isEmpty()) {
         QFile::remove(profilo + QStringLiteral(".1"));
         QProcess p;
-        const double ms = Misura(
-            p, QStringLiteral("valgrind"),
+        // The program dumps the profile itself the moment its form shows.
+        const double ms = Misura(p, QStringLiteral("valgrind"),
             QStringList { QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + profilo }
                 + QStringList { QStringLiteral(TELVAR_EFFETTI) } + argomenti,
-            [&p] {
-                QProcess dump;
-                dump.start(QStringLiteral("callgrind_control"),
-                    { QStringLiteral("--dump=form mostrata"), QString::number(p.processId()) });
-                dump.waitForFinished(60000);
-            },
-            300000);
+            {}, 300000);
         chiudi(p);
         // The dump's "totals:" line (or "summary:") holds the instructions executed.
         QFile dump(profilo + QStringLiteral(".1"));

@@ -14,6 +14,11 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_DUMP_STATS_AT(x)
+#endif
 
 namespace {
 // The program's entry: start-up, then life on window events and menu commands.
@@ -57,6 +62,8 @@ int main(int argc, char** argv)
         &avvio, &Avvio::Terminato, &app, [&esito] { QCoreApplication::exit(esito); }, Qt::QueuedConnection);
     if (misura)
         QObject::connect(&avvio, &Avvio::FormMostrata, &app, [&tempo](const QString& nome) {
+            // Under callgrind the profile up to here is written now (nothing happens otherwise).
+            CALLGRIND_DUMP_STATS_AT("form mostrata");
             std::printf("mostrata %s %lld\n", qPrintable(nome), static_cast<long long>(tempo.elapsed()));
             std::fflush(stdout);
         });
