@@ -179,7 +179,9 @@ FontStampaPtr Stampa::StileFont(const QString& stile)
 
 void Stampa::FontAdd(const QString& nome, const FontStampa& font) { DefinisciStile(nome, font); }
 
-const QFont& Stampa::FontStile(const QString& stile)
+const QFont& Stampa::FontStile(const QString& stile) { return Risolto(stile).font; }
+
+const Stampa::FontRisolto& Stampa::Risolto(const QString& stile)
 {
     // Called for every text and line: the last resolution of a style is kept while its holder
     // still says the same.
@@ -190,12 +192,12 @@ const QFont& Stampa::FontStile(const QString& stile)
         const FontStampa& c = r->copia;
         if (h.Name == c.Name && h.Size == c.Size && h.Bold == c.Bold && h.Italic == c.Italic
             && h.Strikethrough == c.Strikethrough && h.Underline == c.Underline)
-            return r->font;
+            return *r;
     }
     const QFont& font = RisolviFont(nome);
-    FontRisolto nuovo { StileFont(nome), {}, font };
+    FontRisolto nuovo { StileFont(nome), {}, font, Caratteri::AltezzaRigaMm(font), Caratteri::AscentMm(font) };
     nuovo.copia.CopiaDa(*nuovo.holder);
-    return m_risolti.insert(nome, std::move(nuovo))->font;
+    return *m_risolti.insert(nome, std::move(nuovo));
 }
 
 const QFont& Stampa::RisolviFont(const QString& stile)
@@ -258,11 +260,12 @@ void Stampa::AggiungiTesto(double x, double larghezza, const QString& testo, cha
 {
     if (!m_iniziato)
         throw ErroreTelvar(482, QStringLiteral("Testo stampato prima dell'inizio del documento"), kSorgente);
-    const QFont& font = FontStile(m_stile);
+    const FontRisolto& risolto = Risolto(m_stile);
+    const QFont& font = risolto.font;
     m_grassetto = font.bold();
     if (m_uscita && !m_uscita->UsaPagine()) {
         // Only the rows of fields are written: no text is measured or placed.
-        m_altezzaRigaCorr = std::max(m_altezzaRigaCorr, Caratteri::AltezzaRigaMm(font));
+        m_altezzaRigaCorr = std::max(m_altezzaRigaCorr, risolto.altezza);
         return;
     }
     const double largTesto = Caratteri::LarghezzaMm(font, testo);
@@ -277,9 +280,9 @@ void Stampa::AggiungiTesto(double x, double larghezza, const QString& testo, cha
     e.stile = m_stile;
     e.testo = testo;
     e.allineamento = allin;
-    const double h = Caratteri::AltezzaRigaMm(font);
+    const double h = risolto.altezza;
     e.box = QRectF(sx, m_posY, largTesto, h);
-    e.ascent = Caratteri::AscentMm(font);
+    e.ascent = risolto.ascent;
     m_pagina.elementi.push_back(std::move(e));
     m_altezzaRigaCorr = std::max(m_altezzaRigaCorr, h);
 }
@@ -424,10 +427,7 @@ void Stampa::Linea(int, int spessore, int posizione, int, int)
     m_pagina.elementi.push_back(std::move(e));
 }
 
-double Stampa::AltezzaRiga() const
-{
-    return Caratteri::AltezzaRigaMm(const_cast<Stampa*>(this)->FontStile(m_stile)) + m_interlinea;
-}
+double Stampa::AltezzaRiga() const { return const_cast<Stampa*>(this)->Risolto(m_stile).altezza + m_interlinea; }
 
 void Stampa::NuovaRiga()
 {

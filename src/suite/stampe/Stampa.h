@@ -238,7 +238,9 @@ private:
         FontStampaPtr holder;
         FontStampa copia; // what the holder said when resolved
         QFont font;
+        double altezza = 0, ascent = 0; // mm, as Caratteri measures them
     };
+    const FontRisolto& Risolto(const QString& stile);
     QHash<QString, FontRisolto> m_risolti; // by style name as asked
     QString m_stile;
     char m_allineamento = 'S';

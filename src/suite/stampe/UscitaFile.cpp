@@ -168,7 +168,20 @@ bool RigheFile::LeggiNumero(const QString& testo, bool campoNumerico, CellaFile&
     }
     cella.tipo = CellaFile::Tipo::Numero;
     cella.decimali = int(decimali.size());
-    cella.valore = QString(semplice).replace(u',', u'.').toDouble();
+    const qsizetype cifre = semplice.size() - (negativo ? 1 : 0) - (decimali.isEmpty() ? 0 : 1);
+    if (cifre <= 15) {
+        // Digits and a power of ten are both exact: one division rounds as reading the text would.
+        static constexpr double dieci[]
+            = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
+        qint64 n = 0;
+        for (QChar c : semplice)
+            if (Cifra(c))
+                n = n * 10 + (c.unicode() - '0');
+        const double v = double(n) / dieci[decimali.size()];
+        cella.valore = negativo ? -v : v;
+    } else {
+        cella.valore = QString(semplice).replace(u',', u'.').toDouble();
+    }
     cella.semplice = std::move(semplice);
     return true;
 }
