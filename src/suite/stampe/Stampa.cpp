@@ -74,9 +74,20 @@ void Stampa::setScalaMisura(int s)
 
 bool Stampa::StampaInterrotta()
 {
-    // The progress window's button is a window event: let it through.
-    QCoreApplication::processEvents();
+    LasciaPassareEventi();
     return m_interrompi != 0;
+}
+
+void Stampa::LasciaPassareEventi()
+{
+    // The progress window's button is a window event: with the window, let events through at
+    // every row. A job without it (command line) looks a few times a second: each look at the
+    // event queue is a system call, and a list of 10,000 bills would make as many.
+    constexpr qint64 kIntervalloMs = 20;
+    if (!m_finestra && m_eventi.isValid() && m_eventi.elapsed() < kIntervalloMs)
+        return;
+    QCoreApplication::processEvents();
+    m_eventi.start();
 }
 
 void Stampa::Avviso(const QString& testo)
@@ -508,7 +519,7 @@ void Stampa::NuovaPagina()
     m_altezzaRigaCorr = 0;
     m_posY = m_mrAlt;
     m_paginaCorrente = m_numeroPagina;
-    QCoreApplication::processEvents();
+    LasciaPassareEventi();
 }
 
 void Stampa::FineLavoro(bool consegna)

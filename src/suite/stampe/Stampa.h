@@ -4,6 +4,7 @@
 #include "TestoFisso.h"
 #include "UscitaStampa.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPageSize>
 #include <QString>
@@ -204,6 +205,7 @@ private:
     QString FilePdfSostitutivo() const;
     void Avviso(const QString& testo);
     void FineLavoro(bool consegna);
+    void LasciaPassareEventi();
     // The automatic PDF once written: opened on the desktop, sent by e-mail (StampaPdfEmail.cpp).
     void ConsegnaPdfAutom();
 
@@ -228,6 +230,7 @@ private:
     double m_larghezza = 297, m_altezza = 210;
 
     int m_interrompi = 0;
+    QElapsedTimer m_eventi; // since the job last let events through
     bool m_fermata = false;
     bool m_guasto = false; // the output failed: nothing more is delivered
     bool m_aperta = false, m_iniziato = false, m_chiusa = false, m_terminata = false;
