@@ -176,6 +176,7 @@ void Stampa::DefinisciStile(const QString& stile, const FontStampa& font)
     f->Esiste = true;
     m_stili.insert(stile.toLower(), f);
     m_risolti.clear();
+    m_ultimoRisolto = nullptr;
 }
 
 FontStampaPtr Stampa::StileFont(const QString& stile)
@@ -197,8 +198,15 @@ const Stampa::FontRisolto& Stampa::Risolto(const QString& stile)
     // Called for every text and line: the last resolution of a style is kept while its holder
     // still says the same.
     const QString& nome = stile.isEmpty() ? m_stileCampi : stile;
-    auto r = m_risolti.find(nome);
-    if (r != m_risolti.end()) {
+    const FontRisolto* r = nullptr;
+    if (m_ultimoRisolto && nome == m_ultimoStile) {
+        r = m_ultimoRisolto;
+    } else if (auto it = m_risolti.constFind(nome); it != m_risolti.cend()) {
+        r = &*it;
+        m_ultimoStile = nome;
+        m_ultimoRisolto = r;
+    }
+    if (r) {
         const FontStampa& h = *r->holder;
         const FontStampa& c = r->copia;
         if (h.Name == c.Name && h.Size == c.Size && h.Bold == c.Bold && h.Italic == c.Italic
@@ -208,6 +216,7 @@ const Stampa::FontRisolto& Stampa::Risolto(const QString& stile)
     const QFont& font = RisolviFont(nome);
     FontRisolto nuovo { StileFont(nome), {}, font, Caratteri::AltezzaRigaMm(font), Caratteri::AscentMm(font) };
     nuovo.copia.CopiaDa(*nuovo.holder);
+    m_ultimoRisolto = nullptr; // an insertion may move the others
     return *m_risolti.insert(nome, std::move(nuovo));
 }
 
@@ -460,6 +469,7 @@ void Stampa::NuovaRiga()
     if (!m_riga.campi.empty()) {
         m_righe.push_back(std::move(m_riga));
         m_riga = RigaCampi {};
+        m_riga.campi.reserve(m_righe.back().campi.size());
     }
 }
 

@@ -245,6 +245,9 @@ private:
     };
     const FontRisolto& Risolto(const QString& stile);
     QHash<QString, FontRisolto> m_risolti; // by style name as asked
+    // The last style asked for (a report asks for the same one many times in a row).
+    QString m_ultimoStile;
+    const FontRisolto* m_ultimoRisolto = nullptr;
     QString m_stile;
     char m_allineamento = 'S';
     int m_modoTesto = 0;
