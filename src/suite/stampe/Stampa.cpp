@@ -214,10 +214,19 @@ const Stampa::FontRisolto& Stampa::Risolto(const QString& stile)
             return *r;
     }
     const QFont& font = RisolviFont(nome);
-    FontRisolto nuovo { StileFont(nome), {}, font, Caratteri::AltezzaRigaMm(font), Caratteri::AscentMm(font) };
+    FontRisolto nuovo { StileFont(nome), {}, font };
     nuovo.copia.CopiaDa(*nuovo.holder);
     m_ultimoRisolto = nullptr; // an insertion may move the others
     return *m_risolti.insert(nome, std::move(nuovo));
+}
+
+const Stampa::FontRisolto& Stampa::FontRisolto::Misurato() const
+{
+    if (altezza < 0) {
+        altezza = Caratteri::AltezzaRigaMm(font);
+        ascent = Caratteri::AscentMm(font);
+    }
+    return *this;
 }
 
 const QFont& Stampa::RisolviFont(const QString& stile)
@@ -280,7 +289,7 @@ void Stampa::AggiungiTesto(double x, double larghezza, const QString& testo, cha
 {
     if (!m_iniziato)
         throw ErroreTelvar(482, QStringLiteral("Testo stampato prima dell'inizio del documento"), kSorgente);
-    const FontRisolto& risolto = Risolto(m_stile);
+    const FontRisolto& risolto = Risolto(m_stile).Misurato();
     const QFont& font = risolto.font;
     m_grassetto = font.bold();
     if (m_uscita && !m_uscita->UsaPagine()) {
@@ -447,7 +456,10 @@ void Stampa::Linea(int, int spessore, int posizione, int, int)
     m_pagina.elementi.push_back(std::move(e));
 }
 
-double Stampa::AltezzaRiga() const { return const_cast<Stampa*>(this)->Risolto(m_stile).altezza + m_interlinea; }
+double Stampa::AltezzaRiga() const
+{
+    return const_cast<Stampa*>(this)->Risolto(m_stile).Misurato().altezza + m_interlinea;
+}
 
 void Stampa::NuovaRiga()
 {

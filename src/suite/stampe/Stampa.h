@@ -241,7 +241,9 @@ private:
         FontStampaPtr holder;
         FontStampa copia; // what the holder said when resolved
         QFont font;
-        double altezza = 0, ascent = 0; // mm, as Caratteri measures them
+        // mm, as Caratteri measures them; measured when first asked (a face is loaded for it)
+        mutable double altezza = -1, ascent = -1;
+        const FontRisolto& Misurato() const;
     };
     const FontRisolto& Risolto(const QString& stile);
     QHash<QString, FontRisolto> m_risolti; // by style name as asked
