@@ -275,8 +275,15 @@ void Stampa::Stile(const QString& stile) { m_stile = stile; }
 
 void Stampa::Allineamento(const QString& a)
 {
-    const QString s = a.trimmed().toUpper();
-    m_allineamento = s.isEmpty() ? 'S' : s.at(0).toLatin1();
+    // The reports pass one letter, a dozen times a line: read it without an upper-case copy.
+    const QStringView v = QStringView(a).trimmed();
+    if (v.size() == 1 && v.front().unicode() < 0x80) {
+        const char c = char(v.front().unicode());
+        m_allineamento = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    } else {
+        const QString s = a.trimmed().toUpper();
+        m_allineamento = s.isEmpty() ? 'S' : s.at(0).toLatin1();
+    }
     if (m_allineamento != 'S' && m_allineamento != 'C' && m_allineamento != 'D' && m_allineamento != 'F')
         throw ErroreTelvar(5, QStringLiteral("Allineamento non valido: \"%1\" (S, C, D o F)").arg(a), kSorgente);
 }
