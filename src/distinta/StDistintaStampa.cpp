@@ -215,7 +215,7 @@ void StDistinta::StampaCopie(Query& q, const QString& k, int copie)
                 ImpostaColonne();
                 m_iniziata = true;
             }
-            prev = cur;
+            // prev already holds the row before (set at the end of the previous round).
             LeggiRiga(q, k, cur);
             LeggiIndSped(cur);
             if (m_primaRiga) {
@@ -518,9 +518,10 @@ void StDistinta::StampaEffetto(const RigaDistinta& r)
     else
         m_totDistinta += UnitaEuro(r.ImportoScad);
     if (oiStaTotali == 1) {
-        m_totCliente += UnitaEuro(r.ImportoScadEuro);
+        const qint64 euro = UnitaEuro(r.ImportoScadEuro);
+        m_totCliente += euro;
         if (oiOrdin == 0)
-            m_totData += UnitaEuro(r.ImportoScadEuro);
+            m_totData += euro;
     }
 }
 

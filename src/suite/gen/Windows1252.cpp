@@ -91,11 +91,11 @@ namespace {
 
 QByteArray CodificaWindows1252(const QString& testo)
 {
-    QByteArray r;
-    r.reserve(testo.size());
+    QByteArray r(testo.size(), Qt::Uninitialized);
+    char* p = r.data();
     for (const QChar c : testo) {
         const int b = ByteDi(c.unicode());
-        r.append(b >= 0 ? static_cast<char>(b) : Sostituto(c));
+        *p++ = b >= 0 ? static_cast<char>(b) : Sostituto(c);
     }
     return r;
 }

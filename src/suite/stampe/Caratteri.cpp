@@ -26,6 +26,23 @@ const QImage& dispositivoMisura()
 
 double pxInMm(double px) { return px / kDpiMisura * 25.4; }
 
+// Height and ascent of a font on the measuring device: asked for every text and line of a job,
+// and a QFontMetricsF goes through the font database each time it is made.
+struct Misure {
+    double altezza = 0, ascent = 0;
+};
+
+const Misure& misure(const QFont& font)
+{
+    thread_local QHash<QFont, Misure> cache;
+    auto it = cache.constFind(font);
+    if (it == cache.cend()) {
+        const QFontMetricsF fm(font, &dispositivoMisura());
+        it = cache.insert(font, Misure { pxInMm(fm.height()), pxInMm(fm.ascent()) });
+    }
+    return *it;
+}
+
 } // namespace
 
 namespace Caratteri {
@@ -74,8 +91,8 @@ double LarghezzaMm(const QFont& font, const QString& testo)
     return pxInMm(QFontMetricsF(font, &dispositivoMisura()).horizontalAdvance(testo));
 }
 
-double AltezzaRigaMm(const QFont& font) { return pxInMm(QFontMetricsF(font, &dispositivoMisura()).height()); }
+double AltezzaRigaMm(const QFont& font) { return misure(font).altezza; }
 
-double AscentMm(const QFont& font) { return pxInMm(QFontMetricsF(font, &dispositivoMisura()).ascent()); }
+double AscentMm(const QFont& font) { return misure(font).ascent; }
 
 } // namespace Caratteri

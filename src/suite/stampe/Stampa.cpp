@@ -74,9 +74,20 @@ void Stampa::setScalaMisura(int s)
 
 bool Stampa::StampaInterrotta()
 {
-    // The progress window's button is a window event: let it through.
-    QCoreApplication::processEvents();
+    LasciaPassareEventi();
     return m_interrompi != 0;
+}
+
+void Stampa::LasciaPassareEventi()
+{
+    // The progress window's button is a window event: with the window, let events through at
+    // every row. A job without it (command line) looks a few times a second: each look at the
+    // event queue is a system call, and a list of 10,000 bills would make as many.
+    constexpr qint64 kIntervalloMs = 20;
+    if (!m_finestra && m_eventi.isValid() && m_eventi.elapsed() < kIntervalloMs)
+        return;
+    QCoreApplication::processEvents();
+    m_eventi.start();
 }
 
 void Stampa::Avviso(const QString& testo)
@@ -165,6 +176,7 @@ void Stampa::DefinisciStile(const QString& stile, const FontStampa& font)
     f->Esiste = true;
     m_stili.insert(stile.toLower(), f);
     m_risolti.clear();
+    m_ultimoRisolto = nullptr;
 }
 
 FontStampaPtr Stampa::StileFont(const QString& stile)
@@ -179,23 +191,42 @@ FontStampaPtr Stampa::StileFont(const QString& stile)
 
 void Stampa::FontAdd(const QString& nome, const FontStampa& font) { DefinisciStile(nome, font); }
 
-const QFont& Stampa::FontStile(const QString& stile)
+const QFont& Stampa::FontStile(const QString& stile) { return Risolto(stile).font; }
+
+const Stampa::FontRisolto& Stampa::Risolto(const QString& stile)
 {
     // Called for every text and line: the last resolution of a style is kept while its holder
     // still says the same.
     const QString& nome = stile.isEmpty() ? m_stileCampi : stile;
-    auto r = m_risolti.find(nome);
-    if (r != m_risolti.end()) {
+    const FontRisolto* r = nullptr;
+    if (m_ultimoRisolto && nome == m_ultimoStile) {
+        r = m_ultimoRisolto;
+    } else if (auto it = m_risolti.constFind(nome); it != m_risolti.cend()) {
+        r = &*it;
+        m_ultimoStile = nome;
+        m_ultimoRisolto = r;
+    }
+    if (r) {
         const FontStampa& h = *r->holder;
         const FontStampa& c = r->copia;
         if (h.Name == c.Name && h.Size == c.Size && h.Bold == c.Bold && h.Italic == c.Italic
             && h.Strikethrough == c.Strikethrough && h.Underline == c.Underline)
-            return r->font;
+            return *r;
     }
     const QFont& font = RisolviFont(nome);
     FontRisolto nuovo { StileFont(nome), {}, font };
     nuovo.copia.CopiaDa(*nuovo.holder);
-    return m_risolti.insert(nome, std::move(nuovo))->font;
+    m_ultimoRisolto = nullptr; // an insertion may move the others
+    return *m_risolti.insert(nome, std::move(nuovo));
+}
+
+const Stampa::FontRisolto& Stampa::FontRisolto::Misurato() const
+{
+    if (altezza < 0) {
+        altezza = Caratteri::AltezzaRigaMm(font);
+        ascent = Caratteri::AscentMm(font);
+    }
+    return *this;
 }
 
 const QFont& Stampa::RisolviFont(const QString& stile)
@@ -244,8 +275,15 @@ void Stampa::Stile(const QString& stile) { m_stile = stile; }
 
 void Stampa::Allineamento(const QString& a)
 {
-    const QString s = a.trimmed().toUpper();
-    m_allineamento = s.isEmpty() ? 'S' : s.at(0).toLatin1();
+    // The reports pass one letter, a dozen times a line: read it without an upper-case copy.
+    const QStringView v = QStringView(a).trimmed();
+    if (v.size() == 1 && v.front().unicode() < 0x80) {
+        const char c = char(v.front().unicode());
+        m_allineamento = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    } else {
+        const QString s = a.trimmed().toUpper();
+        m_allineamento = s.isEmpty() ? 'S' : s.at(0).toLatin1();
+    }
     if (m_allineamento != 'S' && m_allineamento != 'C' && m_allineamento != 'D' && m_allineamento != 'F')
         throw ErroreTelvar(5, QStringLiteral("Allineamento non valido: \"%1\" (S, C, D o F)").arg(a), kSorgente);
 }
@@ -258,11 +296,12 @@ void Stampa::AggiungiTesto(double x, double larghezza, const QString& testo, cha
 {
     if (!m_iniziato)
         throw ErroreTelvar(482, QStringLiteral("Testo stampato prima dell'inizio del documento"), kSorgente);
-    const QFont& font = FontStile(m_stile);
+    const FontRisolto& risolto = Risolto(m_stile).Misurato();
+    const QFont& font = risolto.font;
     m_grassetto = font.bold();
     if (m_uscita && !m_uscita->UsaPagine()) {
         // Only the rows of fields are written: no text is measured or placed.
-        m_altezzaRigaCorr = std::max(m_altezzaRigaCorr, Caratteri::AltezzaRigaMm(font));
+        m_altezzaRigaCorr = std::max(m_altezzaRigaCorr, risolto.altezza);
         return;
     }
     const double largTesto = Caratteri::LarghezzaMm(font, testo);
@@ -277,9 +316,9 @@ void Stampa::AggiungiTesto(double x, double larghezza, const QString& testo, cha
     e.stile = m_stile;
     e.testo = testo;
     e.allineamento = allin;
-    const double h = Caratteri::AltezzaRigaMm(font);
+    const double h = risolto.altezza;
     e.box = QRectF(sx, m_posY, largTesto, h);
-    e.ascent = Caratteri::AscentMm(font);
+    e.ascent = risolto.ascent;
     m_pagina.elementi.push_back(std::move(e));
     m_altezzaRigaCorr = std::max(m_altezzaRigaCorr, h);
 }
@@ -426,7 +465,7 @@ void Stampa::Linea(int, int spessore, int posizione, int, int)
 
 double Stampa::AltezzaRiga() const
 {
-    return Caratteri::AltezzaRigaMm(const_cast<Stampa*>(this)->FontStile(m_stile)) + m_interlinea;
+    return const_cast<Stampa*>(this)->Risolto(m_stile).Misurato().altezza + m_interlinea;
 }
 
 void Stampa::NuovaRiga()
@@ -449,6 +488,7 @@ void Stampa::NuovaRiga()
     if (!m_riga.campi.empty()) {
         m_righe.push_back(std::move(m_riga));
         m_riga = RigaCampi {};
+        m_riga.campi.reserve(m_righe.back().campi.size());
     }
 }
 
@@ -508,7 +548,7 @@ void Stampa::NuovaPagina()
     m_altezzaRigaCorr = 0;
     m_posY = m_mrAlt;
     m_paginaCorrente = m_numeroPagina;
-    QCoreApplication::processEvents();
+    LasciaPassareEventi();
 }
 
 void Stampa::FineLavoro(bool consegna)

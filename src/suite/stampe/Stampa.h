@@ -4,6 +4,7 @@
 #include "TestoFisso.h"
 #include "UscitaStampa.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPageSize>
 #include <QString>
@@ -204,6 +205,7 @@ private:
     QString FilePdfSostitutivo() const;
     void Avviso(const QString& testo);
     void FineLavoro(bool consegna);
+    void LasciaPassareEventi();
     // The automatic PDF once written: opened on the desktop, sent by e-mail (StampaPdfEmail.cpp).
     void ConsegnaPdfAutom();
 
@@ -228,6 +230,7 @@ private:
     double m_larghezza = 297, m_altezza = 210;
 
     int m_interrompi = 0;
+    QElapsedTimer m_eventi; // since the job last let events through
     bool m_fermata = false;
     bool m_guasto = false; // the output failed: nothing more is delivered
     bool m_aperta = false, m_iniziato = false, m_chiusa = false, m_terminata = false;
@@ -238,8 +241,15 @@ private:
         FontStampaPtr holder;
         FontStampa copia; // what the holder said when resolved
         QFont font;
+        // mm, as Caratteri measures them; measured when first asked (a face is loaded for it)
+        mutable double altezza = -1, ascent = -1;
+        const FontRisolto& Misurato() const;
     };
+    const FontRisolto& Risolto(const QString& stile);
     QHash<QString, FontRisolto> m_risolti; // by style name as asked
+    // The last style asked for (a report asks for the same one many times in a row).
+    QString m_ultimoStile;
+    const FontRisolto* m_ultimoRisolto = nullptr;
     QString m_stile;
     char m_allineamento = 'S';
     int m_modoTesto = 0;

@@ -75,45 +75,114 @@ void Sostituisci(const QString& temporaneo, const QString& finale)
 
 // ---- rows -----------------------------------------------------------------------------------------
 
+namespace {
+
+bool Cifra(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+
+bool SoloCifre(QStringView t) { return !t.isEmpty() && std::all_of(t.begin(), t.end(), Cifra); }
+
+// The integer part of an amount as printed: "0", digits without a leading zero, or groups of
+// three after a first group of one to three ("1.234.567").
+bool InteroStampato(QStringView t, QChar migliaia)
+{
+    if (t == u"0")
+        return true;
+    if (t.isEmpty() || t.front() == u'0' || !Cifra(t.front()))
+        return false;
+    if (SoloCifre(t))
+        return true;
+    const qsizetype primo = t.indexOf(migliaia);
+    if (primo < 1 || primo > 3 || !SoloCifre(t.left(primo)))
+        return false;
+    for (qsizetype i = primo; i < t.size(); i += 4)
+        if (t.size() - i < 4 || t[i] != migliaia || !SoloCifre(t.mid(i + 1, 3)))
+            return false;
+    return true;
+}
+
+// "dd/mm/yyyy" of a valid date.
+bool LeggiData(QStringView t, QDate& data)
+{
+    if (t.size() != 10 || t[2] != u'/' || t[5] != u'/')
+        return false;
+    for (qsizetype i : { 0, 1, 3, 4, 6, 7, 8, 9 })
+        if (!Cifra(t[i]))
+            return false;
+    auto n = [&](qsizetype da, qsizetype quanti) {
+        int v = 0;
+        for (qsizetype i = da; i < da + quanti; ++i)
+            v = v * 10 + (t[i].unicode() - '0');
+        return v;
+    };
+    const QDate d(n(6, 4), n(3, 2), n(0, 2));
+    if (!d.isValid())
+        return false;
+    data = d;
+    return true;
+}
+
+} // namespace
+
 bool RigheFile::LeggiNumero(const QString& testo, bool campoNumerico, CellaFile& cella)
 {
-    const QString t = testo.trimmed();
-    QString intero, decimali;
-    bool negativo = false;
+    QStringView t = QStringView(testo).trimmed();
+    const bool negativo = t.startsWith(u'-');
+    if (negativo)
+        t = t.mid(1);
+    QStringView intero, decimali;
+    QChar migliaia;
     if (campoNumerico) {
-        static const QRegularExpression re(QStringLiteral("^(-?)(\\d+)(?:\\.(\\d+))?$"));
-        const auto m = re.match(t);
-        if (!m.hasMatch())
+        // A number field: digits, and "." before the decimals.
+        const qsizetype p = t.indexOf(u'.');
+        intero = p < 0 ? t : t.left(p);
+        decimali = p < 0 ? QStringView() : t.mid(p + 1);
+        if (!SoloCifre(intero) || (p >= 0 && !SoloCifre(decimali)))
             return false;
-        negativo = !m.captured(1).isEmpty();
-        intero = m.captured(2);
-        decimali = m.captured(3);
     } else {
         // As the reports print amounts: the Italian way ("1.234,56") unless the text can only be
         // the other one ("1,234.56", "12.5").
-        static const QRegularExpression it(
-            QStringLiteral("^(-?)((?:[1-9]\\d{0,2}(?:\\.\\d{3})+)|0|[1-9]\\d*)(?:,(\\d+))?$"));
-        static const QRegularExpression en(
-            QStringLiteral("^(-?)((?:[1-9]\\d{0,2}(?:,\\d{3})+)|0|[1-9]\\d*)(?:\\.(\\d+))?$"));
-        auto m = it.match(t);
-        QChar migliaia = QLatin1Char('.');
-        if (!m.hasMatch()) {
-            m = en.match(t);
-            migliaia = QLatin1Char(',');
+        bool letto = false;
+        for (const auto& [mig, dec] : { std::pair { u'.', u',' }, std::pair { u',', u'.' } }) {
+            const qsizetype p = t.indexOf(QChar(dec));
+            intero = p < 0 ? t : t.left(p);
+            decimali = p < 0 ? QStringView() : t.mid(p + 1);
+            if (InteroStampato(intero, QChar(mig)) && (p < 0 || SoloCifre(decimali))) {
+                migliaia = QChar(mig);
+                letto = true;
+                break;
+            }
         }
-        if (!m.hasMatch())
+        if (!letto)
             return false;
-        negativo = !m.captured(1).isEmpty();
-        intero = m.captured(2).remove(migliaia);
-        decimali = m.captured(3);
+    }
+    QString semplice;
+    semplice.reserve(t.size() + 1);
+    if (negativo)
+        semplice += u'-';
+    for (QChar c : intero)
+        if (c != migliaia)
+            semplice += c;
+    if (!decimali.isEmpty()) {
+        semplice += u',';
+        semplice += decimali;
     }
     cella.tipo = CellaFile::Tipo::Numero;
     cella.decimali = int(decimali.size());
-    cella.semplice = (negativo ? QStringLiteral("-") : QString()) + intero
-        + (decimali.isEmpty() ? QString() : QLatin1Char(',') + decimali);
-    cella.valore = (QString(negativo ? QStringLiteral("-") : QString()) + intero
-        + (decimali.isEmpty() ? QString() : QLatin1Char('.') + decimali))
-                       .toDouble();
+    const qsizetype cifre = semplice.size() - (negativo ? 1 : 0) - (decimali.isEmpty() ? 0 : 1);
+    if (cifre <= 15) {
+        // Digits and a power of ten are both exact: one division rounds as reading the text would.
+        static constexpr double dieci[]
+            = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
+        qint64 n = 0;
+        for (QChar c : semplice)
+            if (Cifra(c))
+                n = n * 10 + (c.unicode() - '0');
+        const double v = double(n) / dieci[decimali.size()];
+        cella.valore = negativo ? -v : v;
+    } else {
+        cella.valore = QString(semplice).replace(u',', u'.').toDouble();
+    }
+    cella.semplice = std::move(semplice);
     return true;
 }
 
@@ -137,7 +206,6 @@ std::vector<RigaFile> RigheFile::Pagina(const Stampa& job, const PaginaStampa& p
     const std::vector<double> inizi = Inizi(job);
     std::vector<RigaFile> out;
     bool testata = true; // until the first row of the report's body on this page
-    static const QRegularExpression data(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));
     for (; m_prossima < righe.size() && righe[m_prossima].pagina <= pagina.numero; ++m_prossima) {
         const RigaCampi& r = righe[m_prossima];
         if (testata
@@ -150,6 +218,7 @@ std::vector<RigaFile> RigheFile::Pagina(const Stampa& job, const PaginaStampa& p
             m_testate.insert(k);
         }
         RigaFile riga;
+        riga.reserve(r.campi.size());
         int ultima = -1;
         for (const CampoRiga& c : r.campi) {
             CellaFile cella;
@@ -162,12 +231,8 @@ std::vector<RigaFile> RigheFile::Pagina(const Stampa& job, const PaginaStampa& p
             cella.colonna = std::max(col, ultima + 1);
             ultima = cella.colonna;
             if (!r.caratteri && (c.numero || c.allineamento == 'D') && LeggiNumero(c.testo, c.numero, cella)) {
-            } else if (data.match(c.testo.trimmed()).hasMatch()) {
-                const QDate d = QDate::fromString(c.testo.trimmed(), QStringLiteral("dd/MM/yyyy"));
-                if (d.isValid()) {
-                    cella.tipo = CellaFile::Tipo::Data;
-                    cella.data = d;
-                }
+            } else if (LeggiData(QStringView(c.testo).trimmed(), cella.data)) {
+                cella.tipo = CellaFile::Tipo::Data;
             }
             riga.push_back(std::move(cella));
         }
@@ -350,18 +415,43 @@ void UscitaFile::Scrivi(const QByteArray& dati)
         Errore(QStringLiteral("Impossibile scrivere il file %1: %2").arg(m_imp.percorso, m_file->errorString()));
 }
 
-QString UscitaFile::RigaTesto(const RigaFile& riga, const Impostazioni& imp)
+namespace {
+
+// One line of fields appended to out, without its line end.
+void AccodaRiga(QString& out, const RigaFile& riga, const UscitaFile::Impostazioni& imp)
 {
     const QString sep = imp.separatore.isEmpty() ? QStringLiteral(";") : imp.separatore;
+    const QString& qual = imp.qualificatore;
     // A field that would break the line is always qualified: with the double quote when none is set.
     const QString qVuoto = QStringLiteral("\"");
-    auto qualifica = [&](const QString& t, const QString& q) { return q + QString(t).replace(q, q + q) + q; };
-    auto rompe = [&](const QString& t) {
-        return t.contains(sep) || t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\n'))
-            || (!imp.qualificatore.isEmpty() && t.contains(imp.qualificatore))
-            || (imp.qualificatore.isEmpty() && t.startsWith(qVuoto));
+    auto qualifica = [&](QStringView t, const QString& q) {
+        out += q;
+        if (t.contains(q)) {
+            for (qsizetype i = 0; i < t.size();) {
+                const qsizetype j = t.indexOf(q, i);
+                if (j < 0) {
+                    out += t.mid(i);
+                    break;
+                }
+                out += t.mid(i, j + q.size() - i);
+                out += q;
+                i = j + q.size();
+            }
+        } else {
+            out += t;
+        }
+        out += q;
     };
-    QString out;
+    auto rompe = [&](QStringView t) {
+        return t.contains(sep) || t.contains(u'\r') || t.contains(u'\n') || (!qual.isEmpty() && t.contains(qual))
+            || (qual.isEmpty() && t.startsWith(qVuoto));
+    };
+    auto libero = [&](QStringView t) {
+        if (rompe(t))
+            qualifica(t, qual.isEmpty() ? qVuoto : qual);
+        else
+            out += t;
+    };
     int col = 0;
     for (const CellaFile& c : riga) {
         for (; col < c.colonna; ++col)
@@ -369,17 +459,23 @@ QString UscitaFile::RigaTesto(const RigaFile& riga, const Impostazioni& imp)
         ++col;
         if (c.colonna > 0)
             out += sep;
-        if (c.tipo == CellaFile::Tipo::Numero) {
-            const QString t = imp.numeriSemplici ? c.semplice : c.testo.trimmed();
-            out += rompe(t) ? qualifica(t, imp.qualificatore.isEmpty() ? qVuoto : imp.qualificatore) : t;
-        } else if (c.tipo == CellaFile::Tipo::Data) {
-            out += c.testo.trimmed();
-        } else if (!imp.qualificatore.isEmpty()) {
-            out += qualifica(c.testo, imp.qualificatore);
-        } else {
-            out += rompe(c.testo) ? qualifica(c.testo, qVuoto) : c.testo;
-        }
+        if (c.tipo == CellaFile::Tipo::Numero)
+            libero(imp.numeriSemplici ? QStringView(c.semplice) : QStringView(c.testo).trimmed());
+        else if (c.tipo == CellaFile::Tipo::Data)
+            out += QStringView(c.testo).trimmed();
+        else if (!qual.isEmpty())
+            qualifica(c.testo, qual);
+        else
+            libero(c.testo);
     }
+}
+
+} // namespace
+
+QString UscitaFile::RigaTesto(const RigaFile& riga, const Impostazioni& imp)
+{
+    QString out;
+    AccodaRiga(out, riga, imp);
     return out;
 }
 
@@ -392,8 +488,11 @@ void UscitaFile::Pagina(const PaginaStampa& pagina)
         return;
     }
     QString testo;
-    for (const RigaFile& r : righe)
-        testo += RigaTesto(r, m_imp) + QStringLiteral("\r\n");
+    testo.reserve(qsizetype(righe.size()) * 128);
+    for (const RigaFile& r : righe) {
+        AccodaRiga(testo, r, m_imp);
+        testo += u"\r\n";
+    }
     Scrivi(m_imp.forma == Testo ? testo.toUtf8() : Gen::CodificaWindows1252(testo));
 }
 

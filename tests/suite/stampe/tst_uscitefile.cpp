@@ -65,6 +65,8 @@ private slots:
     void sequenze_data();
     void sequenze();
     void pagineFisse();
+    void importiEDate_data();
+    void importiEDate();
 };
 
 void TestUsciteFile::fermataLasciaIlFileDiPrima_data()
@@ -218,6 +220,82 @@ void TestUsciteFile::pagineFisse()
     imp.mrAlt = 3;
     imp.mrBas = 3;
     QVERIFY(TestoFisso::Composizione::Controlla(imp).contains(QStringLiteral("6 righe")));
+}
+
+void TestUsciteFile::importiEDate_data()
+{
+    // A right-aligned text becomes a number when it reads as an amount, the Italian way first;
+    // a date column a date; anything else stays text (qualified).
+    QTest::addColumn<QString>("stampato");
+    QTest::addColumn<QString>("semplice"); // the field with plain numbers
+    QTest::addColumn<QString>("comeStampato");
+    QTest::newRow("italiano") << "1.234.567,89"
+                              << "1234567,89"
+                              << "1.234.567,89";
+    QTest::newRow("senza migliaia") << " 1234,5 "
+                                    << "1234,5"
+                                    << "1234,5";
+    QTest::newRow("negativo") << "-1.234"
+                              << "-1234"
+                              << "-1.234";
+    QTest::newRow("zero") << "0,50"
+                          << "0,50"
+                          << "0,50";
+    QTest::newRow("inglese") << "1,234.56"
+                             << "1234,56"
+                             << "1,234.56";
+    QTest::newRow("solo inglese") << "12.5"
+                                  << "12,5"
+                                  << "12.5";
+    QTest::newRow("gruppo corto") << "1.23"
+                                  << "1,23"
+                                  << "1.23";
+    QTest::newRow("zero in testa") << "01"
+                                   << "\"01\""
+                                   << "\"01\"";
+    QTest::newRow("gruppo rotto") << "12.345.6"
+                                  << "\"12.345.6\""
+                                  << "\"12.345.6\"";
+    QTest::newRow("virgola finale") << "5,"
+                                    << "\"5,\""
+                                    << "\"5,\"";
+    QTest::newRow("segno solo") << "-"
+                                << "\"-\""
+                                << "\"-\"";
+    QTest::newRow("documento") << "A/735"
+                               << "\"A/735\""
+                               << "\"A/735\"";
+    QTest::newRow("data") << "29/02/2024"
+                          << "29/02/2024"
+                          << "29/02/2024";
+    QTest::newRow("data impossibile") << "29/02/2025"
+                                      << "\"29/02/2025\""
+                                      << "\"29/02/2025\"";
+    QTest::newRow("data corta") << "1/02/2025"
+                                << "\"1/02/2025\""
+                                << "\"1/02/2025\"";
+}
+
+void TestUsciteFile::importiEDate()
+{
+    QFETCH(QString, stampato);
+    QFETCH(QString, semplice);
+    QFETCH(QString, comeStampato);
+    for (const bool numeriSemplici : { true, false }) {
+        TempDir dir;
+        OpzSta opz;
+        opz.StaVid = OpzSta::File;
+        opz.FileForm = 0;
+        opz.FileName = dir.path(QStringLiteral("righe.csv"));
+        opz.NumNoForm = numeriSemplici;
+        auto s = lavoro(opz);
+        riga(*s, QStringLiteral("x"), stampato);
+        s->ChiudiStampa();
+        QFile f(opz.FileName);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLatin1(f.readAll()),
+            QStringLiteral("\"x\";") + (numeriSemplici ? semplice : comeStampato) + QStringLiteral("\r\n"));
+    }
 }
 
 QTEST_MAIN(TestUsciteFile)
