@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariantList>
 
 // One receivable of a batch, as read from the selection of the bank receipts run.
 // Texts are kept as the database returns them unless the reader applies a rule.
@@ -55,6 +56,8 @@ struct Effetto {
     QString PagTipo;
     QString CIG;
     QString CUP;
+    // Read in part (StRiBa::LeggiEffettoInParte): the selection's values the other fields come from.
+    QVariantList valori;
 };
 
 // The creditor parameters: the single row of TabRiba.

@@ -15,6 +15,7 @@ class Messaggi;
 class ScritturaSdd;
 class Query;
 class FileProvvisorio;
+class LavoroParallelo;
 class NumerazioneRiBa;
 class OpzSta;
 class Stampa;
@@ -90,6 +91,9 @@ public:
 
     // Reads the current row of an open selection (public for the listing and the tests).
     Effetto LeggiEffetto(Query& q, const QString& chiave);
+    // Only what the run needs to group and number, the row's values kept in it; Completo reads the rest.
+    Effetto LeggiEffettoInParte(Query& q, const QString& chiave);
+    Effetto Completo(const Effetto& e) const;
     void LeggiIndirizzoRiBa(Effetto& e);
 
     // The record layout listing (StRiBaTracciato.cpp).
@@ -112,8 +116,15 @@ private:
 
     void ScriviTesta(const Effetto& primo);
     void ScriviRicevuta(const Effetto& eff, bool raggruppata);
+    void ComponiRicevuta(const Effetto& eff, const RicevutaCbi& r);
+    QVariantList LeggiRiga(Query& q, const QString& k);
+    void LeggiChiave(Effetto& e, const QVariantList& r) const;
+    void LeggiResto(Effetto& e, const QVariantList& r) const;
+    static void LeggiRiferimenti(Effetto& e, const QVariantList& r);
+    static void TagliaIndirizzo(Effetto& e);
     void ScriviCoda(const Effetto& ultimo);
     void ScriviRecord(const QString& testo, bool segnalato = false);
+    void SvuotaBlocco();
     void AccumulaEffetto(const Effetto& corr);
     void ControllaRottura(const Effetto& corr, const Effetto& prec);
     void AggiornaNumerazione(const Effetto& corr);
@@ -129,9 +140,19 @@ private:
 
     AmbienteRiBa m_amb;
     DatiRiBa m_dati;
+    // LeggiEffetto's column numbers and the opening of the selection they belong to.
+    quint64 m_serieColonne = 0;
+    QList<int> m_colonne;
     std::unique_ptr<FileProvvisorio> m_file;
     std::unique_ptr<NumerazioneRiBa> m_numerazione;
+    // During an export: the thread composing and writing the records. It alone touches the file,
+    // the record count and the check messages until it is waited for; declared after the file so
+    // that it ends first.
+    std::unique_ptr<LavoroParallelo> m_lavoro;
+    ParametriCbi m_par; // Parametri() of the run
     bool m_fileAperto = false;
+    static constexpr qsizetype DimensioneBlocco = 64 * 1024;
+    QByteArray m_blocco; // records not yet handed to the file
     int m_stop = 0;
     int m_errori = 0;
     std::array<QString, NumSlotControllo> m_msgControllo;
