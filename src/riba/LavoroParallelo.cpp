@@ -34,7 +34,10 @@ void LavoroParallelo::Consegna()
         return;
     std::unique_lock l(m_m);
     m_cv.wait(l, [this] { return Fallito() || qsizetype(m_coda.size()) < m_maxLotti; });
+    std::deque<Lotto> fatti;
+    fatti.swap(m_fatti);
     if (Fallito()) {
+        l.unlock();
         m_pronto.clear();
         return;
     }
@@ -43,13 +46,17 @@ void LavoroParallelo::Consegna()
     l.unlock();
     m_cv.notify_all();
     m_pronto.reserve(size_t(m_lotto));
+    // fatti goes here, on the caller's thread.
 }
 
 void LavoroParallelo::Attendi()
 {
     Consegna();
+    std::deque<Lotto> fatti;
     std::unique_lock l(m_m);
     m_cv.wait(l, [this] { return m_coda.empty() && !m_occupato; });
+    fatti.swap(m_fatti);
+    l.unlock();
 }
 
 std::exception_ptr LavoroParallelo::Errore() const
@@ -87,8 +94,10 @@ void LavoroParallelo::Esegui()
                 break;
             }
         }
-        lotto.clear(); // the tasks' copies go here, not under the lock
+        // The tasks (and the values they carry, allocated by the caller) are freed by the caller's
+        // thread: memory freed on the thread that allocated it stays out of the allocator's locks.
         l.lock();
+        m_fatti.push_back(std::move(lotto));
         m_occupato = false;
         if (errore) {
             m_errore = errore;

@@ -47,6 +47,7 @@ private:
     mutable std::mutex m_m;
     std::condition_variable m_cv;
     std::deque<Lotto> m_coda;
+    std::deque<Lotto> m_fatti; // run, to be freed by the caller
     bool m_occupato = false; // a batch taken from the queue is running
     bool m_fine = false;
     std::atomic<bool> m_fallito { false };
