@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-#include <QVariantList>
 
 // One receivable of a batch, as read from the selection of the bank receipts run.
 // Texts are kept as the database returns them unless the reader applies a rule.
@@ -56,8 +55,6 @@ struct Effetto {
     QString PagTipo;
     QString CIG;
     QString CUP;
-    // Read in part (StRiBa::LeggiEffettoInParte): the selection's values the other fields come from.
-    QVariantList valori;
 };
 
 // The creditor parameters: the single row of TabRiba.

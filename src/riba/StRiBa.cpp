@@ -5,7 +5,6 @@
 #include "FileProvvisorio.h"
 #include "Gen.h"
 #include "IntegritaDitta.h"
-#include "LavoroParallelo.h"
 #include "Messaggi.h"
 #include "NumerazioneRiBa.h"
 #include "Query.h"
@@ -275,8 +274,7 @@ QVariantList StRiBa::LeggiRiga(Query& q, const QString& k)
     return riga;
 }
 
-// What the run itself needs of a receivable: grouping, amount, numbering; for a grouped one also
-// the references of its receipt.
+// What the run itself needs of a receivable: grouping, amount, numbering.
 void StRiBa::LeggiChiave(Effetto& e, const QVariantList& r) const
 {
     e.DataScad = DataDi(r[cDataScad]);
@@ -301,8 +299,6 @@ void StRiBa::LeggiChiave(Effetto& e, const QVariantList& r) const
     e.Anno = TestoDi(r[cAnno]);
     e.NumProg = TestoDi(r[cNumProg]);
     e.PagTipo = TestoDi(r[cPagTipo]);
-    if (e.RagRB == QLatin1String("S"))
-        LeggiRiferimenti(e, r);
 }
 
 void StRiBa::LeggiRiferimenti(Effetto& e, const QVariantList& r)
@@ -318,13 +314,11 @@ void StRiBa::LeggiRiferimenti(Effetto& e, const QVariantList& r)
     e.CUP = TestoDi(r[cCUP]);
 }
 
-// The rest of the receivable, for its records. No database: during an export it runs on the
-// file's thread. The address is left uncut (TagliaIndirizzo).
+// The rest of the receivable, for its records. The address is left uncut (TagliaIndirizzo).
 void StRiBa::LeggiResto(Effetto& e, const QVariantList& r) const
 {
     e.NumEffetto = static_cast<long>(Gen::ConvertiNumero(r[cNumEffetto]));
-    if (e.RagRB != QLatin1String("S"))
-        LeggiRiferimenti(e, r);
+    LeggiRiferimenti(e, r);
     e.Moneta = TestoDi(r[cMoneta]);
     e.CodDivisa = oiScriviImpoEuro != 1 && Uguali(e.Moneta, m_amb.codLira) ? QStringLiteral("I") : QStringLiteral("E");
     e.Descrizione = Taglia(TestoDi(r[cDescrizione]), 30);
@@ -382,25 +376,6 @@ Effetto StRiBa::LeggiEffetto(Query& q, const QString& k)
     LeggiIndirizzoRiBa(e);
     TagliaIndirizzo(e);
     return e;
-}
-
-Effetto StRiBa::LeggiEffettoInParte(Query& q, const QString& k)
-{
-    Effetto e;
-    e.valori = LeggiRiga(q, k);
-    LeggiChiave(e, e.valori);
-    return e;
-}
-
-Effetto StRiBa::Completo(const Effetto& e) const
-{
-    if (e.valori.isEmpty())
-        return e;
-    Effetto c = e;
-    c.valori.clear();
-    LeggiResto(c, e.valori);
-    TagliaIndirizzo(c);
-    return c;
 }
 
 void StRiBa::LeggiIndirizzoRiBa(Effetto& e)
@@ -514,11 +489,6 @@ void StRiBa::ScriviTesta(const Effetto& primo)
             IniziaSdd(primo);
             return;
         }
-        if (m_lavoro) {
-            m_lavoro->Aggiungi(
-                [this, primo] { ScriviRecord(TracciatoCbi::Testa(m_par, m_dati, Completo(primo))); }, passo);
-            return;
-        }
         ScriviRecord(TracciatoCbi::Testa(m_par, m_dati, primo));
     } catch (...) {
         Segnala(passo);
@@ -540,17 +510,13 @@ void StRiBa::ScriviRicevuta(const Effetto& eff, bool raggruppata)
             AggiungiSdd(eff, r);
             return;
         }
-        if (m_lavoro) {
-            m_lavoro->Aggiungi([this, eff, r = std::move(r)] { ComponiRicevuta(Completo(eff), r); }, passo);
-            return;
-        }
         ComponiRicevuta(eff, r);
     } catch (...) {
         Segnala(passo);
     }
 }
 
-// The records of one receipt, with their checks. On the file's own thread during an export.
+// The records of one receipt, with their checks.
 void StRiBa::ComponiRicevuta(const Effetto& eff, const RicevutaCbi& r)
 {
     const QList<RecordCbi> recs = TracciatoCbi::Ricevuta(m_par, m_dati, eff, r);
@@ -573,14 +539,6 @@ void StRiBa::ScriviCoda(const Effetto& ultimo)
     try {
         if (FileSdd()) {
             ScriviSdd();
-            return;
-        }
-        if (m_lavoro) {
-            m_lavoro->Aggiungi(
-                [this, ultimo, n = m_n, totale = m_totale] {
-                    ScriviRecord(TracciatoCbi::Coda(m_par, m_dati, Completo(ultimo), n, totale, m_record + 1));
-                },
-                passo);
             return;
         }
         ScriviRecord(TracciatoCbi::Coda(m_par, m_dati, ultimo, m_n, m_totale, m_record + 1));
@@ -749,19 +707,7 @@ void StRiBa::AvviaScarico()
     Effetto* prec = &due;
     bool righe = false;
     long letti = 0;
-    // The records are composed and written on a thread of their own, which also reads most of each
-    // receivable's fields: the fixed-width file only (the XML is one document), and not with a
-    // delivery address (read from the database per receivable).
-    const bool parallelo = oiFile == 1 && !FileSdd() && osIndirRiba.isEmpty();
     auto ferma = [this] {
-        if (m_lavoro && m_lavoro->Fallito() && !m_stop) {
-            // The file's thread failed: its step is reported as if the run had written it itself.
-            try {
-                std::rethrow_exception(m_lavoro->Errore());
-            } catch (...) {
-                Segnala(m_lavoro->Passo());
-            }
-        }
         if (m_stop)
             throw Fermata {};
     };
@@ -776,12 +722,10 @@ void StRiBa::AvviaScarico()
             q.PrimaRiga(k);
             while (!q.FineQuery(k)) {
                 std::swap(corr, prec);
-                *corr = parallelo ? LeggiEffettoInParte(q, k) : LeggiEffetto(q, k);
+                *corr = LeggiEffetto(q, k);
                 if (!m_fileAperto) {
                     if (!Scarico_ApriFile())
                         throw Fermata {};
-                    if (parallelo)
-                        m_lavoro = std::make_unique<LavoroParallelo>();
                     *prec = *corr;
                     m_fileAperto = true;
                     // The counter as it stands now, under the lock: the form's lookup may be stale.
@@ -806,11 +750,6 @@ void StRiBa::AvviaScarico()
                 ferma();
                 ScriviCoda(*corr);
                 ferma();
-                if (m_lavoro) {
-                    m_lavoro->Attendi();
-                    ferma();
-                    m_lavoro.reset();
-                }
                 if (!Scarico_ChiudiFile())
                     throw Fermata {};
                 try {
@@ -833,12 +772,6 @@ void StRiBa::AvviaScarico()
         m_esito = Esito::Fermato;
         m_amb.messaggi->MsgErrfrm({}, {}, Prefisso(QStringLiteral("Errore durante lo scarico su file ")),
             QStringLiteral(" - il file %1 non è stato scritto").arg(osNomeFile));
-    }
-    if (m_lavoro) {
-        // Stopped: what was handed over is still composed (its checks go into the report), then
-        // the thread ends before the file is touched.
-        m_lavoro->Attendi();
-        m_lavoro.reset();
     }
     if (m_esito == Esito::Fermato) {
         const bool confermata = m_numerazione && m_numerazione->Confermata();

@@ -15,7 +15,6 @@ class Messaggi;
 class ScritturaSdd;
 class Query;
 class FileProvvisorio;
-class LavoroParallelo;
 class NumerazioneRiBa;
 class OpzSta;
 class Stampa;
@@ -91,9 +90,6 @@ public:
 
     // Reads the current row of an open selection (public for the listing and the tests).
     Effetto LeggiEffetto(Query& q, const QString& chiave);
-    // Only what the run needs to group and number, the row's values kept in it; Completo reads the rest.
-    Effetto LeggiEffettoInParte(Query& q, const QString& chiave);
-    Effetto Completo(const Effetto& e) const;
     void LeggiIndirizzoRiBa(Effetto& e);
 
     // The record layout listing (StRiBaTracciato.cpp).
@@ -145,10 +141,6 @@ private:
     QList<int> m_colonne;
     std::unique_ptr<FileProvvisorio> m_file;
     std::unique_ptr<NumerazioneRiBa> m_numerazione;
-    // During an export: the thread composing and writing the records. It alone touches the file,
-    // the record count and the check messages until it is waited for; declared after the file so
-    // that it ends first.
-    std::unique_ptr<LavoroParallelo> m_lavoro;
     ParametriCbi m_par; // Parametri() of the run
     bool m_fileAperto = false;
     static constexpr qsizetype DimensioneBlocco = 64 * 1024;
