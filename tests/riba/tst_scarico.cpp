@@ -415,9 +415,8 @@ private slots:
         QVERIFY2(visti.last().contains("() Errore durante lo scarico su file "), qPrintable(visti.last()));
     }
 
-    // The records are written on their own thread while the run numbers ahead: a record that cannot
-    // be written deep into a large batch still stops the run with its own message and leaves
-    // nothing numbered, whichever side is further on when it happens.
+    // A record that cannot be written deep into a large batch, thousands of receivables already
+    // numbered and written in blocks: the run stops with the writer's own message, nothing numbered.
     void scritturaFallitaInUnaDistintaGrande_data() { righeMotori(); }
     void scritturaFallitaInUnaDistintaGrande()
     {
