@@ -64,6 +64,7 @@ void FileProvvisorio::Apri()
     ::flock(f->handle(), LOCK_EX | LOCK_NB);
     m_temp = f->fileName();
     m_file = std::move(f);
+    m_scritti = m_avviati = 0;
 }
 
 QIODevice* FileProvvisorio::Dispositivo() const { return m_file.get(); }
@@ -74,6 +75,14 @@ void FileProvvisorio::Scrivi(const QByteArray& dati)
         errore(QStringLiteral("File %1 non aperto").arg(m_finale));
     if (m_file->write(dati) != dati.size())
         throw Gen::ErroreScrittura(m_finale, m_file->errorString(), QStringLiteral("FileProvvisorio"));
+    m_scritti += dati.size();
+    // The disk starts writing each megabyte while the run goes on, so the final sync has little
+    // left to wait for (a hint only: Sincronizza still syncs everything).
+    constexpr qint64 passo = 1024 * 1024;
+    if (m_scritti - m_avviati >= passo && m_file->flush()) {
+        ::sync_file_range(m_file->handle(), m_avviati, m_scritti - m_avviati, SYNC_FILE_RANGE_WRITE);
+        m_avviati = m_scritti;
+    }
 }
 
 void FileProvvisorio::Sincronizza()

@@ -39,4 +39,6 @@ private:
     QString m_finale;
     QString m_temp;
     std::unique_ptr<QTemporaryFile> m_file;
+    qint64 m_scritti = 0; // bytes handed to the file
+    qint64 m_avviati = 0; // bytes whose write-back to the disk has been started
 };

@@ -178,6 +178,9 @@ void NumerazioneRiBa::Inizia(long numDist, int annoDist, const QDate& dataEffett
         }
         throw;
     }
+    // SQLite keeps dates as ISO text; the ODBC drivers take a date.
+    m_dataLegata
+        = m_db.Dialetto(m_conn) == DialettoSql::SQLite ? QVariant(m_data.toString(Qt::ISODate)) : QVariant(m_data);
     const QSqlDatabase s = m_db.Connessione(m_conn);
     m_aggiorna = QSqlQuery(s);
     // Prepared once: ten thousand receivables are ten thousand runs of one statement.
@@ -211,11 +214,7 @@ void NumerazioneRiBa::Numera(
     if (!m_trans)
         throw ErroreTelvar(ErrDb::OggettoNonValido, QStringLiteral("Numerazione non iniziata"), Sorgente);
     m_aggiorna.bindValue(0, numero);
-    // SQLite keeps dates as ISO text; the ODBC drivers take a date.
-    if (m_db.Dialetto(m_conn) == DialettoSql::SQLite)
-        m_aggiorna.bindValue(1, m_data.toString(Qt::ISODate));
-    else
-        m_aggiorna.bindValue(1, m_data);
+    m_aggiorna.bindValue(1, m_dataLegata);
     m_aggiorna.bindValue(2, anno.toLongLong());
     m_aggiorna.bindValue(3, numProg.toLongLong());
     if (!m_aggiorna.exec())

@@ -58,6 +58,7 @@ private:
     long m_numDist = 0;
     int m_anno = 0;
     QDate m_data;
+    QVariant m_dataLegata; // m_data as the engine takes it
     QSqlQuery m_aggiorna;
     QHash<QString, qlonglong> m_contatori; // payment type -> last number given
     long m_numerate = 0;

@@ -22,18 +22,126 @@ QString Testo(const Query& q, const QString& k, const QString& campo)
     return v.isNull() ? QString() : v.toString();
 }
 
+QString TestoDi(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    // Texts and whole numbers, most columns, without the general conversion.
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return *static_cast<const QString*>(v.constData());
+    case QMetaType::Int:
+        return QString::number(*static_cast<const int*>(v.constData()));
+    case QMetaType::LongLong:
+        return QString::number(*static_cast<const qlonglong*>(v.constData()));
+    default:
+        return v.toString();
+    }
+}
+
 double Reale(const QVariant& v) { return Gen::ConvertiReale(v); }
 
-// A date column as "dd/mm/yyyy"; vuota when the column is null or not a date.
-QString Data(const Query& q, const QString& k, const QString& campo, const QString& vuota = {})
+// "dd/mm/yyyy" without the format parser (one per date column of every receivable).
+QString DataTesto(const QDate& d)
 {
-    const QVariant v = q.Campo(k, campo);
+    const int a = d.year();
+    if (a < 1 || a > 9999)
+        return d.toString(QStringLiteral("dd/MM/yyyy"));
+    const int g = d.day(), m = d.month();
+    const char16_t t[10] = { char16_t(u'0' + g / 10), char16_t(u'0' + g % 10), u'/', char16_t(u'0' + m / 10),
+        char16_t(u'0' + m % 10), u'/', char16_t(u'0' + a / 1000), char16_t(u'0' + a / 100 % 10),
+        char16_t(u'0' + a / 10 % 10), char16_t(u'0' + a % 10) };
+    return QString(reinterpret_cast<const QChar*>(t), 10);
+}
+
+// A date column as "dd/mm/yyyy"; vuota when the column is null or not a date.
+QString DataDi(const QVariant& v, const QString& vuota = {})
+{
     if (v.isNull())
         return vuota;
     const QDate d = Gen::ConvertiData(v);
     if (d == Gen::DataNulla())
         return vuota;
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
+    return DataTesto(d);
+}
+
+// The columns of the batch selection LeggiEffetto reads, looked up by name once per opening.
+enum ColonnaEffetto {
+    cNumEffetto,
+    cDataScad,
+    cEntrataUscita,
+    cImportoScad,
+    cImportoScadEuro,
+    cTipo,
+    cMoneta,
+    cDescrizione,
+    cPartIva,
+    cCodFisc,
+    cDescBreve,
+    cNumProt,
+    cDataProt,
+    cNumDoc,
+    cDataDoc,
+    cNumReg,
+    cPrefisso,
+    cDescBanca,
+    cIndirBanca,
+    cLocalBanca,
+    cABI,
+    cCAB,
+    cIban,
+    cBancaCF,
+    cSIA,
+    cNumDec,
+    cNumDist,
+    cDataDist,
+    cDesBanPresEffetti,
+    cBanPresABI,
+    cBanPresCAB,
+    cBanPresSIA,
+    cBanPresCCorrente,
+    cBanPresCodContr,
+    cBanPresCIN,
+    cGruppoScad,
+    cMastroScad,
+    cContoScad,
+    cRagRB,
+    cRagSoc,
+    cRagSoc2,
+    cIndirizzo,
+    cCAP,
+    cLocalita,
+    cPr,
+    cAnno,
+    cNumProg,
+    cPagTipo,
+    cCIG,
+    cCUP,
+    NumColonneEffetto
+};
+
+const std::array<QString, NumColonneEffetto>& NomiColonne()
+{
+    static const std::array<QString, NumColonneEffetto> nomi = { QStringLiteral("Scadenze.NumEffetto"),
+        QStringLiteral("Scadenze.DataScad"), QStringLiteral("Scadenze.EntrataUscita"),
+        QStringLiteral("Scadenze.ImportoScad"), QStringLiteral("Scadenze.ImportoScadEuro"),
+        QStringLiteral("Scadenze.Tipo"), QStringLiteral("Scadenze.Moneta"), QStringLiteral("PianoConti.Descrizione"),
+        QStringLiteral("PianoConti.PartIva"), QStringLiteral("PianoConti.CodFisc"), QStringLiteral("PagTipi.DescBreve"),
+        QStringLiteral("Scadenze.NumProt"), QStringLiteral("Scadenze.DataProt"), QStringLiteral("Scadenze.NumDoc"),
+        QStringLiteral("Scadenze.DataDoc"), QStringLiteral("Scadenze.NumReg"), QStringLiteral("Scadenze.Prefisso"),
+        QStringLiteral("Banche.Descrizione"), QStringLiteral("IndirBanca"), QStringLiteral("LocalBanca"),
+        QStringLiteral("Banche.ABI"), QStringLiteral("Banche.CAB"), QStringLiteral("PianoConti.Iban"),
+        QStringLiteral("Scadenze.BancaCF"), QStringLiteral("Banche.SIA"), QStringLiteral("Monete.NumDec"),
+        QStringLiteral("Scadenze.NumDist"), QStringLiteral("Scadenze.DataDist"), QStringLiteral("DesBanPresEffetti"),
+        QStringLiteral("BanPresABI"), QStringLiteral("BanPresCAB"), QStringLiteral("BanPresSIA"),
+        QStringLiteral("BanPresCCorrente"), QStringLiteral("BanPresCodContr"), QStringLiteral("BanPresCIN"),
+        QStringLiteral("Scadenze.GruppoScad"), QStringLiteral("Scadenze.MastroScad"),
+        QStringLiteral("Scadenze.ContoScad"), QStringLiteral("RagRB"), QStringLiteral("PianoConti.RagSoc"),
+        QStringLiteral("PianoConti.RagSoc2"), QStringLiteral("PianoConti.Indirizzo"), QStringLiteral("PianoConti.CAP"),
+        QStringLiteral("PianoConti.Localita"), QStringLiteral("PianoConti.Pr"), QStringLiteral("Scadenze.Anno"),
+        QStringLiteral("Scadenze.NumProg"), QStringLiteral("PagTipi.PagTipo"), QStringLiteral("Scadenze.CIG"),
+        QStringLiteral("Scadenze.CUP") };
+    return nomi;
 }
 
 // A bank code written with the pattern "00000".
@@ -152,15 +260,28 @@ QString StRiBa::PreparaSelectRiBa() const
         + QStringLiteral(",16,Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg");
 }
 
-Effetto StRiBa::LeggiEffetto(Query& q, const QString& k)
+QVariantList StRiBa::LeggiRiga(Query& q, const QString& k)
 {
-    Effetto e;
-    e.NumEffetto = static_cast<long>(Gen::ConvertiNumero(q.Campo(k, QStringLiteral("Scadenze.NumEffetto"))));
-    e.DataScad = Data(q, k, QStringLiteral("Scadenze.DataScad"));
-    e.EntrataUscita = Testo(q, k, QStringLiteral("Scadenze.EntrataUscita"));
-    e.ImportoScad = Reale(q.Campo(k, QStringLiteral("Scadenze.ImportoScad")));
-    e.ImportoScadEuro = Reale(q.Campo(k, QStringLiteral("Scadenze.ImportoScadEuro")));
-    e.Tipo = Gen::ConvertiIntero(q.Campo(k, QStringLiteral("Scadenze.Tipo")));
+    // Column numbers once per opening of the selection, not a name lookup per field and row.
+    if (m_serieColonne != q.Serie(k)) {
+        m_colonne.resize(NumColonneEffetto);
+        for (int i = 0; i < NumColonneEffetto; ++i)
+            m_colonne[i] = q.Colonna(k, NomiColonne()[i]);
+        m_serieColonne = q.Serie(k);
+    }
+    QVariantList riga;
+    q.Valori(k, m_colonne, riga);
+    return riga;
+}
+
+// What the run itself needs of a receivable: grouping, amount, numbering.
+void StRiBa::LeggiChiave(Effetto& e, const QVariantList& r) const
+{
+    e.DataScad = DataDi(r[cDataScad]);
+    e.EntrataUscita = TestoDi(r[cEntrataUscita]);
+    e.ImportoScad = Reale(r[cImportoScad]);
+    e.ImportoScadEuro = Reale(r[cImportoScadEuro]);
+    e.Tipo = Gen::ConvertiIntero(r[cTipo]);
     // A credit note of a customer (or an invoice of a supplier) goes out with its sign turned.
     if (e.ImportoScad >= 0
         && ((Uguali(e.EntrataUscita, QStringLiteral("E")) && e.Tipo == 2)
@@ -168,69 +289,92 @@ Effetto StRiBa::LeggiEffetto(Query& q, const QString& k)
         e.ImportoScad = -e.ImportoScad;
         e.ImportoScadEuro = -e.ImportoScadEuro;
     }
-    e.Moneta = Testo(q, k, QStringLiteral("Scadenze.Moneta"));
+    e.NumDec = Gen::ConvertiIntero(r[cNumDec]);
+    e.GruppoScad = TestoDi(r[cGruppoScad]);
+    e.MastroScad = TestoDi(r[cMastroScad]);
+    e.ContoScad = TestoDi(r[cContoScad]);
+    // Only "S" groups; any other value (null included) is a receipt of its own.
+    e.RagRB = Uguali(TestoDi(r[cRagRB]).trimmed(), QStringLiteral("S")) ? QStringLiteral("S") : QStringLiteral("N");
+    e.BancaCF = TestoDi(r[cBancaCF]);
+    e.Anno = TestoDi(r[cAnno]);
+    e.NumProg = TestoDi(r[cNumProg]);
+    e.PagTipo = TestoDi(r[cPagTipo]);
+}
+
+void StRiBa::LeggiRiferimenti(Effetto& e, const QVariantList& r)
+{
+    static const QString seiBlank(6, QLatin1Char(' '));
+    e.NumProt = TestoDi(r[cNumProt]);
+    e.DataProt = DataDi(r[cDataProt], seiBlank);
+    e.NumDoc = TestoDi(r[cNumDoc]);
+    e.DataDoc = DataDi(r[cDataDoc], seiBlank);
+    e.NumReg = TestoDi(r[cNumReg]);
+    e.Prefisso = TestoDi(r[cPrefisso]);
+    e.CIG = TestoDi(r[cCIG]);
+    e.CUP = TestoDi(r[cCUP]);
+}
+
+// The rest of the receivable, for its records. The address is left uncut (TagliaIndirizzo).
+void StRiBa::LeggiResto(Effetto& e, const QVariantList& r) const
+{
+    e.NumEffetto = static_cast<long>(Gen::ConvertiNumero(r[cNumEffetto]));
+    LeggiRiferimenti(e, r);
+    e.Moneta = TestoDi(r[cMoneta]);
     e.CodDivisa = oiScriviImpoEuro != 1 && Uguali(e.Moneta, m_amb.codLira) ? QStringLiteral("I") : QStringLiteral("E");
-    e.Descrizione = Taglia(Testo(q, k, QStringLiteral("PianoConti.Descrizione")), 30);
-    e.PartIva = Testo(q, k, QStringLiteral("PianoConti.PartIva"));
-    e.CodFisc = Testo(q, k, QStringLiteral("PianoConti.CodFisc"));
-    e.DescBreve = Testo(q, k, QStringLiteral("PagTipi.DescBreve"));
-    e.NumProt = Testo(q, k, QStringLiteral("Scadenze.NumProt"));
-    e.DataProt = Data(q, k, QStringLiteral("Scadenze.DataProt"), QString(6, QLatin1Char(' ')));
-    e.NumDoc = Testo(q, k, QStringLiteral("Scadenze.NumDoc"));
-    e.DataDoc = Data(q, k, QStringLiteral("Scadenze.DataDoc"), QString(6, QLatin1Char(' ')));
-    e.NumReg = Testo(q, k, QStringLiteral("Scadenze.NumReg"));
-    e.Prefisso = Testo(q, k, QStringLiteral("Scadenze.Prefisso"));
-    e.DescBanca = Testo(q, k, QStringLiteral("Banche.Descrizione"));
-    e.IndirBanca = Testo(q, k, QStringLiteral("IndirBanca"));
-    e.LocalBanca = Testo(q, k, QStringLiteral("LocalBanca"));
-    e.ABI = Testo(q, k, QStringLiteral("Banche.ABI"));
-    e.CAB = Testo(q, k, QStringLiteral("Banche.CAB"));
-    const QString iban = Testo(q, k, QStringLiteral("PianoConti.Iban"));
-    if (!iban.isEmpty()
-        && (Testo(q, k, QStringLiteral("Scadenze.BancaCF")).isEmpty() || e.ABI.isEmpty() || e.CAB.isEmpty())) {
+    e.Descrizione = Taglia(TestoDi(r[cDescrizione]), 30);
+    e.PartIva = TestoDi(r[cPartIva]);
+    e.CodFisc = TestoDi(r[cCodFisc]);
+    e.DescBreve = TestoDi(r[cDescBreve]);
+    e.DescBanca = TestoDi(r[cDescBanca]);
+    e.IndirBanca = TestoDi(r[cIndirBanca]);
+    e.LocalBanca = TestoDi(r[cLocalBanca]);
+    e.ABI = TestoDi(r[cABI]);
+    e.CAB = TestoDi(r[cCAB]);
+    const QString iban = TestoDi(r[cIban]);
+    if (!iban.isEmpty() && (e.BancaCF.isEmpty() || e.ABI.isEmpty() || e.CAB.isEmpty())) {
         e.ABI = iban.mid(5, 5);
         e.CAB = iban.mid(10, 5);
     }
     e.Iban = iban.left(27);
-    e.SIA = Testo(q, k, QStringLiteral("Banche.SIA"));
-    e.NumDec = Gen::ConvertiIntero(q.Campo(k, QStringLiteral("Monete.NumDec")));
-    e.NumDist = Testo(q, k, QStringLiteral("Scadenze.NumDist"));
-    e.DataDist = Data(q, k, QStringLiteral("Scadenze.DataDist"));
-    e.DesBanPresEffetti = Testo(q, k, QStringLiteral("DesBanPresEffetti"));
-    e.BanPresABI = Codice5(q.Campo(k, QStringLiteral("BanPresABI")));
-    e.BanPresCAB = Codice5(q.Campo(k, QStringLiteral("BanPresCAB")));
-    e.BanPresSIA = Testo(q, k, QStringLiteral("BanPresSIA"));
-    e.BanPresCCorrente = Testo(q, k, QStringLiteral("BanPresCCorrente")).left(12);
+    e.SIA = TestoDi(r[cSIA]);
+    e.NumDist = TestoDi(r[cNumDist]);
+    e.DataDist = DataDi(r[cDataDist]);
+    e.DesBanPresEffetti = TestoDi(r[cDesBanPresEffetti]);
+    e.BanPresABI = Codice5(r[cBanPresABI]);
+    e.BanPresCAB = Codice5(r[cBanPresCAB]);
+    e.BanPresSIA = TestoDi(r[cBanPresSIA]);
+    e.BanPresCCorrente = TestoDi(r[cBanPresCCorrente]).left(12);
     if (!e.BanPresCCorrente.isEmpty())
         e.BanPresCCorrente = e.BanPresCCorrente.rightJustified(12, QLatin1Char('0'));
-    e.BanPresCodContr = Testo(q, k, QStringLiteral("BanPresCodContr")).remove(QLatin1Char(' ')).trimmed();
-    e.BanPresCIN = Testo(q, k, QStringLiteral("BanPresCIN"));
-    e.GruppoScad = Testo(q, k, QStringLiteral("Scadenze.GruppoScad"));
-    e.MastroScad = Testo(q, k, QStringLiteral("Scadenze.MastroScad"));
-    e.ContoScad = Testo(q, k, QStringLiteral("Scadenze.ContoScad"));
-    // Only "S" groups; any other value (null included) is a receipt of its own.
-    e.RagRB = Uguali(Testo(q, k, QStringLiteral("RagRB")).trimmed(), QStringLiteral("S")) ? QStringLiteral("S")
-                                                                                          : QStringLiteral("N");
-    e.RagSoc = Testo(q, k, QStringLiteral("PianoConti.RagSoc"));
+    e.BanPresCodContr = TestoDi(r[cBanPresCodContr]).remove(QLatin1Char(' ')).trimmed();
+    e.BanPresCIN = TestoDi(r[cBanPresCIN]);
+    e.RagSoc = TestoDi(r[cRagSoc]);
     if (e.RagSoc.trimmed().isEmpty())
-        e.RagSoc = Testo(q, k, QStringLiteral("PianoConti.Descrizione"));
-    e.RagSoc2 = Testo(q, k, QStringLiteral("PianoConti.RagSoc2"));
-    e.Indirizzo = Testo(q, k, QStringLiteral("PianoConti.Indirizzo"));
-    e.CAP = Testo(q, k, QStringLiteral("PianoConti.CAP"));
-    e.Localita = Testo(q, k, QStringLiteral("PianoConti.Localita"));
-    e.Pr = Testo(q, k, QStringLiteral("PianoConti.Pr"));
-    LeggiIndirizzoRiBa(e);
+        e.RagSoc = TestoDi(r[cDescrizione]);
+    e.RagSoc2 = TestoDi(r[cRagSoc2]);
+    e.Indirizzo = TestoDi(r[cIndirizzo]);
+    e.CAP = TestoDi(r[cCAP]);
+    e.Localita = TestoDi(r[cLocalita]);
+    e.Pr = TestoDi(r[cPr]);
+}
+
+void StRiBa::TagliaIndirizzo(Effetto& e)
+{
     e.RagSoc = Taglia(e.RagSoc, 30);
     e.RagSoc2 = Taglia(e.RagSoc2, 30);
     e.Indirizzo = Taglia(e.Indirizzo, 30);
     e.Localita = Taglia(e.Localita, 22);
     e.Pr = Taglia(e.Pr, 2);
-    e.BancaCF = Testo(q, k, QStringLiteral("Scadenze.BancaCF"));
-    e.Anno = Testo(q, k, QStringLiteral("Scadenze.Anno"));
-    e.NumProg = Testo(q, k, QStringLiteral("Scadenze.NumProg"));
-    e.PagTipo = Testo(q, k, QStringLiteral("PagTipi.PagTipo"));
-    e.CIG = Testo(q, k, QStringLiteral("Scadenze.CIG"));
-    e.CUP = Testo(q, k, QStringLiteral("Scadenze.CUP"));
+}
+
+Effetto StRiBa::LeggiEffetto(Query& q, const QString& k)
+{
+    const QVariantList r = LeggiRiga(q, k);
+    Effetto e;
+    LeggiChiave(e, r);
+    LeggiResto(e, r);
+    LeggiIndirizzoRiBa(e);
+    TagliaIndirizzo(e);
     return e;
 }
 
@@ -293,8 +437,10 @@ bool StRiBa::Scarico_ApriFile()
 bool StRiBa::Scarico_ChiudiFile()
 {
     try {
-        if (m_file)
+        if (m_file) {
+            SvuotaBlocco();
             m_file->Sincronizza();
+        }
         m_fileAperto = false;
         return true;
     } catch (...) {
@@ -313,31 +459,45 @@ void StRiBa::ScriviRecord(const QString& testo, bool segnalato)
     }
     if (!m_file)
         return;
-    QByteArray b = Gen::CodificaWindows1252(testo);
-    if (b.size() != TracciatoCbi::Lunghezza)
+    // Records gather in a buffer of the run and go to the file in blocks.
+    const qsizetype prima = m_blocco.size();
+    const qsizetype n = Gen::AccodaWindows1252(m_blocco, testo);
+    if (n != TracciatoCbi::Lunghezza) {
+        m_blocco.truncate(prima);
         throw ErroreTelvar(TracciatoCbi::ErrCampoLungo,
-            QStringLiteral("Record di %1 byte invece di %2").arg(b.size()).arg(TracciatoCbi::Lunghezza),
+            QStringLiteral("Record di %1 byte invece di %2").arg(n).arg(TracciatoCbi::Lunghezza),
             QStringLiteral("StRiBa"));
-    b += "\r\n";
-    m_file->Scrivi(b);
+    }
+    m_blocco.append("\r\n", 2);
     ++m_record;
+    if (m_blocco.size() >= DimensioneBlocco)
+        SvuotaBlocco();
+}
+
+void StRiBa::SvuotaBlocco()
+{
+    if (m_file && !m_blocco.isEmpty())
+        m_file->Scrivi(m_blocco);
+    m_blocco.clear();
 }
 
 void StRiBa::ScriviTesta(const Effetto& primo)
 {
+    const QString passo = QStringLiteral("Errore durante la scrittura su file: RB");
     try {
         if (FileSdd()) {
             IniziaSdd(primo);
             return;
         }
-        ScriviRecord(TracciatoCbi::Testa(Parametri(), m_dati, primo));
+        ScriviRecord(TracciatoCbi::Testa(m_par, m_dati, primo));
     } catch (...) {
-        Segnala(QStringLiteral("Errore durante la scrittura su file: RB"));
+        Segnala(passo);
     }
 }
 
 void StRiBa::ScriviRicevuta(const Effetto& eff, bool raggruppata)
 {
+    const QString passo = QStringLiteral("Errore durante la scrittura su file: CORPO");
     try {
         RicevutaCbi r;
         r.n = m_n;
@@ -350,33 +510,40 @@ void StRiBa::ScriviRicevuta(const Effetto& eff, bool raggruppata)
             AggiungiSdd(eff, r);
             return;
         }
-        const QList<RecordCbi> recs = TracciatoCbi::Ricevuta(Parametri(), m_dati, eff, r);
-        for (const RecordCbi& rec : recs) {
-            if (rec.Segnalato()) {
-                m_msgControllo[rec.slot] = rec.messaggio;
-                if (oiFile == 1)
-                    m_errori = 1;
-            }
-            ScriviRecord(rec.testo, rec.Segnalato());
-            // A stopped listing builds no more records of the receipt.
-            if (oiFile != 1 && TracciatoFermato())
-                break;
-        }
+        ComponiRicevuta(eff, r);
     } catch (...) {
-        Segnala(QStringLiteral("Errore durante la scrittura su file: CORPO"));
+        Segnala(passo);
+    }
+}
+
+// The records of one receipt, with their checks.
+void StRiBa::ComponiRicevuta(const Effetto& eff, const RicevutaCbi& r)
+{
+    const QList<RecordCbi> recs = TracciatoCbi::Ricevuta(m_par, m_dati, eff, r);
+    for (const RecordCbi& rec : recs) {
+        if (rec.Segnalato()) {
+            m_msgControllo[rec.slot] = rec.messaggio;
+            if (oiFile == 1)
+                m_errori = 1;
+        }
+        ScriviRecord(rec.testo, rec.Segnalato());
+        // A stopped listing builds no more records of the receipt.
+        if (oiFile != 1 && TracciatoFermato())
+            break;
     }
 }
 
 void StRiBa::ScriviCoda(const Effetto& ultimo)
 {
+    const QString passo = QStringLiteral("Errore durante la scrittura su file: EF");
     try {
         if (FileSdd()) {
             ScriviSdd();
             return;
         }
-        ScriviRecord(TracciatoCbi::Coda(Parametri(), m_dati, ultimo, m_n, m_totale, m_record + 1));
+        ScriviRecord(TracciatoCbi::Coda(m_par, m_dati, ultimo, m_n, m_totale, m_record + 1));
     } catch (...) {
-        Segnala(QStringLiteral("Errore durante la scrittura su file: EF"));
+        Segnala(passo);
     }
 }
 
@@ -499,6 +666,7 @@ QString StRiBa::RapportoControlli() const
 
 void StRiBa::AzzeraCorsa()
 {
+    m_par = Parametri();
     m_stop = 0;
     m_errori = 0;
     m_msgControllo.fill(QString());
@@ -514,6 +682,8 @@ void StRiBa::AvviaScarico()
     m_file.reset();
     m_numerazione.reset();
     m_fileAperto = false;
+    m_blocco.clear();
+    m_blocco.reserve(DimensioneBlocco + 2 * (TracciatoCbi::Lunghezza + 2));
     AzzeraCorsa();
     m_esito = Esito::Nessuno;
 
@@ -531,7 +701,10 @@ void StRiBa::AvviaScarico()
 
     Query q;
     QString k;
-    Effetto corr, prec;
+    // The current and the previous receivable, in two slots that change roles at each row.
+    Effetto uno, due;
+    Effetto* corr = &uno;
+    Effetto* prec = &due;
     bool righe = false;
     long letti = 0;
     auto ferma = [this] {
@@ -548,35 +721,34 @@ void StRiBa::AvviaScarico()
             righe = true;
             q.PrimaRiga(k);
             while (!q.FineQuery(k)) {
-                prec = std::move(corr);
-                corr = LeggiEffetto(q, k);
+                std::swap(corr, prec);
+                *corr = LeggiEffetto(q, k);
                 if (!m_fileAperto) {
                     if (!Scarico_ApriFile())
                         throw Fermata {};
-                    prec = corr;
+                    *prec = *corr;
                     m_fileAperto = true;
                     // The counter as it stands now, under the lock: the form's lookup may be stale.
-                    if (m_numerazione && !corr.PagTipo.isEmpty())
-                        oiOldEffe = m_numerazione->Contatore(corr.PagTipo);
-                    ScriviTesta(corr);
+                    if (m_numerazione && !corr->PagTipo.isEmpty())
+                        oiOldEffe = m_numerazione->Contatore(corr->PagTipo);
+                    ScriviTesta(*corr);
                     ferma();
                 }
-                ControllaRottura(corr, prec);
+                ControllaRottura(*corr, *prec);
                 ferma();
-                AccumulaEffetto(corr);
+                AccumulaEffetto(*corr);
                 ferma();
-                AggiornaNumerazione(corr);
+                AggiornaNumerazione(*corr);
                 ferma();
                 if (m_amb.avanzamento && !m_amb.avanzamento(++letti))
                     throw ErroreTelvar(
                         0, QStringLiteral("Elaborazione interrotta dall'operatore"), QStringLiteral("StRiBa"));
-                prec = corr;
                 q.RigaSuccessiva(k);
             }
             if (m_fileAperto) {
-                ControllaRottura(Effetto {}, prec);
+                ControllaRottura(Effetto {}, *corr);
                 ferma();
-                ScriviCoda(prec);
+                ScriviCoda(*corr);
                 ferma();
                 if (!Scarico_ChiudiFile())
                     throw Fermata {};

@@ -112,8 +112,15 @@ private:
 
     void ScriviTesta(const Effetto& primo);
     void ScriviRicevuta(const Effetto& eff, bool raggruppata);
+    void ComponiRicevuta(const Effetto& eff, const RicevutaCbi& r);
+    QVariantList LeggiRiga(Query& q, const QString& k);
+    void LeggiChiave(Effetto& e, const QVariantList& r) const;
+    void LeggiResto(Effetto& e, const QVariantList& r) const;
+    static void LeggiRiferimenti(Effetto& e, const QVariantList& r);
+    static void TagliaIndirizzo(Effetto& e);
     void ScriviCoda(const Effetto& ultimo);
     void ScriviRecord(const QString& testo, bool segnalato = false);
+    void SvuotaBlocco();
     void AccumulaEffetto(const Effetto& corr);
     void ControllaRottura(const Effetto& corr, const Effetto& prec);
     void AggiornaNumerazione(const Effetto& corr);
@@ -129,9 +136,15 @@ private:
 
     AmbienteRiBa m_amb;
     DatiRiBa m_dati;
+    // LeggiEffetto's column numbers and the opening of the selection they belong to.
+    quint64 m_serieColonne = 0;
+    QList<int> m_colonne;
     std::unique_ptr<FileProvvisorio> m_file;
     std::unique_ptr<NumerazioneRiBa> m_numerazione;
+    ParametriCbi m_par; // Parametri() of the run
     bool m_fileAperto = false;
+    static constexpr qsizetype DimensioneBlocco = 64 * 1024;
+    QByteArray m_blocco; // records not yet handed to the file
     int m_stop = 0;
     int m_errori = 0;
     std::array<QString, NumSlotControllo> m_msgControllo;

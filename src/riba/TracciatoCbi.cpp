@@ -3,6 +3,8 @@
 #include "ErroreTelvar.h"
 #include "Gen.h"
 
+#include <algorithm>
+
 namespace {
 
 // Characters that would break a fixed-width line: controls become blanks, characters outside
@@ -48,9 +50,15 @@ QString Pulisci(const QString& v)
 }
 
 // One record under construction; every field keeps its width.
+// Built in place in one buffer of the record's width: tens of thousands of records per file.
 class Riga {
 public:
-    explicit Riga(const char* tipo) { m_t += QLatin1Char(' ') + QLatin1String(tipo); }
+    explicit Riga(const char* tipo)
+    {
+        m_t.reserve(TracciatoCbi::Lunghezza);
+        m_t += QLatin1Char(' ');
+        m_t += QLatin1String(tipo);
+    }
 
     Riga& Costante(const QString& s)
     {
@@ -59,17 +67,18 @@ public:
     }
     Riga& Blank(int n)
     {
-        m_t += QString(n, QLatin1Char(' '));
+        m_t.resize(m_t.size() + n, QLatin1Char(' '));
         return *this;
     }
     // Text field: trimmed, filled with blanks; longer is the writer's error.
     Riga& Testo(const QString& v, int w, const char* campo)
     {
-        const QString s = Pulisci(v).trimmed();
+        const QString p = Pulisci(v);
+        const QStringView s = QStringView(p).trimmed();
         if (s.size() > w)
-            CampoLungo(campo, w, s);
-        m_t += s.leftJustified(w, QLatin1Char(' '));
-        return *this;
+            CampoLungo(campo, w, s.toString());
+        m_t += s;
+        return Blank(w - int(s.size()));
     }
     // Copied field: as it is, filled with blanks to its width; longer is the writer's error.
     Riga& Copiato(const QString& v, int w, const char* campo)
@@ -77,11 +86,24 @@ public:
         const QString s = Pulisci(v);
         if (s.size() > w)
             CampoLungo(campo, w, s);
-        m_t += s.leftJustified(w, QLatin1Char(' '));
-        return *this;
+        m_t += s;
+        return Blank(w - int(s.size()));
     }
     Riga& Numero(qint64 v, int w, const char* campo)
     {
+        if (v >= 0) {
+            char16_t cifre[20];
+            int n = 0;
+            do {
+                cifre[19 - n++] = char16_t(u'0' + v % 10);
+                v /= 10;
+            } while (v > 0);
+            if (n > w)
+                CampoLungo(campo, w, QString(reinterpret_cast<const QChar*>(cifre + 20 - n), n));
+            m_t.resize(m_t.size() + w - n, QLatin1Char('0'));
+            m_t.append(reinterpret_cast<const QChar*>(cifre + 20 - n), n);
+            return *this;
+        }
         const QString s = QString::number(v).rightJustified(w, QLatin1Char('0'));
         if (s.size() > w)
             CampoLungo(campo, w, s);
@@ -105,7 +127,7 @@ private:
     QString m_t;
 };
 
-bool Blank(const QString& s) { return s.trimmed().isEmpty(); }
+bool Blank(const QString& s) { return QStringView(s).trimmed().isEmpty(); }
 
 QString N7(long n) { return QString::number(n).rightJustified(7, QLatin1Char('0')); }
 
@@ -162,16 +184,58 @@ QString CodiceCliente(const Effetto& e)
 
 QString DataCampo(const QString& data)
 {
+    // "dd/mm/yyyy" as the reader writes it, without the format parser; anything else goes through it.
+    const QStringView t = QStringView(data).trimmed();
+    if (t.size() == 10 && t[2] == u'/' && t[5] == u'/') {
+        int c[8];
+        int j = 0;
+        for (const qsizetype i : { 0, 1, 3, 4, 6, 7, 8, 9 }) {
+            const char16_t u = t[i].unicode();
+            c[j++] = u >= u'0' && u <= u'9' ? u - u'0' : -1;
+        }
+        const int a = c[4] * 1000 + c[5] * 100 + c[6] * 10 + c[7];
+        if (std::find(c, c + 8, -1) == c + 8 && a > 0 && QDate(a, c[2] * 10 + c[3], c[0] * 10 + c[1]).isValid()) {
+            const char16_t r[6]
+                = { t[0].unicode(), t[1].unicode(), t[3].unicode(), t[4].unicode(), t[8].unicode(), t[9].unicode() };
+            return QString(reinterpret_cast<const QChar*>(r), 6);
+        }
+    }
     const QDate d = QDate::fromString(data.trimmed(), QStringLiteral("dd/MM/yyyy"));
     return d.isValid() ? d.toString(QStringLiteral("ddMMyy")) : QString(6, QLatin1Char(' '));
 }
 
-QString NumeroCampo(const QString& testo) { return QString::number(Gen::ConvertiNumero(testo)); }
+namespace {
+    // Plain digits (what most number columns hold), without their leading zeros; empty when the
+    // text is anything else (or long enough for the general reading to round it).
+    QString SoleCifre(const QString& testo)
+    {
+        if (testo.isEmpty() || testo.size() > 15)
+            return {};
+        qsizetype primo = -1;
+        for (qsizetype i = 0; i < testo.size(); ++i) {
+            const char16_t u = testo[i].unicode();
+            if (u < u'0' || u > u'9')
+                return {};
+            if (primo < 0 && u != u'0')
+                primo = i;
+        }
+        return primo < 0 ? QStringLiteral("0") : primo == 0 ? testo : testo.mid(primo);
+    }
+} // namespace
+
+QString NumeroCampo(const QString& testo)
+{
+    if (QString c = SoleCifre(testo); !c.isEmpty())
+        return c;
+    return QString::number(Gen::ConvertiNumero(testo));
+}
 
 namespace {
     // A text written with the pattern "0": a number loses its leading zeros and decimals, any other text stays.
     QString FormatoZero(const QString& testo)
     {
+        if (QString c = SoleCifre(testo); !c.isEmpty())
+            return c;
         bool ok = false;
         const double d = testo.trimmed().toDouble(&ok);
         return ok ? QString::number(static_cast<qint64>(d < 0 ? d - 0.5 : d + 0.5)) : testo.trimmed();
@@ -261,15 +325,17 @@ QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const E
     const bool rid = IsRid(v);
     const long n = ric.n;
     QList<RecordCbi> out;
-    auto aggiungi = [&](const Riga& r, bool fallito, int slot, const QString& msg) {
-        RecordCbi rec;
+    out.reserve(RecordPerRicevuta(v) + 1);
+    // The message is composed only for a record that failed its check.
+    auto aggiungi = [&](const Riga& r, bool fallito, int slot, auto&& msg) {
+        RecordCbi& rec = out.emplace_back();
         rec.testo = r.Fine();
         if (fallito) {
             rec.slot = slot;
-            rec.messaggio = msg;
+            rec.messaggio = msg();
         }
-        out << rec;
     };
+    const auto nessuno = [] { return QString(); };
 
     { // 14 / 10
         Riga r(rid ? "10" : "14");
@@ -287,9 +353,10 @@ QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const E
         r.Costante(QStringLiteral("4")).Costante(CodiceCliente(e)).Blank(6).Copiato(e.CodDivisa, 1, "CodDivisa");
         const bool ko = n == 0 || Blank(e.DataScad) || ric.importo == 0 || e.BanPresABI.isEmpty()
             || e.BanPresCAB.isEmpty() || e.ABI.isEmpty() || e.CAB.isEmpty();
-        aggiungi(r, ko, Ctr14,
-            QStringLiteral("Rec.14-") + N7(n)
-                + QStringLiteral(" Manca: ABI-CAB Banca di presentazione o Banca Cliente"));
+        aggiungi(r, ko, Ctr14, [&] {
+            return QStringLiteral("Rec.14-") + N7(n)
+                + QStringLiteral(" Manca: ABI-CAB Banca di presentazione o Banca Cliente");
+        });
     }
     if (v == VarianteCbi::RidSepa) {
         Riga r16("16");
@@ -298,11 +365,11 @@ QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const E
         r16.Copiato(e.BanPresCCorrente, 12, "BanPresCCorrente").Blank(7 + 35 + 41);
         aggiungi(r16,
             e.BanPresCodContr.isEmpty() || e.BanPresCIN.isEmpty() || e.BanPresABI.isEmpty() || e.BanPresCAB.isEmpty(),
-            Ctr16, QStringLiteral("Rec.16-") + N7(n) + QStringLiteral(" Mancano dati Banca di pres."));
+            Ctr16, [&] { return QStringLiteral("Rec.16-") + N7(n) + QStringLiteral(" Mancano dati Banca di pres."); });
         Riga r17("17");
         r17.N(n).Copiato(e.Iban, 27, "Iban").Blank(4 + 6 + 73);
         aggiungi(r17, e.Iban.isEmpty(), Ctr17,
-            QStringLiteral("Rec.17-") + N7(n) + QStringLiteral(" Manca IBAN sul Cliente"));
+            [&] { return QStringLiteral("Rec.17-") + N7(n) + QStringLiteral(" Manca IBAN sul Cliente"); });
     }
     { // 20
         Riga r("20");
@@ -318,9 +385,10 @@ QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const E
         }
         const bool ko = n == 0 || Blank(dati.RagSocDitta) || Blank(dati.ViaDitta) || Blank(dati.CapLocalDitta)
             || Blank(dati.ProvDitta);
-        aggiungi(r, ko, Ctr20,
-            QStringLiteral("Rec.20-") + N7(n)
-                + QStringLiteral(" Manca qualche dato ditta Creditrice (Parametri generali-dati riba)"));
+        aggiungi(r, ko, Ctr20, [&] {
+            return QStringLiteral("Rec.20-") + N7(n)
+                + QStringLiteral(" Manca qualche dato ditta Creditrice (Parametri generali-dati riba)");
+        });
     }
     { // 30
         Riga r("30");
@@ -338,8 +406,10 @@ QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const E
             else
                 r.Testo(fiscale, 16, "codice fiscale").Blank(14).Blank(20);
         }
-        aggiungi(r, n == 0 || Blank(e.RagSoc), Ctr30,
-            QStringLiteral("Rec.30-") + N7(n) + QStringLiteral(" Manca la Ragione sociale del cliente ") + e.RagSoc);
+        aggiungi(r, n == 0 || Blank(e.RagSoc), Ctr30, [&] {
+            return QStringLiteral("Rec.30-") + N7(n) + QStringLiteral(" Manca la Ragione sociale del cliente ")
+                + e.RagSoc;
+        });
     }
     { // 40
         Riga r("40");
@@ -349,26 +419,28 @@ QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const E
             r.Testo(e.DescBanca, 50, "DescBanca");
         else
             r.Blank(50);
-        aggiungi(r, n == 0 || Blank(e.Indirizzo) || Blank(e.CAP) || Blank(loc), Ctr40,
-            QStringLiteral("Rec.40-") + N7(n) + QStringLiteral(" Mancano Indirizzo o Cap o Località del cliente ")
-                + e.RagSoc);
+        aggiungi(r, n == 0 || Blank(e.Indirizzo) || Blank(e.CAP) || Blank(loc), Ctr40, [&] {
+            return QStringLiteral("Rec.40-") + N7(n)
+                + QStringLiteral(" Mancano Indirizzo o Cap o Località del cliente ") + e.RagSoc;
+        });
     }
     { // 50 (or the "60" pair)
         const Testi50 t = TestiRecord50(v, e, ric);
-        bool ko = n == 0 || Blank(t.primo) || (!ric.raggruppata && v != VarianteCbi::RidSepa && Blank(t.secondo));
-        QString msg = QStringLiteral("Rec.50-") + N7(n) + QStringLiteral(" Mancano nr. e data fatture del cliente: ")
-            + e.RagSoc;
-        if (v == VarianteCbi::RiBa && dati.CFiscPIva.isEmpty()) {
-            ko = true;
-            msg = QStringLiteral("Rec.50- Manca cod.fiscale o partita iva ditta che emette Ri.Ba");
-        }
+        const bool senzaFiscale = v == VarianteCbi::RiBa && dati.CFiscPIva.isEmpty();
+        const bool ko = senzaFiscale || n == 0 || Blank(t.primo)
+            || (!ric.raggruppata && v != VarianteCbi::RidSepa && Blank(t.secondo));
+        const auto msg = [&] {
+            return senzaFiscale ? QStringLiteral("Rec.50- Manca cod.fiscale o partita iva ditta che emette Ri.Ba")
+                                : QStringLiteral("Rec.50-") + N7(n)
+                    + QStringLiteral(" Mancano nr. e data fatture del cliente: ") + e.RagSoc;
+        };
         if (v == VarianteCbi::RidSepa && ric.raggruppata && t.primo.size() > 90) {
             Riga a("60");
             a.N(n).Copiato(t.primo.left(90), 90, "testo fatture").Blank(20);
             aggiungi(a, ko, Ctr50, msg);
             Riga b("60");
             b.N(n).Testo(t.primo.mid(90, 50), 90, "testo fatture").Blank(20);
-            aggiungi(b, false, Ctr50, {});
+            aggiungi(b, false, Ctr50, nessuno);
         } else {
             Riga r("50");
             r.N(n);
@@ -394,8 +466,9 @@ QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const E
     if (v == VarianteCbi::RiBa) { // 51
         Riga r("51");
         r.N(n).Numero(ric.numero, 10, "numero ricevuta").Testo(dati.FirmaMitt, 20, "FirmaMitt").Blank(15 + 10 + 6 + 49);
-        aggiungi(r, n == 0 || ric.numero == 0 || Blank(dati.FirmaMitt), Ctr51,
-            QStringLiteral("Rec.51-") + N7(n) + QStringLiteral(" Manca la firma Mittente (dati Riba) "));
+        aggiungi(r, n == 0 || ric.numero == 0 || Blank(dati.FirmaMitt), Ctr51, [&] {
+            return QStringLiteral("Rec.51-") + N7(n) + QStringLiteral(" Manca la firma Mittente (dati Riba) ");
+        });
     }
     { // 70
         Riga r("70");
@@ -404,7 +477,7 @@ QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const E
             r.Testo(par.codRifMitt, 15, "codice riferimento").Blank(69 + 1 + 1 + 24);
         else
             r.Blank(110);
-        aggiungi(r, false, -1, {});
+        aggiungi(r, false, -1, nessuno);
     }
     return out;
 }

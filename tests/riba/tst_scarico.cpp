@@ -415,6 +415,40 @@ private slots:
         QVERIFY2(visti.last().contains("() Errore durante lo scarico su file "), qPrintable(visti.last()));
     }
 
+    // A record that cannot be written deep into a large batch, thousands of receivables already
+    // numbered and written in blocks: the run stops with the writer's own message, nothing numbered.
+    void scritturaFallitaInUnaDistintaGrande_data() { righeMotori(); }
+    void scritturaFallitaInUnaDistintaGrande()
+    {
+        APRI_DB(p);
+        Prova t(p);
+        t.f.base();
+        t.f.esegui("INSERT INTO Banche (Banca,Descrizione,ABI,CAB) VALUES ('LUNGA','" + QString(51, 'B')
+            + "','05428','11101')");
+        t.p.db.IniziaTransazione(p.conn);
+        for (int i = 1; i <= 3000; ++i) {
+            ScadenzaProva s;
+            s.numProg = i;
+            s.ragRB = i % 3 ? "N" : "S";
+            if (i == 2000)
+                s.bancaCF = "LUNGA";
+            t.f.scadenza(s);
+        }
+        t.p.db.ConfermaTransazione(p.conn);
+        t.w.AvviaScarico();
+        QCOMPARE(t.w.UltimoEsito(), StRiBa::Esito::Fermato);
+        QCOMPARE(fileDi(p.dir.path()).filter("RIBA"), QStringList());
+        QCOMPARE(
+            t.f.valore("SELECT count(*) AS v FROM Scadenze WHERE NumEffetto <> 0 OR DataEffetto IS NOT NULL").toInt(),
+            0);
+        QCOMPARE(t.progr(), 41L);
+        const QStringList visti = t.msg.Mostrati();
+        QVERIFY(visti.size() >= 2);
+        QVERIFY2(visti[0].contains("() Errore durante la scrittura su file: CORPO"), qPrintable(visti[0]));
+        QVERIFY2(visti[0].contains(QString(51, 'B')), qPrintable(visti[0]));
+        QVERIFY2(visti.last().contains("() Errore durante lo scarico su file "), qPrintable(visti.last()));
+    }
+
     // A second run finds the counters held by another one: after a bounded wait it stops with the
     // message, numbering nothing; once the other one is over it runs.
     void numerazioneInUso_data() { righeMotori(); }

@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <atomic>
 #include <map>
 
 namespace {
@@ -28,6 +29,7 @@ struct Aperta {
     bool vuota = true;
     bool fine = true;
     bool suPrima = true; // still on the first row: PrimaRiga needs no new run
+    quint64 serie = 0; // which opening this is, for callers that keep column numbers
     mutable QHash<QString, int> giaCercati; // names as the caller writes them -> column
 };
 
@@ -112,9 +114,22 @@ QVariant normalizza(const QVariant& v, DialettoSql d)
 {
     if (d != DialettoSql::SQLite || v.typeId() != QMetaType::QString)
         return v;
-    const QString s = v.toString();
+    const QString& s = *static_cast<const QString*>(v.constData());
     if (s.size() < 10 || s.size() > 26 || s[4] != u'-' || s[7] != u'-')
         return v;
+    if (s.size() == 10) {
+        // A plain date, most date columns: read without the expression.
+        int c[8];
+        int j = 0;
+        for (const qsizetype i : { 0, 1, 2, 3, 5, 6, 8, 9 }) {
+            const char16_t u = s[i].unicode();
+            if (u < u'0' || u > u'9')
+                return v;
+            c[j++] = u - u'0';
+        }
+        const QDate dt(c[0] * 1000 + c[1] * 100 + c[2] * 10 + c[3], c[4] * 10 + c[5], c[6] * 10 + c[7]);
+        return dt.isValid() ? QVariant(dt) : v;
+    }
     static const QRegularExpression re(
         QStringLiteral(R"(^\d{4}-\d{2}-\d{2}(?:[ T]\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?)?$)"));
     if (!re.match(s).hasMatch())
@@ -134,15 +149,31 @@ QVariant normalizza(const QVariant& v, DialettoSql d)
 struct Query::Impl {
     std::map<QString, std::unique_ptr<Aperta>> aperte; // lower-case key
     int prossima = 1;
+    // The selection found last, as the caller wrote its key: a batch reads one selection per row.
+    mutable QString ultimaChiave;
+    mutable Aperta* ultima = nullptr;
 
     Aperta& trova(const QString& chiave, const char* dove) const
     {
+        if (ultima && chiave == ultimaChiave)
+            return *ultima;
         const auto it = aperte.find(chiave.toLower());
         if (it == aperte.end())
             errore(ErrDb::OggettoNonValido, QStringLiteral("Selezione non aperta: '%1'").arg(chiave), dove);
+        ultimaChiave = chiave;
+        ultima = it->second.get();
         return *it->second;
     }
+    void dimentica() const
+    {
+        ultima = nullptr;
+        ultimaChiave.clear();
+    }
 };
+
+namespace {
+std::atomic<quint64> prossimaSerie { 1 };
+}
 
 Query::Query()
     : d(std::make_unique<Impl>())
@@ -155,8 +186,10 @@ QString Query::ApriQuery(
 {
     // Every open mode reads forward only: the rows stream, they are never all in memory.
     const QString chiave = nome.trimmed().isEmpty() ? QStringLiteral("Q%1").arg(d->prossima++) : nome.trimmed();
+    d->dimentica();
     d->aperte.erase(chiave.toLower());
     auto a = std::make_unique<Aperta>();
+    a->serie = prossimaSerie++;
     a->dialetto = db.Dialetto(connessione);
     a->originale = sql;
     a->testo = TraduttoreJet::Traduci(sql, a->dialetto);
@@ -198,10 +231,15 @@ QVariant Query::Campo(const QString& chiave, const QString& campo, const QVarian
     const Aperta& a = d->trova(chiave, "Campo");
     if (a.fine)
         errore(ErrDb::RecordNonCorrente, QStringLiteral("Nessun record corrente (campo %1).").arg(campo), "Campo");
-    if (const auto c = a.giaCercati.constFind(campo); c != a.giaCercati.cend()) {
-        const QVariant v = a.q.value(*c);
-        return v.isNull() ? valoreNull : normalizza(v, a.dialetto);
-    }
+    const QVariant v = a.q.value(Colonna(chiave, campo));
+    return v.isNull() ? valoreNull : normalizza(v, a.dialetto);
+}
+
+int Query::Colonna(const QString& chiave, const QString& campo) const
+{
+    const Aperta& a = d->trova(chiave, "Campo");
+    if (const auto c = a.giaCercati.constFind(campo); c != a.giaCercati.cend())
+        return *c;
     const QString k = campo.trimmed().toLower();
     int i = a.nomi.value(k, -2);
     if (i == -2)
@@ -222,10 +260,41 @@ QVariant Query::Campo(const QString& chiave, const QString& campo, const QVarian
                     : QStringLiteral("Elemento non trovato in questo insieme: campo '%1'.").arg(campo),
             "Campo");
     a.giaCercati.insert(campo, i);
-    const QVariant v = a.q.value(i);
-    if (v.isNull())
-        return valoreNull;
-    return normalizza(v, a.dialetto);
+    return i;
 }
 
-void Query::ChiudiQuery(const QString& chiave) { d->aperte.erase(chiave.toLower()); }
+QVariant Query::Valore(const QString& chiave, int colonna, const QVariant& valoreNull) const
+{
+    const Aperta& a = d->trova(chiave, "Valore");
+    if (a.fine)
+        errore(ErrDb::RecordNonCorrente, QStringLiteral("Nessun record corrente (colonna %1).").arg(colonna), "Valore");
+    const QVariant v = a.q.value(colonna);
+    return v.isNull() ? valoreNull : normalizza(v, a.dialetto);
+}
+
+void Query::Valori(const QString& chiave, const QList<int>& colonne, QVariantList& valori) const
+{
+    const Aperta& a = d->trova(chiave, "Valori");
+    if (a.fine)
+        errore(ErrDb::RecordNonCorrente, QStringLiteral("Nessun record corrente."), "Valori");
+    valori.clear();
+    valori.reserve(colonne.size());
+    const bool sqlite = a.dialetto == DialettoSql::SQLite;
+    for (const int c : colonne) {
+        QVariant& v = valori.emplaceBack(a.q.value(c));
+        // Only a text shaped as a date can need a new value (see normalizza).
+        if (sqlite && v.typeId() == QMetaType::QString) {
+            const QString& s = *static_cast<const QString*>(v.constData());
+            if (s.size() >= 10 && s[4] == u'-')
+                v = normalizza(v, a.dialetto);
+        }
+    }
+}
+
+quint64 Query::Serie(const QString& chiave) const { return d->trova(chiave, "Serie").serie; }
+
+void Query::ChiudiQuery(const QString& chiave)
+{
+    d->dimentica();
+    d->aperte.erase(chiave.toLower());
+}

@@ -23,6 +23,14 @@ public:
     bool FineQuery(const QString& chiave) const;
     // Column by qualified name ("Scadenze.NumEffetto") or alias ("RagRB"); valoreNull for a null column.
     QVariant Campo(const QString& chiave, const QString& campo, const QVariant& valoreNull = {}) const;
+    // The same by column number, for a caller reading many rows: Colonna resolves a name once
+    // (throwing as Campo does), Serie tells one opening from another so the numbers can be kept.
+    int Colonna(const QString& chiave, const QString& campo) const;
+    QVariant Valore(const QString& chiave, int colonna, const QVariant& valoreNull = {}) const;
+    quint64 Serie(const QString& chiave) const;
+    // The values of the current row at the given columns, as Valore gives them, in one call; a null
+    // column keeps the engine's typed null (test with isNull).
+    void Valori(const QString& chiave, const QList<int>& colonne, QVariantList& valori) const;
     void ChiudiQuery(const QString& chiave);
 
 private:

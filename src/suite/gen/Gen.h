@@ -155,6 +155,8 @@ int ControllaIntervallo(const QVariant& da, const QVariant& a, int tipo);
 // A character outside the code page becomes its plain letter when it is one with accents
 // ("ő" -> "o", "Ł" -> "L"), else "?" (a character outside the BMP gives "??").
 QByteArray CodificaWindows1252(const QString& testo);
+// The same, appended to dest (no buffer of its own); returns the bytes added.
+qsizetype AccodaWindows1252(QByteArray& dest, QStringView testo);
 QString DecodificaWindows1252(const QByteArray& dati);
 
 // ---- Sound -------------------------------------------------------------------------------------

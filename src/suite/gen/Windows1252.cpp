@@ -91,13 +91,27 @@ namespace {
 
 QByteArray CodificaWindows1252(const QString& testo)
 {
-    QByteArray r(testo.size(), Qt::Uninitialized);
-    char* p = r.data();
+    QByteArray r;
+    AccodaWindows1252(r, testo);
+    return r;
+}
+
+qsizetype AccodaWindows1252(QByteArray& dest, QStringView testo)
+{
+    // One character is one byte: the room is taken once and filled in place.
+    const qsizetype inizio = dest.size();
+    dest.resize(inizio + testo.size());
+    char* p = dest.data() + inizio;
     for (const QChar c : testo) {
-        const int b = ByteDi(c.unicode());
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            *p++ = static_cast<char>(u);
+            continue;
+        }
+        const int b = ByteDi(u);
         *p++ = b >= 0 ? static_cast<char>(b) : Sostituto(c);
     }
-    return r;
+    return testo.size();
 }
 
 QString DecodificaWindows1252(const QByteArray& dati)
