@@ -11,6 +11,7 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,10 +58,11 @@ void CanaleMenu::Scrivi(const QJsonObject& o)
     if (dati.size() > DimensioneMassima)
         throw ErroreTelvar(7, QStringLiteral("Messaggio per il menu troppo grande (%1 byte)").arg(dati.size()),
             QStringLiteral("MenuLink"));
-    char lunghezza[4];
-    qToBigEndian<quint32>(quint32(dati.size()), lunghezza);
-    m_socket->write(lunghezza, 4);
-    m_socket->write(dati);
+    // Length and body in one write: two would wake the peer twice for one frame.
+    QByteArray frame(4 + dati.size(), Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(dati.size()), frame.data());
+    std::memcpy(frame.data() + 4, dati.constData(), size_t(dati.size()));
+    m_socket->write(frame);
     m_socket->flush();
 }
 
