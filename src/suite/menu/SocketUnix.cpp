@@ -30,19 +30,20 @@ bool Indirizzo(const QString& percorso, sockaddr_un& a, QString* errore)
 
 QString TestoErrno(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
-// Waits for the descriptor to be ready for events, retrying on signals; false on time out.
-bool Attendi(int fd, short eventi, const QDeadlineTimer& scadenza)
+// Waits for the descriptor to be ready for events, retrying on signals; the events that came
+// (everything asked for on an error, so that the read or write reports it), 0 on time out.
+short Attendi(int fd, short eventi, const QDeadlineTimer& scadenza)
 {
     for (;;) {
         pollfd p { fd, eventi, 0 };
         const qint64 resto = scadenza.remainingTime();
         const int r = ::poll(&p, 1, resto < 0 ? -1 : int(std::min<qint64>(resto, 1 << 30)));
         if (r > 0)
-            return true;
+            return (p.revents & (POLLERR | POLLHUP)) ? eventi : p.revents;
         if (r == 0)
-            return false;
+            return 0;
         if (errno != EINTR)
-            return true; // let the read or write report it
+            return eventi;
     }
 }
 } // namespace
@@ -181,8 +182,15 @@ bool SocketUnix::waitForReadyRead(int msecs)
 {
     const QDeadlineTimer scadenza(msecs);
     while (m_fd >= 0) {
-        if (!Attendi(m_fd, POLLIN, scadenza))
+        // The rest of a request the socket did not take at once goes out meanwhile: its reply
+        // cannot come before it.
+        const short pronti = Attendi(m_fd, m_scrittura.isEmpty() ? POLLIN : POLLIN | POLLOUT, scadenza);
+        if (pronti == 0)
             return false;
+        if (pronti & POLLOUT)
+            Svuota();
+        if (!(pronti & POLLIN))
+            continue;
         const qint64 prima = m_lettura.size();
         const bool vivo = Ricevi();
         const bool nuovi = m_lettura.size() > prima;
@@ -203,7 +211,7 @@ bool SocketUnix::waitForBytesWritten(int msecs)
     const QDeadlineTimer scadenza(msecs);
     Svuota();
     while (m_fd >= 0 && !m_scrittura.isEmpty()) {
-        if (!Attendi(m_fd, POLLOUT, scadenza))
+        if (Attendi(m_fd, POLLOUT, scadenza) == 0)
             return false;
         Svuota();
     }

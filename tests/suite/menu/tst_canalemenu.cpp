@@ -87,6 +87,7 @@ private slots:
     void messaggioMalformatoAlSatellite();
     void raffica();
     void canalePrivato();
+    void messaggiPiuGrandiDelBufferDelSocket();
 };
 
 void TestCanaleMenu::valoriEDatiLancio()
@@ -347,6 +348,25 @@ void TestCanaleMenu::canalePrivato()
     QVERIFY_THROWS_EXCEPTION(ErroreTelvar, PercorsoCanaleMenu(QStringLiteral("m1")));
     ServerMenu server;
     QVERIFY_THROWS_EXCEPTION(ErroreTelvar, server.Avvia(QStringLiteral("m1")));
+}
+
+// A value larger than what the socket holds at once goes and comes back whole: the caller waiting
+// for its reply keeps sending the rest of its request meanwhile.
+void TestCanaleMenu::messaggiPiuGrandiDelBufferDelSocket()
+{
+    MenuInThread menu;
+    const QString id = IdMenu("grandi");
+    menu.Esegui([&] { menu.server->Avvia(id); });
+    MenuLinkSocket link;
+    link.Connetti(id, QStringLiteral("46"), {});
+    QString grande;
+    for (int i = 0; grande.size() < 600 * 1024; ++i)
+        grande += QStringLiteral("riga %1 àèìòù;").arg(i);
+    QElapsedTimer t;
+    t.start();
+    link.ScriviValore(QStringLiteral("Grande"), grande);
+    QCOMPARE(link.LeggiValore(QStringLiteral("Grande"), {}), grande);
+    QVERIFY2(t.elapsed() < 20000, "the exchange waited for a time-out");
 }
 
 QTEST_MAIN(TestCanaleMenu)
