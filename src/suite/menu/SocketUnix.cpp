@@ -144,9 +144,13 @@ void SocketUnix::Perso() { Interrompi(); }
 
 void SocketUnix::ChiudiDescrittore()
 {
-    delete m_notificaLettura;
+    // Possibly from inside a notifier's own signal: they go once control is back in the loop.
+    for (QSocketNotifier* n : { m_notificaLettura, m_notificaScrittura })
+        if (n) {
+            n->setEnabled(false);
+            n->deleteLater();
+        }
     m_notificaLettura = nullptr;
-    delete m_notificaScrittura;
     m_notificaScrittura = nullptr;
     ::close(m_fd);
     m_fd = -1;
