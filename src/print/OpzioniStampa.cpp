@@ -248,7 +248,10 @@ void IniOpzSta(ContestoStampa& ctx, OpzSta& opz, const QString& keySec, const QS
 
 void ControllaStampante(ContestoStampa& ctx, const OpzSta& opz)
 {
-    if (opz.StaVid == OpzSta::Stampante && ctx.messaggi) {
+    if (opz.StaVid != OpzSta::Stampante || !ctx.messaggi)
+        return;
+    // Called from the event loop: a fault of the print system here is said when printing.
+    try {
         QString nome = opz.NomeStampante;
         if (nome.isEmpty()) {
             QString nonElencata, porta;
@@ -270,6 +273,7 @@ void ControllaStampante(ContestoStampa& ctx, const OpzSta& opz)
                                      "computer in uso"),
                 StileMsg::Ok);
         }
+    } catch (...) {
     }
 }
 
