@@ -1,6 +1,7 @@
 #include "FileChm.h"
 
 #include "Gen.h"
+#include "LibreriaDinamica.h"
 
 #include <QFile>
 #include <QLibrary>
@@ -26,11 +27,13 @@ const LibChm* Chm()
         static LibChm c;
         if (!lib.load())
             return nullptr;
-        c.open = reinterpret_cast<decltype(c.open)>(lib.resolve("chm_open"));
-        c.close = reinterpret_cast<decltype(c.close)>(lib.resolve("chm_close"));
-        c.resolve_object = reinterpret_cast<decltype(c.resolve_object)>(lib.resolve("chm_resolve_object"));
-        c.retrieve_object = reinterpret_cast<decltype(c.retrieve_object)>(lib.resolve("chm_retrieve_object"));
-        return c.open && c.close && c.resolve_object && c.retrieve_object ? &c : nullptr;
+        QString errore;
+        using LibreriaDinamica::Risolvi;
+        return Risolvi(lib, c.open, "chm_open", errore) && Risolvi(lib, c.close, "chm_close", errore)
+                && Risolvi(lib, c.resolve_object, "chm_resolve_object", errore)
+                && Risolvi(lib, c.retrieve_object, "chm_retrieve_object", errore)
+            ? &c
+            : nullptr;
     }();
     return api;
 }

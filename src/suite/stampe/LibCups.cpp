@@ -1,9 +1,13 @@
 #include "LibCups.h"
 
+#include "LibreriaDinamica.h"
+
 #include <QLibrary>
 #include <mutex>
 
 namespace {
+using LibreriaDinamica::Risolvi;
+
 QString g_errore;
 QByteArray g_erroreUtf8;
 
@@ -46,14 +50,6 @@ LibCups Sostituti()
     return c;
 }
 
-template <typename F> bool Risolvi(QLibrary& lib, F& f, const char* nome)
-{
-    f = reinterpret_cast<F>(lib.resolve(nome));
-    if (!f)
-        g_errore = QStringLiteral("%1: funzione %2 mancante").arg(lib.fileName(), QLatin1String(nome));
-    return f != nullptr;
-}
-
 LibCups Carica()
 {
     static QLibrary lib(QStringLiteral("cups"), 2);
@@ -62,18 +58,23 @@ LibCups Carica()
         return Sostituti();
     }
     LibCups c {};
-    const bool ok = Risolvi(lib, c.GetDests2, "cupsGetDests2") && Risolvi(lib, c.GetNamedDest, "cupsGetNamedDest")
-        && Risolvi(lib, c.FreeDests, "cupsFreeDests") && Risolvi(lib, c.GetOption, "cupsGetOption")
-        && Risolvi(lib, c.CopyDestInfo, "cupsCopyDestInfo") && Risolvi(lib, c.FreeDestInfo, "cupsFreeDestInfo")
-        && Risolvi(lib, c.FindDestSupported, "cupsFindDestSupported")
-        && Risolvi(lib, c.FindDestDefault, "cupsFindDestDefault") && Risolvi(lib, c.GetPPD2, "cupsGetPPD2")
-        && Risolvi(lib, c.LastError, "cupsLastError") && Risolvi(lib, c.LastErrorString, "cupsLastErrorString")
-        && Risolvi(lib, c.Server, "cupsServer") && Risolvi(lib, c.CreateJob, "cupsCreateJob")
-        && Risolvi(lib, c.CancelJob2, "cupsCancelJob2") && Risolvi(lib, c.StartDocument, "cupsStartDocument")
-        && Risolvi(lib, c.WriteRequestData, "cupsWriteRequestData")
-        && Risolvi(lib, c.FinishDocument, "cupsFinishDocument") && Risolvi(lib, c.GetCount, "ippGetCount")
-        && Risolvi(lib, c.GetString, "ippGetString") && Risolvi(lib, c.PpdOpenFile, "ppdOpenFile")
-        && Risolvi(lib, c.PpdClose, "ppdClose") && Risolvi(lib, c.PpdFindOption, "ppdFindOption");
+    const bool ok = Risolvi(lib, c.GetDests2, "cupsGetDests2", g_errore)
+        && Risolvi(lib, c.GetNamedDest, "cupsGetNamedDest", g_errore)
+        && Risolvi(lib, c.FreeDests, "cupsFreeDests", g_errore) && Risolvi(lib, c.GetOption, "cupsGetOption", g_errore)
+        && Risolvi(lib, c.CopyDestInfo, "cupsCopyDestInfo", g_errore)
+        && Risolvi(lib, c.FreeDestInfo, "cupsFreeDestInfo", g_errore)
+        && Risolvi(lib, c.FindDestSupported, "cupsFindDestSupported", g_errore)
+        && Risolvi(lib, c.FindDestDefault, "cupsFindDestDefault", g_errore)
+        && Risolvi(lib, c.GetPPD2, "cupsGetPPD2", g_errore) && Risolvi(lib, c.LastError, "cupsLastError", g_errore)
+        && Risolvi(lib, c.LastErrorString, "cupsLastErrorString", g_errore)
+        && Risolvi(lib, c.Server, "cupsServer", g_errore) && Risolvi(lib, c.CreateJob, "cupsCreateJob", g_errore)
+        && Risolvi(lib, c.CancelJob2, "cupsCancelJob2", g_errore)
+        && Risolvi(lib, c.StartDocument, "cupsStartDocument", g_errore)
+        && Risolvi(lib, c.WriteRequestData, "cupsWriteRequestData", g_errore)
+        && Risolvi(lib, c.FinishDocument, "cupsFinishDocument", g_errore)
+        && Risolvi(lib, c.GetCount, "ippGetCount", g_errore) && Risolvi(lib, c.GetString, "ippGetString", g_errore)
+        && Risolvi(lib, c.PpdOpenFile, "ppdOpenFile", g_errore) && Risolvi(lib, c.PpdClose, "ppdClose", g_errore)
+        && Risolvi(lib, c.PpdFindOption, "ppdFindOption", g_errore);
     return ok ? c : Sostituti();
 }
 } // namespace

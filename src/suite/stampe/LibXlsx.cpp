@@ -1,17 +1,9 @@
 #include "LibXlsx.h"
 
+#include "LibreriaDinamica.h"
+
 #include <QLibrary>
 #include <mutex>
-
-namespace {
-template <typename F> bool Risolvi(QLibrary& lib, F& f, const char* nome, QString& errore)
-{
-    f = reinterpret_cast<F>(lib.resolve(nome));
-    if (!f)
-        errore = QStringLiteral("%1: funzione %2 mancante").arg(lib.fileName(), QLatin1String(nome));
-    return f != nullptr;
-}
-} // namespace
 
 const LibXlsx* LibXlsx::Carica(QString& errore)
 {
@@ -20,6 +12,7 @@ const LibXlsx* LibXlsx::Carica(QString& errore)
     static bool ok = false;
     static QString motivo;
     std::call_once(una, [] {
+        using LibreriaDinamica::Risolvi;
         static QLibrary lib(QStringLiteral("xlsxwriter"), 4);
         if (!lib.load()) {
             motivo = lib.errorString();
