@@ -37,8 +37,9 @@ tmp="$out/.job-$1.tmp"
   echo "options=$5"
 } >"$tmp.opts"
 if [ -n "$6" ]; then cat "$6" >"$tmp.data"; else cat >"$tmp.data"; fi
-mv "$tmp.data" "$out/job-$1.data"
+# The data file last: the tests take its appearance as the job complete, options included.
 mv "$tmp.opts" "$out/job-$1.opts"
+mv "$tmp.data" "$out/job-$1.data"
 exit 0
 SH
   chmod 700 "$dir/lib/backend/capture"
