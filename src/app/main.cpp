@@ -29,6 +29,10 @@ int main(int argc, char** argv)
 {
     QElapsedTimer tempo;
     tempo.start();
+    // Our patterns are short and each is matched a few times per run: compiling them to machine
+    // code cost about 3 ms of every start and saved nothing measurable in the long runs.
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_REGEXP_JIT"))
+        qputenv("QT_ENABLE_REGEXP_JIT", "0");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Telvar Effetti"));
     // The program ends when its main window is unloaded, not when a window happens to close.

@@ -48,6 +48,10 @@ int main(int argc, char** argv)
             && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0)
             qputenv("XDG_RUNTIME_DIR", dir);
     }
+    // Our patterns are short and each is matched a few times per run: compiling them to machine
+    // code costs more at the start than it saves (the long runs measured the same without).
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_REGEXP_JIT"))
+        qputenv("QT_ENABLE_REGEXP_JIT", "0");
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
     OpzioniGlobali opz;

@@ -214,6 +214,25 @@ namespace {
         return out;
     }
 
+    // True when a quote opens four digits followed by '-' or a digit: the start of every date
+    // literal above. Most statements have none and skip the rewriting.
+    bool haLetteraleData(const QString& s)
+    {
+        auto cifra = [&s](qsizetype i) { return i < s.size() && s[i] >= u'0' && s[i] <= u'9'; };
+        for (qsizetype i = s.indexOf(u'\''); i >= 0; i = s.indexOf(u'\'', i + 1))
+            if (cifra(i + 1) && cifra(i + 2) && cifra(i + 3) && cifra(i + 4)
+                && (cifra(i + 5) || (i + 5 < s.size() && s[i + 5] == u'-')))
+                return true;
+        return false;
+    }
+
+    bool eAggiornamento(const QString& s)
+    {
+        const qsizetype i = saltaSpazi(s, 0);
+        return QStringView(s).mid(i, 6).compare(QLatin1String("update"), Qt::CaseInsensitive) == 0
+            && (i + 6 >= s.size() || !partNome(s[i + 6]));
+    }
+
     QString traduciBase(const QString& sql, DialettoSql d);
 
 } // namespace
@@ -221,19 +240,17 @@ namespace {
 QString Traduci(const QString& sql, DialettoSql d)
 {
     const QString t = traduciBase(sql, d);
+    if (!haLetteraleData(t))
+        return t;
     // The assignments of an UPDATE are not comparisons: only its WHERE is rewritten.
-    static const QRegularExpression aggiorna(
-        QStringLiteral(R"(^\s*UPDATE\b)"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression dove(QStringLiteral(R"(\bWHERE\b)"), QRegularExpression::CaseInsensitiveOption);
-    if (aggiorna.match(t).hasMatch()) {
+    if (eAggiornamento(t)) {
+        static const QRegularExpression dove(
+            QStringLiteral(R"(\bWHERE\b)"), QRegularExpression::CaseInsensitiveOption);
         const auto m = dove.match(t);
         if (!m.hasMatch())
             return t;
         return t.left(m.capturedEnd()) + confrontiGiorno(t.mid(m.capturedEnd()));
     }
-    // A statement that does not compare dates is returned as it is, quickly.
-    if (!t.contains(u'\''))
-        return t;
     return confrontiGiorno(t);
 }
 
