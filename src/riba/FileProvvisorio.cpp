@@ -51,18 +51,30 @@ void FileProvvisorio::Apri()
         errore(QStringLiteral("Impossibile creare il file %1: la cartella %2 non esiste")
                    .arg(m_finale, QDir::toNativeSeparators(fi.absolutePath())));
     // Hidden, in the same folder (the rename must not cross file systems), recognisable.
-    auto f = std::make_unique<QTemporaryFile>(
-        fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".XXXXXX.tmp"));
-    f->setAutoRemove(false);
-    if (!f->open())
-        errore(QStringLiteral("Impossibile creare il file %1: %2").arg(m_finale, f->errorString()));
+    std::unique_ptr<QTemporaryFile> f;
+    for (int prova = 0;; ++prova) {
+        f = std::make_unique<QTemporaryFile>(
+            fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".XXXXXX.tmp"));
+        f->setAutoRemove(false);
+        if (!f->open())
+            errore(QStringLiteral("Impossibile creare il file %1: %2").arg(m_finale, f->errorString()));
+        // Held while the run writes: a later run removes a temporary file only when nobody holds it.
+        // Locked before it is given its name (asking for the name does that when the file system
+        // creates it unnamed); where it is named at creation, another run's clean-up may take it
+        // before the lock, and then a new one is made.
+        const bool preso = ::flock(f->handle(), LOCK_EX | LOCK_NB) == 0;
+        m_temp = f->fileName();
+        struct stat st { };
+        if (preso && !m_temp.isEmpty() && ::fstat(f->handle(), &st) == 0 && st.st_nlink > 0)
+            break;
+        if (prova == 5)
+            errore(QStringLiteral("Impossibile creare il file %1: la cartella è in uso da un'altra elaborazione")
+                       .arg(m_finale));
+    }
     // The bank file gets the rights of a new file, not the private ones of a temporary file.
     const mode_t maschera = ::umask(0);
     ::umask(maschera);
     ::fchmod(f->handle(), 0666 & ~maschera);
-    // Held while the run writes: a later run removes a temporary file only when nobody holds it.
-    ::flock(f->handle(), LOCK_EX | LOCK_NB);
-    m_temp = f->fileName();
     m_file = std::move(f);
     m_scritti = m_avviati = 0;
 }
@@ -99,8 +111,9 @@ void FileProvvisorio::Pubblica()
 {
     if (!m_file)
         errore(QStringLiteral("File %1 non aperto").arg(m_finale));
-    m_file->close();
+    // Renamed while still open and locked: once closed, another run's clean-up could take it.
     Rinomina(m_temp, m_finale);
+    m_file->close();
     m_file.reset();
 }
 

@@ -101,6 +101,34 @@ bool leggiNota(const QByteArray& t, ContenutoNota& c)
     return c.distinta != 0 && c.data.isValid() && !c.file.isEmpty();
 }
 
+// A note may name only the files of its own run: the final file it is named after, in its folder,
+// and temporary files made from a final name there. A note that names anything else (copied from
+// another installation, or written by hand) is not ours to act on.
+bool notaDellaCartella(const ContenutoNota& c, const QString& percorsoNota)
+{
+    const QString cartella = QDir::cleanPath(QFileInfo(percorsoNota).absolutePath());
+    const auto pulito = [](const QString& x) { return QDir::cleanPath(QFileInfo(x).absoluteFilePath()); };
+    if (c.effetti <= 0 || c.file.isEmpty() || pulito(notaDi(c.file.first().second)) != pulito(percorsoNota))
+        return false;
+    for (const auto& [temp, finale] : c.file) {
+        const QFileInfo t(temp), f(finale);
+        if (!t.isAbsolute() || !f.isAbsolute() || QDir::cleanPath(t.absolutePath()) != cartella
+            || QDir::cleanPath(f.absolutePath()) != cartella || t.isSymLink())
+            return false;
+        const QString inizio = u'.' + f.fileName() + u'.';
+        const QString nome = t.fileName();
+        if (f.fileName().isEmpty() || nome.size() != inizio.size() + 10 || !nome.startsWith(inizio)
+            || !nome.endsWith(QLatin1String(".tmp")))
+            return false;
+        for (qsizetype i = inizio.size(); i < inizio.size() + 6; ++i) {
+            const char16_t u = nome[i].unicode();
+            if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')))
+                return false;
+        }
+    }
+    return true;
+}
+
 // Locks a file of ours left in the folder; false when a live run holds it or it has just gone.
 int prendiSeLibero(const QString& percorso)
 {
@@ -250,7 +278,7 @@ void NumerazioneRiBa::Conferma(const QList<FileProvvisorio*>& file)
     if (!file.isEmpty()) {
         ContenutoNota c { m_numDist, m_anno, m_data, m_numerate, m_sommaNumeri, {} };
         for (const FileProvvisorio* f : file)
-            c.file << qMakePair(f->Temporaneo(), f->Finale());
+            c.file << qMakePair(f->Temporaneo(), QFileInfo(f->Finale()).absoluteFilePath());
         nota.percorso = notaDi(file.first()->Finale());
         const QString provv = nota.percorso + QStringLiteral(".tmp");
         nota.fd = ::open(QFile::encodeName(provv).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -292,6 +320,7 @@ void NumerazioneRiBa::Annulla()
 QStringList NumerazioneRiBa::Riprendi(Database& db, const QString& connessione, const QString& cartella)
 {
     QStringList avvisi;
+    QStringList trattenuti; // named by a note left in place: not a killed run's leftover
     const QDir dir(cartella);
     const DialettoSql d = db.Dialetto(connessione);
     const QStringList note = dir.entryList({ QStringLiteral(".*.numerazione") }, QDir::Files | QDir::Hidden);
@@ -307,6 +336,15 @@ QStringList NumerazioneRiBa::Riprendi(Database& db, const QString& connessione, 
         if (!letta) {
             ::close(fd);
             avvisi << QStringLiteral("Nota di uno scarico interrotto non leggibile: %1").arg(percorso);
+            continue;
+        }
+        if (!notaDellaCartella(c, percorso)) {
+            ::close(fd);
+            for (const auto& f : std::as_const(c.file))
+                trattenuti << QDir::cleanPath(QFileInfo(f.first).absoluteFilePath());
+            avvisi << QStringLiteral("Nota di uno scarico interrotto non valida (nomina file estranei allo "
+                                     "scarico), lasciata com'è: %1")
+                          .arg(percorso);
             continue;
         }
         Query q;
@@ -344,7 +382,7 @@ QStringList NumerazioneRiBa::Riprendi(Database& db, const QString& connessione, 
     // Temporary files of runs killed before their note: incomplete, never numbered.
     static const QRegularExpression provvisorio(QStringLiteral(R"(^\..+\.[A-Za-z0-9]{6}\.tmp$)"));
     for (const QString& n : dir.entryList({ QStringLiteral(".*.tmp") }, QDir::Files | QDir::Hidden)) {
-        if (!provvisorio.match(n).hasMatch())
+        if (!provvisorio.match(n).hasMatch() || trattenuti.contains(QDir::cleanPath(dir.absoluteFilePath(n))))
             continue;
         const int fd = prendiSeLibero(dir.filePath(n));
         if (fd < 0)

@@ -14,9 +14,10 @@ struct Esito {
     QString out, err;
 };
 
-Esito cbi(const QStringList& args)
+Esito cbi(const QStringList& args, const QString& cartella = {})
 {
     QProcess p;
+    p.setWorkingDirectory(cartella);
     p.start(QStringLiteral(TELVAR_CBI), args);
     p.waitForFinished(120000);
     return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
@@ -95,6 +96,13 @@ private slots:
         const Esito a = cbi(globali + QStringList({ "export", "--batch", "2", "--out", dir.path("altra/x.seq") }));
         QVERIFY2(a.stato == 0 || a.stato == 1, qPrintable(a.err));
         QCOMPARE(cbi(globali + QStringList({ "export", "--batch", "2" })).out.trimmed(), dir.path("altra/01R0002.SEQ"));
+        // A relative name is written whole: the forms start in the menu's folder, not in this one.
+        QVERIFY(QDir().mkpath(dir.path("terza")));
+        const Esito t = cbi(globali + QStringList({ "export", "--batch", "2", "--out", "y.seq" }), dir.path("terza"));
+        QCOMPARE(t.out.trimmed(), dir.path("terza/y.seq"));
+        QFile ini(dir.path("telvar.ini"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY2(ini.readAll().contains("DirRiBa=" + dir.path("terza").toUtf8()), qPrintable(dir.path("terza")));
     }
 
     // The RID batch of the demo as a SEPA Direct Debit file: valid, clean for check; check finds a

@@ -523,6 +523,53 @@ private slots:
         QCOMPARE(NumerazioneRiBa::Riprendi(p.db, p.conn, p.dir.path()), QStringList());
     }
 
+    // A note the run did not write (copied with the folder, or written by hand) names files that
+    // are not a run's own: the next export renames and removes none of them, and says so.
+    void notaEstranea_data()
+    {
+        QTest::addColumn<QString>("effetti");
+        QTest::addColumn<QString>("temporaneo"); // relative to the folder, or absolute
+        QTest::newRow("file outside the folder") << "1" << QString("../vittima");
+        QTest::newRow("not a temporary file") << "1" << QString("vittima");
+        QTest::newRow("nothing numbered") << "0" << QString(".RIBA.SEQ.abc123.tmp");
+    }
+    void notaEstranea()
+    {
+        QFETCH(QString, effetti);
+        QFETCH(QString, temporaneo);
+        DbProva p;
+        QString m;
+        QVERIFY(p.apri(QStringLiteral("sqlite"), m));
+        Prova t(p);
+        t.f.base();
+        t.f.scadenza(ScadenzaProva {});
+        QDir cartella(p.dir.path());
+        QVERIFY(cartella.mkpath("banca"));
+        QVERIFY(cartella.cd("banca"));
+        t.w.osNomeFile = cartella.filePath("RIBA.SEQ");
+        const QString vittima = QDir::cleanPath(cartella.filePath(temporaneo));
+        QFile v(vittima);
+        QVERIFY(v.open(QIODevice::WriteOnly) && v.write("da non toccare") > 0);
+        v.close();
+        // The batch of the note is the run's own, with nothing numbered yet: count and sum 0.
+        const QString nota = cartella.filePath(".RIBA.SEQ.numerazione");
+        QFile n(nota);
+        QVERIFY(n.open(QIODevice::WriteOnly));
+        n.write(QStringLiteral("numerazione-telvar 1\ndistinta=7\nanno=2026\ndata=2026-03-02\neffetti=%1\nsomma=0\n"
+                               "file=%2\t%3\n")
+                    .arg(effetti, vittima, cartella.filePath("RIBA.SEQ"))
+                    .toUtf8());
+        n.close();
+
+        t.w.AvviaScarico();
+        QCOMPARE(t.w.UltimoEsito(), StRiBa::Esito::Scritto);
+        QVERIFY2(t.msg.Mostrati().join('|').contains("non valida"), qPrintable(t.msg.Mostrati().join('|')));
+        QFile letta(vittima);
+        QVERIFY(letta.open(QIODevice::ReadOnly));
+        QCOMPARE(letta.readAll(), QByteArray("da non toccare"));
+        QCOMPARE(t.numEffetto(1), 42L);
+    }
+
     // Reading rules: sign, bank codes from the IBAN, presenting bank's account, alternative address.
     void lettura()
     {

@@ -61,7 +61,10 @@ int esporta(const OpzioniGlobali& opz, const QStringList& args)
                 a.sdd ? DatiFormRiBa::EstensioneSdd : DatiFormRiBa::EstensioneFile(leggi, a.rid));
             nomeFile = DatiFormRiBa::PercorsoFile(cartella, nome);
         } else {
-            cartella = QFileInfo(out).path();
+            // As the form's choice of a file does, its folder becomes the next default: written
+            // whole, since the menu starts the forms in a folder of its own.
+            nomeFile = QFileInfo(out).absoluteFilePath();
+            cartella = QFileInfo(nomeFile).absolutePath();
         }
 
         // Ctrl-C or a TERM stop the run as the form's "Interrompi" does: nothing numbered.

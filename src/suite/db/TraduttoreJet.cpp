@@ -244,8 +244,7 @@ QString Traduci(const QString& sql, DialettoSql d)
         return t;
     // The assignments of an UPDATE are not comparisons: only its WHERE is rewritten.
     if (eAggiornamento(t)) {
-        static const QRegularExpression dove(
-            QStringLiteral(R"(\bWHERE\b)"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression dove(QStringLiteral(R"(\bWHERE\b)"), QRegularExpression::CaseInsensitiveOption);
         const auto m = dove.match(t);
         if (!m.hasMatch())
             return t;
