@@ -1,5 +1,6 @@
 #include "IniRicerca.h"
 
+#include "Database.h"
 #include "ErroreTelvar.h"
 #include "Gen.h"
 #include "Messaggi.h"
@@ -75,10 +76,11 @@ int ScegliFileComune(FileIni& file, Messaggi& messaggi, const QString& nomeDb, c
             if (vis.compare(QLatin1String("TUTTO"), Qt::CaseInsensitive) != 0
                 && vis.compare(QLatin1String("DB1"), Qt::CaseInsensitive) != 0)
                 return 0;
-            const int r = messaggi.MsgBox(QStringLiteral("Parametri letti:") + crlf
-                    + QStringLiteral("File dei parametri: ") + file.comune + crlf + QStringLiteral("Database: ")
-                    + nomeDb + crlf + QStringLiteral("Tipo Connessione: ") + connect + crlf,
-                StileMsg::SiNoAnnulla | StileMsg::Domanda);
+            const int r
+                = messaggi.MsgBox(QStringLiteral("Parametri letti:") + crlf + QStringLiteral("File dei parametri: ")
+                        + file.comune + crlf + QStringLiteral("Database: ") + MascheraPassword(nomeDb) + crlf
+                        + QStringLiteral("Tipo Connessione: ") + MascheraPassword(connect) + crlf,
+                    StileMsg::SiNoAnnulla | StileMsg::Domanda);
             if (r == StileMsg::RispSi)
                 return 0;
             if (r != StileMsg::RispNo)

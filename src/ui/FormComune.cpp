@@ -58,8 +58,8 @@ void FormComune::ImpostaForm()
         double fattore = -2;
         AdattaForm(m_form, true, fattore);
     }
-    if (!m_impostata && !m_imp.descrizioneAzienda.trimmed().isEmpty())
-        m_form->setWindowTitle(m_form->windowTitle() + QStringLiteral(" - ") + m_imp.descrizioneAzienda);
+    if (!m_impostata)
+        m_form->setWindowTitle(Titolo(m_form->windowTitle()));
     if (m_imp.coloreForm != 0) {
         QPalette p = m_form->palette();
         p.setColor(QPalette::Window, ColoreTelvar(m_imp.coloreForm));
@@ -72,6 +72,12 @@ void FormComune::ImpostaForm()
             w->installEventFilter(this);
     }
     m_impostata = true;
+}
+
+QString FormComune::Titolo(const QString& caption) const
+{
+    return m_imp.descrizioneAzienda.trimmed().isEmpty() ? caption
+                                                        : caption + QStringLiteral(" - ") + m_imp.descrizioneAzienda;
 }
 
 void FormComune::ImpostaCampi()

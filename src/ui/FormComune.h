@@ -51,6 +51,8 @@ public:
 
     // Caption + " - " + company description; form colour; the form's key handling.
     void ImpostaForm();
+    // A caption as the form shows it: with " - " + the company description when there is one.
+    QString Titolo(const QString& caption) const;
     // Every text field of the form gets the focus handling and the no-focus colour.
     void ImpostaCampi();
     void AggiungiCampo(QLineEdit* campo);

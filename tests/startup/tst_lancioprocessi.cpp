@@ -201,8 +201,8 @@ void TestLancioProcessi::conIlProgrammaMenu()
 {
     const QString id = IdMenu("menu");
     Azienda azienda;
-    const QString valori = azienda.dir.scrivi(
-        QStringLiteral("valori.ini"), QStringLiteral("[Valori]\nNomeDBAzie=%1\n").arg(azienda.db).toUtf8());
+    const QString valori = azienda.dir.scrivi(QStringLiteral("valori.ini"),
+        QStringLiteral("[Valori]\nNomeDBAzie=%1\nDescAzie=Ditta di prova\n").arg(azienda.db).toUtf8());
     QProcess menu;
     menu.start(QStringLiteral(TELVAR_MENU),
         { QStringLiteral("--headless"), QStringLiteral("--id"), id, QStringLiteral("--values"), valori,
@@ -241,8 +241,8 @@ void TestLancioProcessi::ridSullaMascheraRiBa()
 {
     const QString id = IdMenu("rid");
     Azienda azienda;
-    const QString valori = azienda.dir.scrivi(
-        QStringLiteral("valori.ini"), QStringLiteral("[Valori]\nNomeDBAzie=%1\n").arg(azienda.db).toUtf8());
+    const QString valori = azienda.dir.scrivi(QStringLiteral("valori.ini"),
+        QStringLiteral("[Valori]\nNomeDBAzie=%1\nDescAzie=Ditta di prova\n").arg(azienda.db).toUtf8());
     QProcess menu;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("telvar.form.info=true"));
@@ -272,11 +272,14 @@ void TestLancioProcessi::ridSullaMascheraRiBa()
         }
         return false;
     };
-    QVERIFY2(attendi(QStringLiteral("caricata FrmStaRiBa Preparazione file RiBa")), qPrintable(registro));
+    QVERIFY2(
+        attendi(QStringLiteral("caricata FrmStaRiBa Preparazione file RiBa - Ditta di prova")), qPrintable(registro));
     QCOMPARE(invia({ QStringLiteral("--param"), QStringLiteral("/J:Rid"), QStringLiteral("attiva") }), 0);
-    QVERIFY2(attendi(QStringLiteral("riattivata FrmStaRiBa Preparazione file RID")), qPrintable(registro));
+    QVERIFY2(
+        attendi(QStringLiteral("riattivata FrmStaRiBa Preparazione file RID - Ditta di prova")), qPrintable(registro));
     QCOMPARE(invia({ QStringLiteral("--param"), QStringLiteral("/J:"), QStringLiteral("attiva") }), 0);
-    QVERIFY2(attendi(QStringLiteral("riattivata FrmStaRiBa Preparazione file RiBa")), qPrintable(registro));
+    QVERIFY2(
+        attendi(QStringLiteral("riattivata FrmStaRiBa Preparazione file RiBa - Ditta di prova")), qPrintable(registro));
     QCOMPARE(invia({ QStringLiteral("fine") }), 0);
     QVERIFY(menu.waitForFinished(15000));
     QCOMPARE(menu.exitCode(), 0);

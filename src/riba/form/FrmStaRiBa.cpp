@@ -270,9 +270,9 @@ void FrmStaRiBa::AdattaAlLancio(const QString& param)
             + QStringLiteral(".\r\nRichiamare la funzione al termine."));
         return;
     }
-    setWindowTitle(rid ? QStringLiteral(" Preparazione file RID") : QStringLiteral(" Preparazione file RiBa"));
     ImpostaModo(rid);
-    m_caption = windowTitle();
+    m_caption = rid ? QStringLiteral(" Preparazione file RID") : QStringLiteral(" Preparazione file RiBa");
+    setWindowTitle(m_comune ? m_comune->Titolo(m_caption) : m_caption);
     m_estensione = EstensioneFile(
         [this](const QString& s, const QString& k, const QString& d) { return LeggiIni(s, k, d); }, rid);
     CheSepa->setChecked(false);

@@ -122,12 +122,16 @@ private slots:
         {
             MessaggiConsole msg(nullptr,
                 { QStringLiteral("1"), QStringLiteral("no"), QStringLiteral("2"), QStringLiteral("si") }, nullptr);
-            QCOMPARE(ScegliFileComune(f, msg, QStringLiteral("azienda.db"), QStringLiteral("ODBC;DSN=x")), 0);
+            // The box is shown to whoever sits at the terminal: passwords are masked.
+            QCOMPARE(ScegliFileComune(f, msg, QStringLiteral("DRIVER={PostgreSQL Unicode};PWD=Segreto1"),
+                         QStringLiteral("ODBC;DSN=x;UID=anna;PWD=Segreto99")),
+                0);
             QCOMPARE(f.comune, QStringLiteral("due.ini"));
             QCOMPARE(msg.Mostrati().size(), 4);
             QCOMPARE(msg.Mostrati().at(3),
-                QStringLiteral("Parametri letti:\r\nFile dei parametri: due.ini\r\nDatabase: azienda.db\r\n"
-                               "Tipo Connessione: ODBC;DSN=x\r\n"));
+                QStringLiteral("Parametri letti:\r\nFile dei parametri: due.ini\r\n"
+                               "Database: DRIVER={PostgreSQL Unicode};PWD=***\r\n"
+                               "Tipo Connessione: ODBC;DSN=x;UID=anna;PWD=***\r\n"));
         }
         MessaggiConsole msg(nullptr, { QStringLiteral("0"), QStringLiteral("annulla") }, nullptr);
         QCOMPARE(ScegliFileComune(f, msg, {}, {}), -1);
