@@ -37,7 +37,7 @@ struct RigaDistinta {
     QString GruppoScad;
     QString MastroScad;
     QString ContoScad;
-    QString RagRB; // upper case; "S": may be merged with the following bills
+    QString RagRB; // "S": may be merged with the following bills; anything else read as "N"
     QString BancaCF;
     QString CUP;
     QString CIG;

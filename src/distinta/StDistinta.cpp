@@ -115,9 +115,9 @@ QString Cinque(const QVariant& v)
     return ok ? QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')) : t;
 }
 
-bool Uguale(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 } // namespace
+
+bool StDistinta::Uguale(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 void StDistinta::LeggiRiga(Query& q, const QString& k, RigaDistinta& r)
 {
@@ -168,7 +168,8 @@ void StDistinta::LeggiRiga(Query& q, const QString& k, RigaDistinta& r)
     r.GruppoScad = Testo(c("Scadenze.GruppoScad"));
     r.MastroScad = Testo(c("Scadenze.MastroScad"));
     r.ContoScad = Testo(c("Scadenze.ContoScad"));
-    r.RagRB = Testo(c("RagRB")).toUpper();
+    // Only "S" merges: any other value is a receipt of its own, as in the bank file.
+    r.RagRB = Uguale(Testo(c("RagRB")).trimmed(), QStringLiteral("S")) ? QStringLiteral("S") : QStringLiteral("N");
     r.CUP = Testo(c("Scadenze.Cup"));
     r.CIG = Testo(c("Scadenze.Cig"));
 

@@ -85,6 +85,10 @@ public:
     static QString TestoPagina(const PaginaStampa& pagina);
 
 private:
+    // Text comparisons of the bills list ignore case.
+    static bool Uguale(const QString& a, const QString& b);
+    static bool StessoCliente(const RigaDistinta& a, const RigaDistinta& b);
+    bool StessoGruppo(const RigaDistinta& cur, const RigaDistinta& prev) const;
     void PreparaTitoli(const RigaDistinta& r);
     void ImpostaColonne();
     void TitoliColonne();

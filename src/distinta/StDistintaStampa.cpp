@@ -36,12 +36,6 @@ enum Colonna {
     cTotImp
 };
 
-bool StessoCliente(const RigaDistinta& a, const RigaDistinta& b)
-{
-    return a.Tipo == b.Tipo && a.GruppoScad == b.GruppoScad && a.MastroScad == b.MastroScad
-        && a.ContoScad == b.ContoScad;
-}
-
 QString TestoCodFisc(const RigaDistinta& r)
 {
     if (!r.PartIva.trimmed().isEmpty())
@@ -473,7 +467,7 @@ void StDistinta::StampaTestoIntero(const QString& t, double sinistra, double des
 void StDistinta::StampaEffetto(const RigaDistinta& r)
 {
     Stampa& s = *ogStampa;
-    if (r.RagRB.compare(QLatin1String("N"), Qt::CaseInsensitive) == 0) {
+    if (Uguale(r.RagRB, QStringLiteral("N"))) {
         StampaRigaEffetto(r, Fmt(r.ImportoScadEuro, DecimaliEuro()), r.NumDoc, r.DataDoc);
         if (!r.PartIva.trimmed().isEmpty() || !r.CodFisc.trimmed().isEmpty()) {
             s.Allineamento(QStringLiteral("S"));
@@ -509,7 +503,7 @@ void StDistinta::StampaEffetto(const RigaDistinta& r)
         m_docNum << r.NumDoc;
         m_docData << r.DataDoc;
     }
-    if (r.RagRB.compare(QLatin1String("N"), Qt::CaseInsensitive) == 0)
+    if (Uguale(r.RagRB, QStringLiteral("N")))
         ++m_ricevute;
     // Lire are kept apart and converted once at the batch total: a batch mixing currencies
     // must not add lire to Euro.
@@ -525,11 +519,24 @@ void StDistinta::StampaEffetto(const RigaDistinta& r)
     }
 }
 
+bool StDistinta::StessoCliente(const RigaDistinta& a, const RigaDistinta& b)
+{
+    return a.Tipo == b.Tipo && Uguale(a.GruppoScad, b.GruppoScad) && Uguale(a.MastroScad, b.MastroScad)
+        && Uguale(a.ContoScad, b.ContoScad);
+}
+
+// A receipt is one customer's bills of one bank and due date, within one batch: the batch
+// is printed and totalled on its own pages, so its receipts cannot run on into the next.
+bool StDistinta::StessoGruppo(const RigaDistinta& cur, const RigaDistinta& prev) const
+{
+    return (m_numGruppo != 10 || obRottDopo10) && Uguale(cur.RagRB, prev.RagRB) && Uguale(cur.BancaCF, prev.BancaCF)
+        && Uguale(cur.DataScad, prev.DataScad) && StessoCliente(cur, prev) && Uguale(cur.NumDist, prev.NumDist)
+        && Uguale(cur.DataDist, prev.DataDist);
+}
+
 void StDistinta::ChiudiGruppo(const RigaDistinta& cur, const RigaDistinta& prev)
 {
-    const bool stessoGruppo = cur.RagRB == prev.RagRB && cur.BancaCF == prev.BancaCF && cur.DataScad == prev.DataScad
-        && StessoCliente(cur, prev) && (m_numGruppo != 10 || obRottDopo10);
-    if (prev.RagRB.compare(QLatin1String("S"), Qt::CaseInsensitive) != 0 || stessoGruppo)
+    if (!Uguale(prev.RagRB, QStringLiteral("S")) || m_numGruppo == 0 || StessoGruppo(cur, prev))
         return;
     Stampa& s = *ogStampa;
     const int n = int(m_numGruppo);
@@ -600,7 +607,7 @@ void StDistinta::ChiudiGruppo(const RigaDistinta& cur, const RigaDistinta& prev)
 
 void StDistinta::GestisciRotture(const RigaDistinta& cur, const RigaDistinta& prev, int finale)
 {
-    const bool cambioDistinta = cur.NumDist != prev.NumDist || cur.DataDist != prev.DataDist;
+    const bool cambioDistinta = !Uguale(cur.NumDist, prev.NumDist) || !Uguale(cur.DataDist, prev.DataDist);
     if (cambioDistinta) {
         ChiudiGruppo(cur, prev);
         if (oiStaTotali == 1) {
@@ -620,7 +627,7 @@ void StDistinta::GestisciRotture(const RigaDistinta& cur, const RigaDistinta& pr
     if (oiStaTotali != 1)
         return;
     if (oiOrdin == 0) {
-        if (cur.DataScad != prev.DataScad) {
+        if (!Uguale(cur.DataScad, prev.DataScad)) {
             CtrRiga(4, true);
             TotaleCliente();
             CtrRiga(4, true);

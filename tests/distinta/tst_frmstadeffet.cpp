@@ -153,6 +153,18 @@ void TstFrmStaDeffet::caricamento()
     QVERIFY(!f->CheStaCUPCIG->isChecked());
     QVERIFY(f->OptOrdin(0)->isChecked());
     QVERIFY(f->labStaAttuale->text().startsWith(QStringLiteral("Stampante attuale:")));
+    // Each field's caption, through the label that names it.
+    QHash<QWidget*, QString> didascalie;
+    for (QLabel* l : f->findChildren<QLabel*>())
+        if (l->buddy())
+            didascalie.insert(l->buddy(), l->text());
+    const QList<QPair<int, QString>> attese = { { 10, QStringLiteral("Nr. Distinta da:") }, { 20, QStringLiteral("a") },
+        { 25, QStringLiteral("Anno:") }, { 30, QStringLiteral("Data Presentazione da:") }, { 40, QStringLiteral("a") },
+        { 50, QStringLiteral("Data Scadenza da:") }, { 60, QStringLiteral("a") },
+        { 70, QStringLiteral("Banca Pres.Effetti da:") }, { 80, QStringLiteral("a") },
+        { 90, QStringLiteral("Nr. Copie:") } };
+    for (const auto& [indice, testo] : attese)
+        QCOMPARE(didascalie.value(f->Txt(indice)), testo);
     b.digita(70, QStringLiteral("BP1"));
     salvaSchermata(f, QStringLiteral("FrmStaDeffet"));
     for (QWidget* w : f->findChildren<QWidget*>())

@@ -10,6 +10,7 @@
 #include "StampaAttiva.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -96,6 +97,8 @@ private slots:
     void leggiRiga();
     void raggruppamento_data() { righeMotori(); }
     void raggruppamento();
+    void ricevute_data();
+    void ricevute();
     void rottureTotali_data() { righeMotori(); }
     void rottureTotali();
     void distinteSpeciali_data() { righeMotori(); }
@@ -312,6 +315,76 @@ void TstStDistinta::raggruppamento()
     QCOMPARE(conta(r, QStringLiteral("0 | 30/04/2024 | 110,00 | Beta Spa | RIBA | 100")), 1);
     i = trova(r, QStringLiteral("0 | 30/04/2024 | 110,00"));
     QCOMPARE(r[i + 10], QStringLiteral("110 | 01/03/2024"));
+}
+
+// Which bills make one receipt: each bill "batch|account|RagRB|BancaCF|document|amount"; the
+// list shows the bill lines (up to the document), the tax-code and document lines and the totals.
+void TstStDistinta::ricevute_data()
+{
+    QTest::addColumn<QString>("motore");
+    QTest::addColumn<QStringList>("bolle");
+    QTest::addColumn<QStringList>("attese");
+    const QString alfa = QStringLiteral("(P.I.: 01234567890)");
+    const struct {
+        const char* nome;
+        QStringList bolle, attese;
+    } casi[] = {
+        // A blank RagRB is a receipt of its own, in its own batch.
+        { "RagRB vuoto", { "1|1|S|B1|1|100", "1|2||B1|2|30", "2|1|S|B1|3|50" },
+            { "0 | 30/04/2024 | 100,00 | Alfa Srl | RIBA | 1", alfa, "0 | 30/04/2024 | 30,00 | Beta Spa | RIBA | 2",
+                "Totale Euro | 130,00", "Nr.Effetti | 2", "0 | 30/04/2024 | 50,00 | Alfa Srl | RIBA | 3", alfa,
+                "Totale Euro | 50,00", "Nr.Effetti | 1" } },
+        // Only a trimmed "S", in either case, merges.
+        { "RagRB blank, minuscolo, altro", { "1|1| |B1|1|100", "1|1|s|B1|2|20", "1|1|s |B1|3|30", "1|2|x|B1|4|5" },
+            { "0 | 30/04/2024 | 100,00 | Alfa Srl | RIBA | 1", alfa, "0 | 30/04/2024 | 50,00 | Alfa Srl | RIBA | 2",
+                alfa + " | 3 | 01/03/2024", "0 | 30/04/2024 | 5,00 | Beta Spa | RIBA | 4", "Totale Euro | 155,00",
+                "Nr.Effetti | 3" } },
+        // A receipt never spans two batches, even for the same customer, bank and due date.
+        { "gruppo su due distinte", { "1|1|S|B1|1|100", "2|1|S|B1|2|50" },
+            { "0 | 30/04/2024 | 100,00 | Alfa Srl | RIBA | 1", alfa, "Totale Euro | 100,00", "Nr.Effetti | 1",
+                "0 | 30/04/2024 | 50,00 | Alfa Srl | RIBA | 2", alfa, "Totale Euro | 50,00", "Nr.Effetti | 1" } },
+        // Bank codes differing only in case are one bank, as in the bank file.
+        { "BancaCF maiuscole e minuscole", { "1|1|S|B01|1|100", "1|1|S|B01|2|100", "1|1|S|b01|3|100" },
+            { "0 | 30/04/2024 | 300,00 | Alfa Srl | RIBA | 1", alfa + " | 2 | 01/03/2024", "3 | 01/03/2024",
+                "Totale Euro | 300,00", "Nr.Effetti | 1" } },
+    };
+    for (const char* motore : { "sqlite", "postgres" })
+        for (const auto& c : casi)
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(c.nome), QLatin1String(motore))))
+                << QString::fromLatin1(motore) << c.bolle << c.attese;
+}
+
+void TstStDistinta::ricevute()
+{
+    QFETCH(QStringList, bolle);
+    QFETCH(QStringList, attese);
+    APRI_DB(p);
+    DatiDistinta d(p.db, p.conn);
+    d.base();
+    for (const QString& riga : bolle) {
+        const QStringList f = riga.split(QLatin1Char('|'));
+        BollaProva b;
+        b.numDist = f[0].toInt();
+        b.conto = f[1].toInt();
+        b.ragRB = f[2];
+        b.bancaCF = f[3];
+        b.numDoc = f[4];
+        b.importo = f[5].toDouble();
+        d.bolla(b);
+    }
+    Lavoro l(p);
+    const QStringList r = l.avvia();
+    static const QRegularExpression documento(QStringLiteral("^\\S+ \\| \\d\\d/\\d\\d/\\d{4}$"));
+    QStringList viste;
+    for (const QString& x : r) {
+        if (x.startsWith(QStringLiteral("0 | ")))
+            viste << x.split(QStringLiteral(" | ")).mid(0, 6).join(QStringLiteral(" | "));
+        else if (x.startsWith(QStringLiteral("(P.I.")) || x.startsWith(QStringLiteral("Totale Euro"))
+            || x.startsWith(QStringLiteral("Nr.Effetti")) || documento.match(x).hasMatch())
+            viste << x;
+    }
+    QVERIFY2(l.msg.testi.isEmpty(), qPrintable(l.msg.testi.join(QLatin1Char('\n'))));
+    QCOMPARE(viste.join(QLatin1Char('\n')), attese.join(QLatin1Char('\n')));
 }
 
 void TstStDistinta::rottureTotali()

@@ -151,7 +151,7 @@ void FrmStaDeffet::CreaControlli()
     auto coppia = [&](const QString& da, int i1, int i2) {
         g->addWidget(etichetta(da, Txt(i1)), r, 0);
         g->addWidget(Txt(i1), r, 1, Qt::AlignLeft);
-        g->addWidget(etichetta(QStringLiteral("a:"), Txt(i2)), r, 2, Qt::AlignRight);
+        g->addWidget(etichetta(QStringLiteral("a"), Txt(i2)), r, 2, Qt::AlignRight);
         g->addWidget(Txt(i2), r, 3, Qt::AlignLeft);
         ++r;
     };
@@ -161,8 +161,8 @@ void FrmStaDeffet::CreaControlli()
     ++r;
     coppia(QStringLiteral("Data Presentazione da:"), 30, 40);
     coppia(QStringLiteral("Data Scadenza da:"), 50, 60);
-    auto banca = [&](const QString& testo, int i, int labA, int labB) {
-        g->addWidget(etichetta(testo, Txt(i)), r, 0);
+    auto banca = [&](const QString& testo, int i, int labA, int labB, Qt::Alignment allineamento) {
+        g->addWidget(etichetta(testo, Txt(i)), r, 0, allineamento);
         auto* h = new QHBoxLayout;
         h->setSpacing(4);
         h->addWidget(Txt(i));
@@ -176,8 +176,9 @@ void FrmStaDeffet::CreaControlli()
         g->addLayout(l, r, 4);
         ++r;
     };
-    banca(QStringLiteral("Banca Pres.Effetti da:"), 70, 70, 75);
-    banca(QStringLiteral("a:"), 80, 80, 85);
+    banca(QStringLiteral("Banca Pres.Effetti da:"), 70, 70, 75, Qt::AlignLeft);
+    // The lone "a" stands against its field, as the other "a" captions do.
+    banca(QStringLiteral("a"), 80, 80, 85, Qt::AlignRight);
     g->addWidget(etichetta(QStringLiteral("Nr. Copie:"), Txt(90)), r, 0);
     g->addWidget(Txt(90), r, 1, Qt::AlignLeft);
     g->setColumnStretch(4, 1);
