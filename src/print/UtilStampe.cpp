@@ -56,15 +56,16 @@ namespace {
 
 bool NoCopie(const QString& elenco, const QString& terminale)
 {
-    QString l = elenco;
+    QString l = elenco.trimmed();
     if (!l.endsWith(QLatin1Char(',')))
         l += QLatin1Char(',');
     if (l.compare(QLatin1String("tutti,"), Qt::CaseInsensitive) == 0)
         return true;
-    // Whole names only: "T1," must not match inside "T10,".
+    // Whole names only ("T1," must not match inside "T10,"); blanks after a comma are not part of a name.
+    const QString nome = terminale.trimmed();
     const QStringList nomi = l.split(QLatin1Char(','));
     for (const QString& n : nomi)
-        if (!n.isEmpty() && n.compare(terminale, Qt::CaseInsensitive) == 0)
+        if (!n.trimmed().isEmpty() && n.trimmed().compare(nome, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }

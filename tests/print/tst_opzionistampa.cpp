@@ -432,6 +432,10 @@ void TestOpzioniStampa::noCopie_data()
                                          << "T10" << false;
     QTest::newRow("vuoto") << ""
                            << "T1" << false;
+    QTest::newRow("spazi dopo la virgola") << "T1, T2 ,T3"
+                                           << "t2" << true;
+    QTest::newRow("spazi, T1 non vale per T10") << "T1 , T2"
+                                                << "T10" << false;
 }
 
 void TestOpzioniStampa::noCopie()
