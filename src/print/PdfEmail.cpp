@@ -178,6 +178,14 @@ QString LeggiParPE(ContestoStampa& ctx, const QString& nome)
     return v;
 }
 
+bool PdfAutomDisponibile(ContestoStampa& ctx)
+{
+    for (const char* n : { "UsaPdfCreator", "UsaPdf995" })
+        if (LeggiParPE(ctx, QString::fromLatin1(n)).trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 QString DestinatarioConfigurato(ContestoStampa& ctx)
 {
     const QString to = LeggiParPE(ctx, QStringLiteral("EmailTo")).trimmed();

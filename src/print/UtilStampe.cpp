@@ -270,7 +270,8 @@ void IniParamStampa(ContestoStampa& ctx, const QString& sezione, Stampa& job, co
     job.setFattore(v[4]);
     job.setSpostX(v[5]);
     job.setSpostY(v[6]);
-    job.setForzaVerticale(qint16(OpzioniStampa::ConvertiIntero(QString::number(v[7]))));
+    // The form's options were loaded from the same keys and hold the dialog's latest choice.
+    job.setForzaVerticale(opz ? opz->ForzaVert : qint16(OpzioniStampa::ConvertiIntero(QString::number(v[7]))));
     job.setInterlinea(v[8]);
     OpzioniStampa::IniMarginiStampante(ctx, job);
     if (ctx.fattoreVideoStampa > 0)
