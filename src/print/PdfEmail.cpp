@@ -305,6 +305,9 @@ bool PreparaEmail(ContestoStampa& ctx, OpzSta& opz, const QDateTime& adesso)
         }
         login = l.trimmed();
         pwd = p;
+        // Kept for the run only (as the dialog's prompt keeps them): the next job does not ask again.
+        ctx.parPE.insert(QStringLiteral("emaillogin"), login);
+        ctx.parPE.insert(QStringLiteral("emailpwd"), pwd);
     }
     if (login.isEmpty() || pwd.isEmpty() || server.isEmpty() || (to.isEmpty() && toTemp.isEmpty())) {
         if (ctx.messaggi)
