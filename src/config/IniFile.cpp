@@ -9,16 +9,18 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString FileIni::PercorsoComune() const
+QString PercorsoDaIni(const QString& fileIni, const QString& nome)
 {
-    QString c = comune.trimmed();
+    QString c = nome.trimmed();
     if (c.isEmpty())
         return {};
     c.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (QDir::isRelativePath(c) && !terminale.isEmpty())
-        c = QFileInfo(terminale).absoluteDir().filePath(c);
+    if (QDir::isRelativePath(c) && !fileIni.isEmpty())
+        c = QFileInfo(fileIni).absoluteDir().filePath(c);
     return c;
 }
+
+QString FileIni::PercorsoComune() const { return PercorsoDaIni(terminale, comune); }
 
 bool FileIni::ComuneConta() const
 {

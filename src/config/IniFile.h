@@ -19,6 +19,10 @@ struct FileIni {
     bool ComuneConta() const;
 };
 
+// A file named in an initialisation file: backslashes become "/", a relative name is taken from
+// the folder of that initialisation file (never from the current folder).
+QString PercorsoDaIni(const QString& fileIni, const QString& nome);
+
 // Reads a key from the terminal's file, then from the common file. The value found (or the default)
 // goes into variabile; returns the length of the value found as decimal text, "0" when the key is in
 // neither file, even when a default was given.

@@ -7,6 +7,7 @@
 #include "MenuLink.h"
 #include "Messaggi.h"
 #include "OpzSta.h"
+#include "PdfEmail.h"
 #include "Stampa.h"
 #include "Stampanti.h"
 
@@ -223,12 +224,16 @@ void IniOpzSta(ContestoStampa& ctx, OpzSta& opz, const QString& keySec, const QS
                                                                : snDa(opz.BoolOpz(QStringLiteral("PdfAutomAbil")));
         opz.ImpostaValoreOpz(QStringLiteral("PdfAutomAbil"), 12,
             sn(leggiChiave(ctx, opz.SezioneIni, QStringLiteral("PdfNomeAutom"), defPdf, esclusioni)));
-        if (opz.BoolOpz(QStringLiteral("PdfAutomAbil"))) {
-            // The PDF printers of the other system do not exist here: the component writes the PDF itself.
+        // The component writes the PDF itself, but only where a PDF printer is configured: elsewhere
+        // the dialog hides the box, so the jobs go to the printer and no e-mail goes with them.
+        if (opz.BoolOpz(QStringLiteral("PdfAutomAbil")) && !PdfEmail::PdfAutomDisponibile(ctx))
+            opz.ImpostaValoreOpz(QStringLiteral("PdfAutomAbil"), 12, false);
+        if (opz.BoolOpz(QStringLiteral("PdfAutomAbil")))
             opz.ImpostaValoreOpz(QStringLiteral("EmailInvia"), 12,
                 sn(leggiChiave(ctx, opz.SezioneIni, QStringLiteral("InviaEmail"),
                     snDa(opz.BoolOpz(QStringLiteral("EmailInvia"))), esclusioni)));
-        }
+        else
+            opz.ImpostaValoreOpz(QStringLiteral("EmailInvia"), 12, false);
         // The reset fields.
         opz.Reset1 = 0;
         opz.Reset2.clear();

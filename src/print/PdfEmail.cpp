@@ -178,6 +178,14 @@ QString LeggiParPE(ContestoStampa& ctx, const QString& nome)
     return v;
 }
 
+bool PdfAutomDisponibile(ContestoStampa& ctx)
+{
+    for (const char* n : { "UsaPdfCreator", "UsaPdf995" })
+        if (LeggiParPE(ctx, QString::fromLatin1(n)).trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 QString DestinatarioConfigurato(ContestoStampa& ctx)
 {
     const QString to = LeggiParPE(ctx, QStringLiteral("EmailTo")).trimmed();
@@ -297,6 +305,9 @@ bool PreparaEmail(ContestoStampa& ctx, OpzSta& opz, const QDateTime& adesso)
         }
         login = l.trimmed();
         pwd = p;
+        // Kept for the run only (as the dialog's prompt keeps them): the next job does not ask again.
+        ctx.parPE.insert(QStringLiteral("emaillogin"), login);
+        ctx.parPE.insert(QStringLiteral("emailpwd"), pwd);
     }
     if (login.isEmpty() || pwd.isEmpty() || server.isEmpty() || (to.isEmpty() && toTemp.isEmpty())) {
         if (ctx.messaggi)

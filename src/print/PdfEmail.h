@@ -26,6 +26,9 @@ QString LeggiParPETerminale(ContestoStampa& ctx, const QString& nome);
 // "EmailTesto"/"EmailOggetto": the text or subject of the current text number. "EmailInd" and
 // "EmailReplay" come as "EmailCentro" <address> unless the method is "S" or "E".
 QString LeggiParPE(ContestoStampa& ctx, const QString& nome);
+// A PDF printer is configured ("UsaPdfCreator" or "UsaPdf995" is "S"): only then the automatic
+// PDF is offered and made.
+bool PdfAutomDisponibile(ContestoStampa& ctx);
 // The recipient in use: "EmailTo", else the one of the three chosen by "EmailToNum".
 QString DestinatarioConfigurato(ContestoStampa& ctx);
 // The subject (oggetto true) or the text of pair n (1..3) of "Appoggio"; read once per run.

@@ -56,15 +56,16 @@ namespace {
 
 bool NoCopie(const QString& elenco, const QString& terminale)
 {
-    QString l = elenco;
+    QString l = elenco.trimmed();
     if (!l.endsWith(QLatin1Char(',')))
         l += QLatin1Char(',');
     if (l.compare(QLatin1String("tutti,"), Qt::CaseInsensitive) == 0)
         return true;
-    // Whole names only: "T1," must not match inside "T10,".
+    // Whole names only ("T1," must not match inside "T10,"); blanks after a comma are not part of a name.
+    const QString nome = terminale.trimmed();
     const QStringList nomi = l.split(QLatin1Char(','));
     for (const QString& n : nomi)
-        if (!n.isEmpty() && n.compare(terminale, Qt::CaseInsensitive) == 0)
+        if (!n.trimmed().isEmpty() && n.trimmed().compare(nome, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -269,7 +270,8 @@ void IniParamStampa(ContestoStampa& ctx, const QString& sezione, Stampa& job, co
     job.setFattore(v[4]);
     job.setSpostX(v[5]);
     job.setSpostY(v[6]);
-    job.setForzaVerticale(qint16(OpzioniStampa::ConvertiIntero(QString::number(v[7]))));
+    // The form's options were loaded from the same keys and hold the dialog's latest choice.
+    job.setForzaVerticale(opz ? opz->ForzaVert : qint16(OpzioniStampa::ConvertiIntero(QString::number(v[7]))));
     job.setInterlinea(v[8]);
     OpzioniStampa::IniMarginiStampante(ctx, job);
     if (ctx.fattoreVideoStampa > 0)

@@ -20,7 +20,8 @@ struct ParametriMargini {
 };
 
 void PreparaStampa(ContestoStampa& ctx, Stampa& job);
-// mode 0 everything, 1 stop after the printer step, 2 skip the printer step.
+// mode 0 everything, 1 stop after the printer step, 2 skip the printer step. The margins come
+// from the files; forcing portrait comes from the job's options when it has them.
 void IniParamStampa(
     ContestoStampa& ctx, const QString& sezione, Stampa& job, const ParametriMargini& def = {}, int modo = 0);
 void StiliTesta(ContestoStampa& ctx, Stampa& job, FontStampa& font);

@@ -17,9 +17,11 @@ struct Esito {
     QString out, err;
 };
 
-Esito esegui(const QString& programma, const QStringList& args)
+Esito esegui(const QString& programma, const QStringList& args, const QString& cartella = {})
 {
     QProcess p;
+    if (!cartella.isEmpty())
+        p.setWorkingDirectory(cartella);
     p.start(programma, args);
     p.waitForFinished(120000);
     return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
@@ -64,6 +66,11 @@ private slots:
         m_dir.scrivi(QStringLiteral("telvar.ini"), "[Parametri Generali]\r\nOrdIniDBase=comune.ini\r\n");
         m_dir.scrivi(QStringLiteral("comune.ini"),
             QStringLiteral("[Menu]\r\nNomeDB=%1\r\n").arg(m_dir.path(QStringLiteral("menu.db"))).toUtf8());
+        // As on the demo workstation: the menu database named beside the terminal's file.
+        m_dir.scrivi(QStringLiteral("relativo.ini"),
+            "[Parametri Generali]\r\nOrdIniDBase=comune.ini\r\n[Menu]\r\nNomeDB=menu.db\r\n");
+        // The scripts run from another folder, which nothing may be written into.
+        QVERIFY(QDir().mkpath(m_dir.path(QStringLiteral("altrove"))));
         scriviValori(smtp("TELVAR_SMTP_PASSWORD"));
     }
     void scriviValori(const QString& pwd)
@@ -77,30 +84,40 @@ private slots:
                                   smtp("TELVAR_SMTP_TLS_PORT"), smtp("TELVAR_SMTP_CA"), smtp("TELVAR_SMTP_USER"), pwd);
         m_dir.scrivi(QStringLiteral("valori.ini"), v.toUtf8());
     }
-    QStringList globali() const
+    QStringList globali(const QString& ini = QStringLiteral("telvar.ini")) const
     {
         return { QStringLiteral("--values"), m_dir.path(QStringLiteral("valori.ini")), QStringLiteral("--ini"),
-            m_dir.path(QStringLiteral("telvar.ini")) };
+            m_dir.path(ini) };
     }
 
     void invio_data()
     {
         QTest::addColumn<QStringList>("comando");
         QTest::addColumn<QString>("nelPdf");
+        QTest::addColumn<QString>("ini"); // the terminal's file
         QTest::newRow("distinta") << QStringList { QStringLiteral("distinta"), QStringLiteral("--year"),
             QStringLiteral("2025") }
-                                  << QStringLiteral("Distinta Effetti");
+                                  << QStringLiteral("Distinta Effetti") << QStringLiteral("telvar.ini");
         QTest::newRow("listing") << QStringList { QStringLiteral("listing"), QStringLiteral("--batch"),
-            QStringLiteral("1") } << QStringLiteral("Record di testa");
+            QStringLiteral("1") } << QStringLiteral("Record di testa")
+                                 << QStringLiteral("telvar.ini");
+        QTest::newRow("distinta, NomeDB relativo")
+            << QStringList { QStringLiteral("distinta"), QStringLiteral("--year"), QStringLiteral("2025") }
+            << QStringLiteral("Distinta Effetti") << QStringLiteral("relativo.ini");
     }
     void invio()
     {
         QFETCH(QStringList, comando);
         QFETCH(QString, nelPdf);
+        QFETCH(QString, ini);
         const QStringList prima = posta();
+        const QString altrove = m_dir.path(QStringLiteral("altrove"));
         const Esito e = esegui(QStringLiteral(TELVAR_CBI),
-            globali() + comando + QStringList { QStringLiteral("--email"), QStringLiteral("cliente@example.org") });
+            globali(ini) + comando + QStringList { QStringLiteral("--email"), QStringLiteral("cliente@example.org") },
+            altrove);
         QVERIFY2(e.codice == 0, qPrintable(e.err));
+        QVERIFY2(!e.err.contains(QStringLiteral("Dati non trovati")), qPrintable(e.err));
+        QVERIFY(QDir(altrove).isEmpty());
         const QString pdf = e.out.trimmed();
         QVERIFY2(
             pdf.startsWith(m_dir.path(QStringLiteral("pdf/report"))) && QFileInfo(pdf).size() > 0, qPrintable(pdf));

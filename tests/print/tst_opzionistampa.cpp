@@ -94,6 +94,10 @@ private slots:
     void erroreNeiParametri();
     void marginiPredefiniti();
     void marginiDaSezioni();
+    void forzaVerticale_data();
+    void forzaVerticale();
+    void pdfAutomatico_data();
+    void pdfAutomatico();
     void correzioniNonSiSommano();
     void fontPersonali();
     void grassetto_data();
@@ -112,96 +116,133 @@ void TestOpzioniStampa::chiavi_data()
     QTest::addColumn<QString>("inGenerale"); // value in "Opzioni Stampa"; "<>" = absent
     QTest::addColumn<QString>("atteso"); // field after loading
     QTest::addColumn<QString>("salvato"); // stored form written back; "<rimossa>" = key removed
+    QTest::addColumn<QString>("parPdf"); // PDF parameter of the menu, "name=value"; empty = none
     QTest::newRow("separatore ;") << "SepCampi"
                                   << "59"
                                   << "<>"
                                   << ";"
-                                  << "59";
+                                  << "59"
+                                  << "";
     QTest::newRow("separatore tab dal generale") << "SepCampi"
                                                  << "<>"
                                                  << "9"
                                                  << "\t"
-                                                 << "9";
+                                                 << "9"
+                                                 << "";
     QTest::newRow("qualificatore nessuno") << "DelimStr"
                                            << "-1"
                                            << "<>"
                                            << ""
-                                           << "-1";
+                                           << "-1"
+                                           << "";
     QTest::newRow("qualificatore letterale") << "DelimStr"
                                              << "\""
                                              << "<>"
                                              << "\""
-                                             << "34";
+                                             << "34"
+                                             << "";
     QTest::newRow("qualificatore apice") << "DelimStr"
                                          << "39"
                                          << "<>"
                                          << "'"
-                                         << "39";
+                                         << "39"
+                                         << "";
     QTest::newRow("fissa su stampante s") << "FisStampante"
                                           << "s"
                                           << "<>"
                                           << "true"
-                                          << "-1";
+                                          << "-1"
+                                          << "";
     QTest::newRow("fissa su stampante N") << "FisStampante"
                                           << "N"
                                           << "<>"
                                           << "false"
-                                          << "0";
+                                          << "0"
+                                          << "";
     QTest::newRow("fissa su stampante 0") << "FisStampante"
                                           << "0"
                                           << "<>"
                                           << "false"
-                                          << "0";
+                                          << "0"
+                                          << "";
     QTest::newRow("numeri senza formato") << "NumNoForm"
                                           << "-1"
                                           << "<>"
                                           << "true"
-                                          << "-1";
+                                          << "-1"
+                                          << "";
     QTest::newRow("vuota conta come assente") << "StaVid"
                                               << ""
                                               << "2"
                                               << "2"
-                                              << "2";
+                                              << "2"
+                                              << "";
     QTest::newRow("sezione vince") << "StaVid"
                                    << "3"
                                    << "2"
                                    << "3"
-                                   << "3";
+                                   << "3"
+                                   << "";
     QTest::newRow("testo non numerico vale 0") << "FisColonne"
                                                << "abc"
                                                << "<>"
                                                << "0"
-                                               << "0";
+                                               << "0"
+                                               << "";
     QTest::newRow("nome file rifilato") << "FileName"
                                         << "  out.csv  "
                                         << "<>"
                                         << "out.csv"
-                                        << "out.csv";
+                                        << "out.csv"
+                                        << "";
     QTest::newRow("cassetto") << "Cassetto"
                               << "2"
                               << "<>"
                               << "2"
-                              << "2";
+                              << "2"
+                              << "";
     QTest::newRow("cassetto 0 si rimuove") << "Cassetto"
                                            << "0"
                                            << "<>"
                                            << "0"
-                                           << "<rimossa>";
+                                           << "<rimossa>"
+                                           << "";
     QTest::newRow("fattore") << "Fatt"
                              << "1,5"
                              << "<>"
                              << "1.5"
-                             << "1.5";
+                             << "1.5"
+                             << "";
     QTest::newRow("pdf automatico numerico") << "PdfNomeAutom"
                                              << "1"
                                              << "<>"
                                              << "true"
-                                             << "S";
+                                             << "S"
+                                             << "UsaPdfCreator=S";
+    QTest::newRow("pdf automatico con Pdf995") << "PdfNomeAutom"
+                                               << "S"
+                                               << "<>"
+                                               << "true"
+                                               << "S"
+                                               << "UsaPdf995=s";
+    QTest::newRow("pdf automatico senza stampante pdf") << "PdfNomeAutom"
+                                                        << "S"
+                                                        << "<>"
+                                                        << "false"
+                                                        << "N"
+                                                        << "UsaPdfCreator=N";
+    QTest::newRow("pdf automatico senza parametri") << "PdfNomeAutom"
+                                                    << "<>"
+                                                    << "1"
+                                                    << "false"
+                                                    << "N"
+                                                    << "";
     QTest::newRow("pdf automatico N") << "PdfNomeAutom"
                                       << "N"
                                       << "S"
                                       << "false"
-                                      << "N";
+                                      << "N"
+                                      << "UsaPdfCreator=S";
 }
 
 void TestOpzioniStampa::chiavi()
@@ -211,6 +252,7 @@ void TestOpzioniStampa::chiavi()
     QFETCH(QString, inGenerale);
     QFETCH(QString, atteso);
     QFETCH(QString, salvato);
+    QFETCH(QString, parPdf);
     QByteArray testo = "[EFFRB]\n";
     if (inSezione != QLatin1String("<>"))
         testo += chiave.toUtf8() + "=" + inSezione.toUtf8() + "\n";
@@ -218,6 +260,8 @@ void TestOpzioniStampa::chiavi()
     if (inGenerale != QLatin1String("<>"))
         testo += chiave.toUtf8() + "=" + inGenerale.toUtf8() + "\n";
     Ambiente a(testo);
+    if (!parPdf.isEmpty())
+        a.menu.valori.insert(parPdf.section(QLatin1Char('='), 0, 0), parPdf.section(QLatin1Char('='), 1));
     OpzSta opz;
     opz.StaVid = OpzSta::Video;
     OpzioniStampa::IniOpzSta(a.ctx, opz, QStringLiteral("RB"));
@@ -303,12 +347,83 @@ void TestOpzioniStampa::marginiDaSezioni()
     Ambiente a("[EFFRB]\nMrAlt=20\nForzaVert=-1\n", "[Opzioni Stampa]\nMrSin=5\nMrAlt=30\nInterl=0,5\n");
     a.ctx.fattoreVideoStampa = 1.5;
     OpzSta opz;
+    opz.StaVid = OpzSta::Video;
+    OpzioniStampa::IniOpzSta(a.ctx, opz, QStringLiteral("RB"));
     auto job = lavoro(a, opz, QStringLiteral("EFFRB"));
     QCOMPARE(job->MargineSin(), 5.0); // general section
     QCOMPARE(job->MargineAlt(), 20.0); // job's section wins
     QCOMPARE(job->Interlinea(), 0.5);
     QCOMPARE(job->ForzaVerticale(), qint16(-1));
     QCOMPARE(job->Fattore(), 1.5);
+}
+
+void TestOpzioniStampa::forzaVerticale_data()
+{
+    QTest::addColumn<QByteArray>("file"); // the form's section in the terminal's file
+    QTest::addColumn<int>("casella"); // what the dialog's box leaves in ForzaVert; 1 = not touched
+    QTest::addColumn<bool>("verticale"); // a landscape job comes out portrait
+    QTest::newRow("dal file") << QByteArray("[EFFRB]\nForzaVert=-1\n") << 1 << true;
+    QTest::newRow("dal generale") << QByteArray("[Opzioni Stampa]\nForzaVert=-1\n") << 1 << true;
+    QTest::newRow("spuntata nel dialogo") << QByteArray("[EFFRB]\nStaVid=1\n") << -1 << true;
+    QTest::newRow("tolta nel dialogo") << QByteArray("[EFFRB]\nForzaVert=-1\n") << 0 << false;
+    QTest::newRow("mai forzata") << QByteArray("[EFFRB]\nStaVid=1\n") << 1 << false;
+}
+
+// The form loads its options, the operator may change the box, the next job follows the options.
+void TestOpzioniStampa::forzaVerticale()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, casella);
+    QFETCH(bool, verticale);
+    Ambiente a(file);
+    OpzSta opz;
+    opz.StaVid = OpzSta::Video;
+    OpzioniStampa::IniOpzSta(a.ctx, opz, QStringLiteral("RB"));
+    if (casella != 1)
+        opz.ForzaVert = qint16(casella);
+    auto job = lavoro(a, opz, opz.SezioneIni);
+    QCOMPARE(job->ForzaVerticale(), qint16(verticale ? -1 : 0));
+    bool annulla = false;
+    job->ApriStampa(2, annulla);
+    QCOMPARE(job->LarghezzaPagina() < job->AltezzaPagina(), verticale);
+    job->ChiudiStampa();
+}
+
+void TestOpzioniStampa::pdfAutomatico_data()
+{
+    QTest::addColumn<QString>("parPdf"); // PDF parameter of the menu, "name=value"
+    QTest::addColumn<bool>("pdf");
+    QTest::newRow("PdfCreator") << "UsaPdfCreator=S" << true;
+    QTest::newRow("Pdf995") << "UsaPdf995=S" << true;
+    QTest::newRow("PdfCreator N") << "UsaPdfCreator=N" << false;
+    QTest::newRow("nessun parametro") << "" << false;
+}
+
+// Automatic PDF and e-mail saved for the form: without a PDF printer configured the job goes to
+// the printer, and no e-mail is prepared.
+void TestOpzioniStampa::pdfAutomatico()
+{
+    QFETCH(QString, parPdf);
+    QFETCH(bool, pdf);
+    Ambiente a("[EFFRB]\nPdfNomeAutom=S\nInviaEmail=S\n");
+    if (!parPdf.isEmpty())
+        a.menu.valori.insert(parPdf.section(QLatin1Char('='), 0, 0), parPdf.section(QLatin1Char('='), 1));
+    a.menu.valori.insert(QStringLiteral("PdfNomeFile"), a.dir.path(QStringLiteral("pdf/§CodSta§")));
+    OpzSta opz;
+    opz.StaVid = OpzSta::Video;
+    OpzioniStampa::IniOpzSta(a.ctx, opz, QStringLiteral("RB"));
+    QCOMPARE(opz.BoolOpz(QStringLiteral("PdfAutomAbil")), pdf);
+    QCOMPARE(opz.BoolOpz(QStringLiteral("EmailInvia")), pdf);
+    // Sent to the printer, as the destination dialog leaves it.
+    opz.StaVid = OpzSta::Stampante;
+    auto job = std::make_unique<Stampa>();
+    UtilStampe::PreparaStampa(a.ctx, *job);
+    job->setOpzioniStampa(&opz);
+    UtilStampe::IniParamStampa(a.ctx, opz.SezioneIni, *job);
+    QCOMPARE(job->FilePdf().startsWith(a.dir.path(QStringLiteral("pdf/EFFRB"))), pdf);
+    QCOMPARE(job->FilePdf().isEmpty(), !pdf);
+    // The e-mail is prepared (here its data are missing) only with the automatic PDF.
+    QCOMPARE(a.msg.testi.join(QLatin1Char('|')).contains(QStringLiteral("Mancano dati necessari")), pdf);
 }
 
 void TestOpzioniStampa::correzioniNonSiSommano()
@@ -432,6 +547,10 @@ void TestOpzioniStampa::noCopie_data()
                                          << "T10" << false;
     QTest::newRow("vuoto") << ""
                            << "T1" << false;
+    QTest::newRow("spazi dopo la virgola") << "T1, T2 ,T3"
+                                           << "t2" << true;
+    QTest::newRow("spazi, T1 non vale per T10") << "T1 , T2"
+                                                << "T10" << false;
 }
 
 void TestOpzioniStampa::noCopie()

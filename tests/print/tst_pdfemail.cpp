@@ -410,9 +410,10 @@ void TstPdfEmail::invio()
     QVERIFY(log.contains(destinatario) && log.contains(QStringLiteral("| inviata |")));
     QVERIFY(!log.contains(smtp("TELVAR_SMTP_PASSWORD")));
     QVERIFY(QFileInfo::exists(a.pdf()));
-    // A second print never overwrites the first PDF.
+    // A second print never overwrites the first PDF, and a login given once is not asked again.
     const QString primo = a.pdf();
     QVERIFY(a.stampaDistinta());
+    QCOMPARE(chieste, chiediLogin ? 1 : 0);
     QVERIFY(a.pdf() != primo);
     QVERIFY(QFileInfo::exists(primo) && QFileInfo::exists(a.pdf()));
 }
