@@ -158,6 +158,9 @@ int ConnessioneDb::ApriDbMenu()
     } else {
         m_stato.osDriveDbMenu.clear();
     }
+    // A file named relative is beside the terminal's file, wherever the menu started us.
+    if (!ENomeOdbc(nome))
+        nome = PercorsoDaIni(m_stato.fileIni.terminale, nome);
     m_stato.osNomeDbMenu = nome;
     // 3
     m_stato.osConnectDbMenu = LeggiIni(m_stato.fileIni, QStringLiteral("Menu"), QStringLiteral("Connect"));

@@ -195,6 +195,15 @@ private slots:
         QCOMPARE(finestra.eventi,
             (QStringList { QStringLiteral("Mostra Connessione database Comune"), QStringLiteral("Scarica") }));
 
+        // A relative name without a drive is found beside the terminal's file, not in the current folder.
+        const QString relativo
+            = dir.scrivi(QStringLiteral("relativo.ini"), QByteArray("[Menu]\nNomeDB=comune/menu.db\n"));
+        StatoConnessione s3;
+        s3.fileIni.terminale = relativo;
+        ConnessioneDb c3(s3, menu, msg);
+        QCOMPARE(c3.ApriDbMenu(), 0);
+        QCOMPARE(s3.osNomeDbMenu, dir.path() + QStringLiteral("/comune/menu.db"));
+
         // Without "NomeDB": the message names the terminal's file, then the close.
         const QString vuoto = dir.scrivi(QStringLiteral("vuoto.ini"), "[Menu]\nDriveDB=x\n");
         StatoConnessione s2;
