@@ -1035,7 +1035,7 @@ void FrmSceltaStam::ComParIniPE_Click()
 {
     if (!m_ctx.messaggi)
         return;
-    FrmParPdfEmail panello(m_ctx, *m_ctx.messaggi, this);
+    FrmParPdfEmail panello(m_ctx, *m_ctx.messaggi, ogOpzSta, this);
     panello.emailInPreparazione = oiRichDatiEmail != 0;
     panello.exec();
     VisStaAttuale();
