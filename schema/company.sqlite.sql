@@ -18,6 +18,12 @@ CREATE TABLE PianoConti (
     PartIva     TEXT,
     CodFisc     TEXT,
     Iban        TEXT,
+    -- a customer's e-mail addresses: main, administrative, commercial, shipping
+    -- (the customer lookup of the e-mail recipient)
+    Email       TEXT,
+    Email2      TEXT,
+    Email3      TEXT,
+    Email4      TEXT,
     PRIMARY KEY (Tipo, Gruppo, Mastro, Conto)
 );
 

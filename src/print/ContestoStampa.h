@@ -27,6 +27,9 @@ struct ContestoStampa {
     // Menu database (personal fonts, program captions): blank connection = not available.
     Database* dbMenu = nullptr;
     QString connMenu;
+    // Company database (the customers' e-mail addresses): blank connection = not available.
+    Database* dbAzienda = nullptr;
+    QString connAzienda;
 
     QString dirImmagini; // image directory of the start-up state
     QString prefissoLavoro; // working-file prefix

@@ -1,9 +1,12 @@
 #include "FrmParPdfEmail.h"
 
+#include "AiutoEmailClienti.h"
 #include "ContestoStampa.h"
 #include "ErroreTelvar.h"
+#include "InvioEmail.h"
 #include "MenuLink.h"
 #include "Messaggi.h"
+#include "OpzSta.h"
 #include "PdfEmail.h"
 #include "frmStampaInCorso.h"
 
@@ -15,6 +18,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,10 +55,11 @@ QString FrmParPdfEmail::NomeTerminale(const QString& terminale, const QString& n
     return PdfEmail::NomePerTerminale(terminale, nome);
 }
 
-FrmParPdfEmail::FrmParPdfEmail(ContestoStampa& ctx, Messaggi& msg, QWidget* parent)
+FrmParPdfEmail::FrmParPdfEmail(ContestoStampa& ctx, Messaggi& msg, OpzSta* opz, QWidget* parent)
     : QDialog(parent)
     , m_ctx(ctx)
     , m_msg(msg)
+    , m_opz(opz)
 {
     setObjectName(QStringLiteral("FrmParPdfEmail"));
     setWindowTitle(QStringLiteral("Parametri per stampe pdf ed email"));
@@ -98,6 +103,7 @@ FrmParPdfEmail::FrmParPdfEmail(ContestoStampa& ctx, Messaggi& msg, QWidget* pare
     Riga(g, QStringLiteral("EmailTo3"), QStringLiteral("Indir. Email a cui si invia (3)"), Testo);
     Riga(g, QStringLiteral("EmailToNum"), QStringLiteral("Indirizzo in uso"), Scelta,
         { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") });
+    RigaTemporaneo(g);
     Riga(g, QStringLiteral("EmailTipoNum"), QStringLiteral("Numero testo da usare"), Scelta,
         { QStringLiteral("Scelta 1"), QStringLiteral("Scelta 2"), QStringLiteral("Scelta 3") });
     Riga(g, QStringLiteral("EmailPersOggetto"), QStringLiteral("Descriz. per l'oggetto email"), Testo);
@@ -164,7 +170,69 @@ FrmParPdfEmail::FrmParPdfEmail(ContestoStampa& ctx, Messaggi& msg, QWidget* pare
     basso->addLayout(pulsanti);
     v->addLayout(basso);
 
+    // The recipient boxes open the customers' addresses, as the suite's lookup fields do.
+    for (const char* n : { "EmailTo1", "EmailTo2", "EmailTo3" }) {
+        QWidget* w = Campo(QString::fromLatin1(n));
+        w->setToolTip(QStringLiteral("F2: indirizzi email dei clienti"));
+        w->installEventFilter(this);
+    }
+    m_toTemp->installEventFilter(this);
+
     MostraIniPE(false);
+}
+
+void FrmParPdfEmail::RigaTemporaneo(QGridLayout* g)
+{
+    // Not a parameter: no tick box, nothing saved.
+    const int r = g->rowCount();
+    QWidget* p = g->parentWidget();
+    auto* lab = new QLabel(QStringLiteral("Indir. temporaneo"), p);
+    g->addWidget(lab, r, 1);
+    m_toTemp = new QLineEdit(p);
+    m_toTemp->setObjectName(QStringLiteral("EmailToTemp"));
+    m_toTemp->setToolTip(QStringLiteral("Destinatario solo per questa stampa (F2: indirizzi email dei clienti)"));
+    m_toTemp->setMinimumWidth(130);
+    m_toTemp->setEnabled(m_opz != nullptr);
+    lab->setBuddy(m_toTemp);
+    auto* h = new QHBoxLayout;
+    h->addWidget(m_toTemp, 1);
+    auto* b = new QPushButton(QStringLiteral("..."), p);
+    b->setObjectName(QStringLiteral("ComAiutoEmail"));
+    b->setAutoDefault(false);
+    b->setToolTip(QStringLiteral("Indirizzi email dei clienti (F2)"));
+    b->setEnabled(m_opz != nullptr);
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("...")) * 3);
+    connect(b, &QPushButton::clicked, this, [this] { AiutoEmail(m_toTemp); });
+    h->addWidget(b);
+    g->addLayout(h, r, 2);
+    m_attivoTemp = new QLabel(p);
+    m_attivoTemp->setObjectName(QStringLiteral("Attivo_EmailToTemp"));
+    m_attivoTemp->setFixedWidth(115);
+    m_attivoTemp->setStyleSheet(QStringLiteral("color: palette(mid)"));
+    g->addWidget(m_attivoTemp, r, 3);
+}
+
+bool FrmParPdfEmail::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    if (evento->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(evento);
+        auto* campo = qobject_cast<QLineEdit*>(oggetto);
+        if (campo && campo->isEnabled() && k->key() >= Qt::Key_F2 && k->key() <= Qt::Key_F5
+            && !(k->modifiers() & Qt::ShiftModifier)) {
+            AiutoEmail(campo);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(oggetto, evento);
+}
+
+void FrmParPdfEmail::AiutoEmail(QLineEdit* campo)
+{
+    if (!campo)
+        return;
+    if (const std::optional<QString> a = DlgEmailClienti::Scegli(m_ctx, m_msg, campo->text(), this))
+        campo->setText(*a);
+    campo->setFocus();
 }
 
 void FrmParPdfEmail::Riga(QGridLayout* g, const QString& nome, const QString& didascalia, Tipo tipo,
@@ -283,6 +351,9 @@ void FrmParPdfEmail::MostraAttivi()
         l->setToolTip(v);
         l->setText(l->fontMetrics().elidedText(v, Qt::ElideMiddle, l->width() - 4));
     }
+    const QString t = m_opz ? m_opz->ValoreOpz(QStringLiteral("EmailToTemp")).toString() : QString();
+    m_attivoTemp->setToolTip(t);
+    m_attivoTemp->setText(m_attivoTemp->fontMetrics().elidedText(t, Qt::ElideMiddle, m_attivoTemp->width() - 4));
 }
 
 void FrmParPdfEmail::MostraIniPE(bool soloComuni)
@@ -294,6 +365,8 @@ void FrmParPdfEmail::MostraIniPE(bool soloComuni)
                            : Attivo(QStringLiteral("EmailNumTesto"));
         ImpostaValore(n, v);
     }
+    if (!soloComuni && m_opz)
+        m_toTemp->setText(m_opz->ValoreOpz(QStringLiteral("EmailToTemp")).toString());
     MostraAttivi();
     MostraEmailToCor();
 }
@@ -389,12 +462,23 @@ bool FrmParPdfEmail::SalvaCancIniPE(bool cancella)
 void FrmParPdfEmail::ComPEOk()
 {
     const QHash<QString, QString> v = AggIniPE();
-    if (!Valore(QStringLiteral("EmailTipoInvio")).isEmpty() && v.value(QStringLiteral("EmailTo")).isEmpty()) {
+    const QString temp = m_toTemp->text().trimmed();
+    if (!Valore(QStringLiteral("EmailTipoInvio")).isEmpty() && v.value(QStringLiteral("EmailTo")).isEmpty()
+        && temp.isEmpty()) {
         m_msg.msgCom(QStringLiteral("mancano dati obbligatori per l'invio dell'email"), QStringLiteral("&Ok"));
+        return;
+    }
+    // What the sending would refuse is refused here, where it can be put right.
+    if (const QString errore = temp.isEmpty() ? QString() : InvioEmail::ControllaDestinatari(temp); !errore.isEmpty()) {
+        m_msg.msgCom(QStringLiteral("Indir. temporaneo: ") + errore, QStringLiteral("&Ok"));
+        m_toTemp->setFocus();
         return;
     }
     if (!CtrlTxtValidi())
         return;
+    // The recipient of this print only: kept in the options record, never saved.
+    if (m_opz)
+        m_opz->ImpostaValoreOpz(QStringLiteral("EmailToTemp"), 12, temp);
     // The edited values are in force for this run.
     for (auto it = v.cbegin(); it != v.cend(); ++it)
         if (it.value() != Attivo(it.key()))

@@ -13,15 +13,21 @@ class QRadioButton;
 class QGridLayout;
 class QWidget;
 class Messaggi;
+class OpzSta;
 struct ContestoStampa;
 
 // "Parametri per stampe pdf ed email": the PDF and e-mail parameters in force and an editable
 // copy, saved to or deleted from the menu's values for all terminals or for this terminal.
-// Opened by the destination dialog's "Par ini Pdf/Email".
+// Opened by the destination dialog's "Par ini Pdf/Email", on the form's options record: its
+// "Indir. temporaneo" is the recipient of this print ("EmailToTemp"), never saved.
 class FrmParPdfEmail : public QDialog {
     Q_OBJECT
 public:
-    FrmParPdfEmail(ContestoStampa& ctx, Messaggi& msg, QWidget* parent = nullptr);
+    FrmParPdfEmail(ContestoStampa& ctx, Messaggi& msg, OpzSta* opz, QWidget* parent = nullptr);
+    FrmParPdfEmail(ContestoStampa& ctx, Messaggi& msg, QWidget* parent = nullptr)
+        : FrmParPdfEmail(ctx, msg, nullptr, parent)
+    {
+    }
 
     // Set by the destination dialog when an e-mail is being set up (its oiRichDatiEmail).
     bool emailInPreparazione = false;
@@ -44,6 +50,12 @@ public:
     QRadioButton* OptPETerminale() const { return m_optTerminale; }
     QRadioButton* OptPEComune() const { return m_optComune; }
     QPushButton* Pulsante(const QString& oggetto) const;
+    // "Indir. temporaneo": the recipient typed (or picked) for this print.
+    QLineEdit* TxtEmailToTemp() const { return m_toTemp; }
+
+    // The customers' addresses (F2 to F5 in a recipient box, or "..." beside "Indir. temporaneo"):
+    // the address picked fills the box.
+    void AiutoEmail(QLineEdit* campo);
 
     // Value of a field as stored ("S"/"N" for check boxes).
     QString Valore(const QString& nome) const;
@@ -51,6 +63,9 @@ public:
 
     void ComPEOk();
     void ComPEAnnulla();
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
     enum Tipo { Testo, Segreto, SiNo, Porta, Scelta };
@@ -60,8 +75,13 @@ private:
     void MostraAttivi();
     QString Attivo(const QString& nome) const;
 
+    void RigaTemporaneo(QGridLayout* g);
+
     ContestoStampa& m_ctx;
     Messaggi& m_msg;
+    OpzSta* m_opz;
+    QLineEdit* m_toTemp = nullptr;
+    QLabel* m_attivoTemp = nullptr;
     QHash<QString, QCheckBox*> m_salva;
     QHash<QString, QWidget*> m_campi;
     QHash<QString, QLabel*> m_attivi;

@@ -602,10 +602,6 @@ void FrmSceltaStam::RiempiGriglia(QTableWidget* griglia, const QStringList& nomi
     griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
     griglia->setSelectionMode(QAbstractItemView::SingleSelection);
     griglia->setWordWrap(false);
-    const QFontMetrics fm(griglia->font());
-    griglia->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("9999")) + 8);
-    griglia->setColumnWidth(1, fm.horizontalAdvance(QStringLiteral("MMMMMMMMMM")) + 8);
-    griglia->setColumnWidth(2, fm.horizontalAdvance(QStringLiteral("MMMMMMMMMMMM")) + 8);
     griglia->horizontalHeader()->setStretchLastSection(true);
     griglia->setRowCount(int(nomi.size()));
     for (int i = 0; i < nomi.size(); ++i) {
@@ -614,8 +610,23 @@ void FrmSceltaStam::RiempiGriglia(QTableWidget* griglia, const QStringList& nomi
         auto* porta = new QTableWidgetItem(porte.value(i));
         porta->setToolTip(porte.value(i));
         griglia->setItem(i, 2, porta);
-        griglia->setRowHeight(i, fm.height() + 6);
     }
+    DimensionaGriglia(griglia);
+}
+
+void FrmSceltaStam::DimensionaGriglia(QTableWidget* griglia)
+{
+    // From the grid's own font, so again whenever the screen scaling changes it.
+    const QFontMetrics fm(griglia->font());
+    const int margine = fm.averageCharWidth();
+    griglia->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("9999")) + margine);
+    griglia->setColumnWidth(1, fm.horizontalAdvance(QStringLiteral("MMMMMMMMMM")) + margine);
+    griglia->setColumnWidth(2, fm.horizontalAdvance(QStringLiteral("MMMMMMMMMMMM")) + margine);
+    const int riga = fm.height() + fm.height() / 2;
+    griglia->verticalHeader()->setMinimumSectionSize(riga);
+    griglia->verticalHeader()->setDefaultSectionSize(riga);
+    for (int i = 0; i < griglia->rowCount(); ++i)
+        griglia->setRowHeight(i, riga);
 }
 
 bool FrmSceltaStam::VisDecodOk()
@@ -732,6 +743,8 @@ bool FrmSceltaStam::eventFilter(QObject* oggetto, QEvent* evento)
         ogOpzSta->FlagStampaSu = true;
         return false;
     }
+    if ((oggetto == GriPri || oggetto == GriPorte) && evento->type() == QEvent::FontChange)
+        DimensionaGriglia(static_cast<QTableWidget*>(oggetto));
     if ((oggetto == GriPri || oggetto == GriPorte) && evento->type() == QEvent::KeyPress) {
         auto* tasto = static_cast<QKeyEvent*>(evento);
         const auto mod = tasto->modifiers() & ~Qt::KeypadModifier;
@@ -1022,7 +1035,7 @@ void FrmSceltaStam::ComParIniPE_Click()
 {
     if (!m_ctx.messaggi)
         return;
-    FrmParPdfEmail panello(m_ctx, *m_ctx.messaggi, this);
+    FrmParPdfEmail panello(m_ctx, *m_ctx.messaggi, ogOpzSta, this);
     panello.emailInPreparazione = oiRichDatiEmail != 0;
     panello.exec();
     VisStaAttuale();

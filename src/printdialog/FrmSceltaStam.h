@@ -148,6 +148,7 @@ private:
     QWidget* CreaPannelloSalva();
     void Form_Load();
     void RiempiGriglia(QTableWidget* griglia, const QStringList& nomi, const QStringList& porte);
+    void DimensionaGriglia(QTableWidget* griglia);
     void VisParFrame();
     void ScegliStampante(const QString& nome, const QString& porta, bool daGriglia);
     bool ProvaStampante(const QString& nome);

@@ -279,6 +279,26 @@ public:
                 QString::fromUtf8(c.ragSoc2), QString::fromUtf8(c.indirizzo), QLatin1String(c.cap),
                 QString::fromUtf8(c.localita), QLatin1String(c.pr), piva, cf, ibanCliente(c));
         }
+        // E-mail addresses of some customers (main, administrative, commercial, shipping).
+        const struct {
+            int conto;
+            const char *email, *email2, *email3, *email4;
+        } email[] = {
+            { 1, "info@ferramentarossi.example", "amministrazione@ferramentarossi.example", "", "" },
+            { 2, "costruzioni.bianchi@example.it", "", "preventivi@example.it", "" },
+            { 4, "info@tessituralucchese.example", "contabilita@tessituralucchese.example",
+                "vendite@tessituralucchese.example", "spedizioni@tessituralucchese.example" },
+            { 5, "ragioneria@comune.sangiorgiodelsannio.example", "", "", "" },
+            { 11, "segreteria@studiomarino.example", "", "", "" },
+        };
+        for (const auto& e : email) {
+            auto t = [](const char* s) {
+                return *s ? QVariant(QLatin1String(s)) : QVariant(QMetaType(QMetaType::QString));
+            };
+            esegui(QStringLiteral("UPDATE PianoConti SET Email = ?, Email2 = ?, Email3 = ?, Email4 = ? WHERE Tipo = 1 "
+                                  "AND Gruppo = ? AND Mastro = ? AND Conto = ?"),
+                { t(e.email), t(e.email2), t(e.email3), t(e.email4), kGruppo, kMastro, e.conto });
+        }
         // Alternative addresses (code 1): goods delivered to another site.
         const struct {
             int conto;

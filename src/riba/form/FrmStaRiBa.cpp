@@ -349,6 +349,9 @@ ContestoStampa& FrmStaRiBa::Contesto()
             m_contesto->dbMenu = st.connessione->ogDatabase.get();
             m_contesto->connMenu = st.connessione->osConnessioneMenu;
         }
+        // The company database gives the e-mail panel the customers' addresses.
+        m_contesto->dbAzienda = st.ogDatabase.get();
+        m_contesto->connAzienda = st.osConnessione;
         // The screen factor for printouts (Fatt x factor), read at start-up.
         m_contesto->fattoreVideoStampa = st.odRisStaVid;
     }

@@ -258,6 +258,21 @@ QStringList Destinatari(const QString& testo)
     return r;
 }
 
+QString ControllaDestinatari(const QString& testo)
+{
+    // A line break inside would open a header of its own.
+    const QString t = testo.trimmed();
+    if (t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\n')) || t.contains(QChar(0)))
+        return QStringLiteral("indirizzo del destinatario non valido: contiene un a capo");
+    const QStringList dest = Destinatari(t);
+    if (dest.isEmpty())
+        return QStringLiteral("nessun destinatario");
+    for (const QString& a : dest)
+        if (!IndirizzoValido(a))
+            return QStringLiteral("indirizzo del destinatario non valido: \"%1\"").arg(a);
+    return {};
+}
+
 QByteArray CodificaIntestazione(const QString& testo)
 {
     const QString t = UnaRiga(testo);
@@ -334,18 +349,10 @@ QByteArray ComponiMessaggio(const DatiEmail& d, const QDateTime& adesso)
 EsitoEmail Invia(const DatiEmail& d, const std::atomic_bool* ferma)
 {
     EsitoEmail e;
-    const QStringList dest = Destinatari(d.destinatario);
-    QString nonValido;
-    for (const QString& a : dest)
-        if (!IndirizzoValido(a))
-            nonValido = a;
-    if (dest.isEmpty())
-        e.errore = QStringLiteral("nessun destinatario");
-    else if (!nonValido.isEmpty())
-        e.errore = QStringLiteral("indirizzo del destinatario non valido: \"%1\"").arg(nonValido);
-    else if (!IndirizzoValido(IndirizzoNudo(d.mittente)))
+    e.errore = ControllaDestinatari(d.destinatario);
+    if (e.errore.isEmpty() && !IndirizzoValido(IndirizzoNudo(d.mittente)))
         e.errore = QStringLiteral("indirizzo del mittente non valido: \"%1\"").arg(IndirizzoNudo(d.mittente));
-    else if (!d.allegato.isEmpty() && !QFileInfo(d.allegato).isReadable())
+    else if (e.errore.isEmpty() && !d.allegato.isEmpty() && !QFileInfo(d.allegato).isReadable())
         e.errore = QStringLiteral("file PDF da allegare non leggibile: %1").arg(d.allegato);
     if (e.errore.isEmpty()) {
         const QByteArray messaggio = ComponiMessaggio(d);

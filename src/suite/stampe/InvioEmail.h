@@ -38,6 +38,9 @@ QByteArray ComponiMessaggio(const DatiEmail& d, const QDateTime& adesso = QDateT
 // The bare address of "Name" <a@b> or a@b.
 QString IndirizzoNudo(const QString& testo);
 QStringList Destinatari(const QString& testo);
+// What the sending would refuse in a recipient text (one address or several separated by ";"
+// or ","): empty when it takes every address.
+QString ControllaDestinatari(const QString& testo);
 // "=?UTF-8?B?...?=" when the text is not plain ASCII.
 QByteArray CodificaIntestazione(const QString& testo);
 

@@ -100,6 +100,11 @@ private slots:
                            " AND Banche.Mastro = PianoConti.Mastro AND Banche.Conto = PianoConti.Conto"),
             false, 4);
         QCOMPARE(q.Campo(kb, QStringLiteral("n")).toInt(), 3);
+
+        // Some customers have e-mail addresses for the e-mail panel's lookup.
+        const QString ke = q.ApriQuery(db, conn, QString(),
+            QStringLiteral("SELECT count(*) AS n FROM PianoConti WHERE Tipo = 1 AND Email Is Not Null"), false, 4);
+        QCOMPARE(q.Campo(ke, QStringLiteral("n")).toInt(), 5);
     }
 
     void fileEsistenteSostituito()
