@@ -175,6 +175,7 @@ void Stampa::DefinisciStile(const QString& stile, const FontStampa& font)
     auto f = std::make_shared<FontStampa>(font);
     f->Esiste = true;
     m_stili.insert(stile.toLower(), f);
+    m_fontNominati.remove(stile.toLower());
     m_risolti.clear();
     m_ultimoRisolto = nullptr;
 }
@@ -189,7 +190,11 @@ FontStampaPtr Stampa::StileFont(const QString& stile)
     return nessuno;
 }
 
-void Stampa::FontAdd(const QString& nome, const FontStampa& font) { DefinisciStile(nome, font); }
+void Stampa::FontAdd(const QString& nome, const FontStampa& font)
+{
+    DefinisciStile(nome, font);
+    m_fontNominati.insert(nome.toLower());
+}
 
 const QFont& Stampa::FontStile(const QString& stile) { return Risolto(stile).font; }
 
@@ -254,9 +259,11 @@ void Stampa::IniziaDocumento()
         throw ErroreTelvar(482, QStringLiteral("Documento iniziato senza aprire la stampa"), kSorgente);
     if (m_iniziato)
         return;
-    // Every style must resolve to an installed font before anything is drawn.
+    // Every style must resolve to an installed font before anything is drawn. A named font is
+    // not drawn with: it counts once a style has copied it.
     for (auto it = m_stili.cbegin(); it != m_stili.cend(); ++it)
-        FontStile(it.key());
+        if (!m_fontNominati.contains(it.key()))
+            FontStile(it.key());
     m_iniziato = true;
     m_numeroPagina = 1;
     m_pagina = PaginaStampa {};

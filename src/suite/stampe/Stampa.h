@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPageSize>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -236,6 +237,7 @@ private:
     bool m_aperta = false, m_iniziato = false, m_chiusa = false, m_terminata = false;
 
     QHash<QString, FontStampaPtr> m_stili; // styles and named fonts, by lower-case name
+    QSet<QString> m_fontNominati; // which of them are named fonts (FontAdd), not styles
     QHash<QString, QFont> m_fontCache; // resolved fonts, by description
     struct FontRisolto {
         FontStampaPtr holder;
