@@ -161,6 +161,14 @@ void Stampa::ApriStampa(int orientamento, bool& annulla)
     m_consegnate = 0;
     m_pagine.clear();
     m_righe.clear();
+    auto pagina = [this](const QString& nome) {
+        bool ok = false;
+        const int n = m_opzioni ? m_opzioni->ValoreOpz(nome).toString().trimmed().toInt(&ok) : 0;
+        return ok && n > 0 ? n : 0;
+    };
+    m_paginaDa = pagina(QStringLiteral("PaginaDa"));
+    m_paginaA = pagina(QStringLiteral("PaginaA"));
+    m_nelRange = false;
     const int carta = m_opzioni ? m_opzioni->ValoreOpz(QStringLiteral("NumTipoCarta"), 2).toInt() : 0;
     const QSizeF mm = QPageSize(CartaStampa::Formato(carta)).size(QPageSize::Millimeter);
     const bool orizzontale = orientamento == 2 && m_forzaVert != -1;
@@ -522,6 +530,11 @@ void Stampa::ConsegnaPagina()
 {
     if (!m_uscita)
         return;
+    // Pages outside the operator's range are composed (numbering and totals run on) but not printed.
+    if (m_uscita->IntervalloPagine()
+        && ((m_paginaDa > 0 && m_numeroPagina < m_paginaDa) || (m_paginaA > 0 && m_numeroPagina > m_paginaA)))
+        return;
+    m_nelRange = true;
     if (!m_uscitaAperta) {
         m_uscita->Apri(*this);
         m_uscitaAperta = true;
@@ -575,6 +588,12 @@ void Stampa::FineLavoro(bool consegna)
             m_uscita->Chiudi(consegna);
             if (consegna)
                 ConsegnaPdfAutom();
+        } else if (m_iniziato && consegna && m_uscita && m_uscita->IntervalloPagine() && !m_nelRange) {
+            Avviso(QStringLiteral("Nessuna pagina stampata: la stampa ha %1 pagine, fuori dall'intervallo "
+                                  "richiesto (pagine da %2 a %3).")
+                       .arg(m_numeroPagina)
+                       .arg(m_paginaDa > 0 ? m_paginaDa : 1)
+                       .arg(m_paginaA > 0 ? QString::number(m_paginaA) : QStringLiteral("fine")));
         }
     } catch (...) {
         errore = std::current_exception();
