@@ -549,8 +549,9 @@ void TstStDistinta::intervalloPagine()
     if (pagine.isEmpty()) {
         QVERIFY(!QFileInfo::exists(l.pdf));
         QCOMPARE(l.msg.testi.size(), 1);
-        QVERIFY2(l.msg.testi[0].startsWith(QStringLiteral("Nessuna pagina stampata: la stampa ha 3 pagine")),
-            qPrintable(l.msg.testi[0]));
+        QCOMPARE(l.msg.testi[0],
+            QStringLiteral(
+                "Nessuna pagina stampata: le pagine richieste (da 5 a 6) non sono nella stampa, che ne ha 3."));
         return;
     }
     QVERIFY(l.msg.testi.isEmpty());

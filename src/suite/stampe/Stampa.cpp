@@ -168,7 +168,7 @@ void Stampa::ApriStampa(int orientamento, bool& annulla)
     };
     m_paginaDa = pagina(QStringLiteral("PaginaDa"));
     m_paginaA = pagina(QStringLiteral("PaginaA"));
-    m_nelRange = false;
+    m_inIntervallo = false;
     const int carta = m_opzioni ? m_opzioni->ValoreOpz(QStringLiteral("NumTipoCarta"), 2).toInt() : 0;
     const QSizeF mm = QPageSize(CartaStampa::Formato(carta)).size(QPageSize::Millimeter);
     const bool orizzontale = orientamento == 2 && m_forzaVert != -1;
@@ -534,7 +534,7 @@ void Stampa::ConsegnaPagina()
     if (m_uscita->IntervalloPagine()
         && ((m_paginaDa > 0 && m_numeroPagina < m_paginaDa) || (m_paginaA > 0 && m_numeroPagina > m_paginaA)))
         return;
-    m_nelRange = true;
+    m_inIntervallo = true;
     if (!m_uscitaAperta) {
         m_uscita->Apri(*this);
         m_uscitaAperta = true;
@@ -588,12 +588,14 @@ void Stampa::FineLavoro(bool consegna)
             m_uscita->Chiudi(consegna);
             if (consegna)
                 ConsegnaPdfAutom();
-        } else if (m_iniziato && consegna && m_uscita && m_uscita->IntervalloPagine() && !m_nelRange) {
-            Avviso(QStringLiteral("Nessuna pagina stampata: la stampa ha %1 pagine, fuori dall'intervallo "
-                                  "richiesto (pagine da %2 a %3).")
-                       .arg(m_numeroPagina)
-                       .arg(m_paginaDa > 0 ? m_paginaDa : 1)
-                       .arg(m_paginaA > 0 ? QString::number(m_paginaA) : QStringLiteral("fine")));
+        } else if (m_iniziato && consegna && m_uscita && m_uscita->IntervalloPagine() && !m_inIntervallo) {
+            const QString richieste = m_paginaA > 0
+                ? QStringLiteral("da %1 a %2").arg(std::max(m_paginaDa, 1)).arg(m_paginaA)
+                : QStringLiteral("da %1").arg(m_paginaDa);
+            Avviso(
+                QStringLiteral("Nessuna pagina stampata: le pagine richieste (%1) non sono nella stampa, che ne ha %2.")
+                    .arg(richieste)
+                    .arg(m_numeroPagina));
         }
     } catch (...) {
         errore = std::current_exception();

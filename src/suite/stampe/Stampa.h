@@ -275,7 +275,7 @@ private:
 
     int m_paginaCorrente = 0, m_paginaRichiesta = 0, m_ultimaSalvata = 0, m_consegnate = 0;
     int m_paginaDa = 0, m_paginaA = 0;
-    bool m_nelRange = false; // a page of the range reached the output
+    bool m_inIntervallo = false; // a page of the range reached the output
     bool m_conserva = true;
     bool m_memoriaPagine = true;
 };
