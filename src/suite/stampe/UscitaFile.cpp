@@ -207,9 +207,11 @@ std::vector<RigaFile> RigheFile::Pagina(const Stampa& job, const PaginaStampa& p
     std::vector<RigaFile> out;
     // The header is what comes before the first row of the report's body, or of an amount (a total
     // opening the page is data). A line is left out when the previous page's header had it: one
-    // that changes is written, and so is one that comes back after a change (a bank line).
+    // that changes is written, and so is one that comes back after a change. Once a line has
+    // changed (a new batch's title), the free texts after it describe the new part and are written
+    // even when the same (its bank line); lines laid in columns (the headings) are not repeated.
     QSet<QString> testate;
-    bool testata = true;
+    bool testata = true, cambiata = false;
     for (; m_prossima < righe.size() && righe[m_prossima].pagina <= pagina.numero; ++m_prossima) {
         const RigaCampi& r = righe[m_prossima];
         if (testata && std::any_of(r.campi.begin(), r.campi.end(), [&r](const CampoRiga& c) {
@@ -220,7 +222,10 @@ std::vector<RigaFile> RigheFile::Pagina(const Stampa& job, const PaginaStampa& p
             testata = false;
         if (testata) {
             QString k = ChiaveTestata(r);
-            const bool ripetuta = !m_primaPagina && m_testate.contains(k);
+            const bool testoLibero
+                = std::all_of(r.campi.begin(), r.campi.end(), [](const CampoRiga& c) { return c.colonna == 0; });
+            const bool ripetuta = !m_primaPagina && m_testate.contains(k) && !(cambiata && testoLibero && !r.caratteri);
+            cambiata = cambiata || !ripetuta;
             testate.insert(std::move(k));
             if (ripetuta)
                 continue;

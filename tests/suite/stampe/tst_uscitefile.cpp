@@ -302,7 +302,8 @@ void TestUsciteFile::importiEDate()
 
 void TestUsciteFile::testatePagine_data()
 {
-    // Pages of a job: "#" a header line, "=" a total (label and amount), else a row of the body.
+    // Pages of a job: "#" a header line, "|" column headings, "=" a total (label and amount), else
+    // a row of the body.
     QTest::addColumn<QList<QStringList>>("pagine");
     QTest::addColumn<QStringList>("righe");
     QTest::newRow("testata ripetuta") << QList<QStringList> { { "#Distinta 1", "#Banca A", "b1" },
@@ -313,6 +314,11 @@ void TestUsciteFile::testatePagine_data()
                                        << QStringList { "\"Distinta 1\"", "\"Banca A\"", "\"b1\";1,00",
                                               "\"Distinta 2\"", "\"Banca B\"", "\"b2\";1,00", "\"Distinta 3\"",
                                               "\"Banca A\"", "\"b3\";1,00" };
+    QTest::newRow("stessa banca di seguito")
+        << QList<QStringList> { { "#Distinta 1", "#Banca A", "|", "b1" }, { "#Distinta 1", "#Banca A", "|", "b2" },
+               { "#Distinta 2", "#Banca A", "|", "b3" } }
+        << QStringList { "\"Distinta 1\"", "\"Banca A\"", "\"Nome\";\"Importo\"", "\"b1\";1,00", "\"b2\";1,00",
+               "\"Distinta 2\"", "\"Banca A\"", "\"b3\";1,00" };
     QTest::newRow("totale in testa") << QList<QStringList> { { "#Distinta 1", "b1" }, { "#Distinta 1", "=5,00", "b2" },
         { "#Distinta 1", "=5,00", "b3" } }
                                      << QStringList { "\"Distinta 1\"", "\"b1\";1,00", "\"Totale\";5,00", "\"b2\";1,00",
@@ -337,6 +343,13 @@ void TestUsciteFile::testatePagine()
                 s->Stile(QStringLiteral("CorpoLab"));
                 s->Allineamento(QStringLiteral("S"));
                 s->StampaTesto(0, r.mid(1));
+                s->NuovaRiga();
+            } else if (r == QLatin1String("|")) {
+                s->Stile(QStringLiteral("CorpoLab"));
+                s->Allineamento(QStringLiteral("S"));
+                s->StampaCampo(1, QStringLiteral("Nome"));
+                s->Allineamento(QStringLiteral("D"));
+                s->StampaCampo(2, QStringLiteral("Importo"));
                 s->NuovaRiga();
             } else if (r.startsWith(QLatin1Char('='))) {
                 s->Stile(QStringLiteral("CorpoLab"));
