@@ -169,6 +169,65 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_dir.path(QStringLiteral("x"))));
     }
 
+    // The personal fonts of the menu database: one not installed stops the job only when a style
+    // takes it. (The e-mail path reads them; without mail data the PDF is made and kept: status 4.)
+    void fontPersonali_data()
+    {
+        QTest::addColumn<QString>("progr"); // the personal font CorpoCampo takes; empty: none
+        QTest::addColumn<int>("codice");
+        QTest::addColumn<QString>("nelPdf"); // a font of the PDF; empty: no PDF
+        QTest::newRow("non installato, non usato") << QString() << 4 << QStringLiteral("LiberationSans");
+        QTest::newRow("installato e usato") << QStringLiteral("2") << 4 << QStringLiteral("LiberationMono");
+        QTest::newRow("non installato e usato") << QStringLiteral("3") << 2 << QString();
+    }
+    void fontPersonali()
+    {
+        QFETCH(QString, progr);
+        QFETCH(int, codice);
+        QFETCH(QString, nelPdf);
+        if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+            QSKIP("sqlite3 non installato");
+        TempDir dir;
+        Esito e = esegui(QStringLiteral(TELVAR_CBI),
+            { QStringLiteral("demo-db"), dir.path(QStringLiteral("demo.db")), QStringLiteral("--menu"),
+                dir.path(QStringLiteral("menu.db")) });
+        QVERIFY2(e.codice == 0, qPrintable(e.err));
+        // Rows 1 and 2 of the demo are installed fonts; no computer here has this one.
+        e = esegui(QStringLiteral("sqlite3"),
+            { dir.path(QStringLiteral("menu.db")),
+                QStringLiteral("INSERT INTO StaLasFontPers VALUES (3, 'Tahoma Telvar', 9, 0, 0, 0, 0)") });
+        QVERIFY2(e.codice == 0, qPrintable(e.err));
+        dir.scrivi(QStringLiteral("telvar.ini"), "[Parametri Generali]\r\nOrdIniDBase=comune.ini\r\n");
+        QString comune = QStringLiteral("[Menu]\r\nNomeDB=%1\r\n").arg(dir.path(QStringLiteral("menu.db")));
+        if (!progr.isEmpty())
+            comune += QStringLiteral("[Opzioni Stampa]\r\nFontPersCor=1\r\nCodiceFontCor1=CorpoCampo\r\n"
+                                     "CorpoCampo_Progr=")
+                + progr + QStringLiteral("\r\n");
+        dir.scrivi(QStringLiteral("comune.ini"), comune.toUtf8());
+        dir.scrivi(QStringLiteral("valori.ini"),
+            QStringLiteral("[Valori]\nNomeDBAzie=%1\nUsaPdfCreator=S\nPdfNomeFile=%2\n")
+                .arg(dir.path(QStringLiteral("demo.db")), dir.path(QStringLiteral("pdf/distinta")))
+                .toUtf8());
+        e = esegui(QStringLiteral(TELVAR_CBI),
+            { QStringLiteral("--values"), dir.path(QStringLiteral("valori.ini")), QStringLiteral("--ini"),
+                dir.path(QStringLiteral("telvar.ini")), QStringLiteral("distinta"), QStringLiteral("--year"),
+                QStringLiteral("2025"), QStringLiteral("--email"), QStringLiteral("banca@example.com") });
+        QVERIFY2(e.codice == codice, qPrintable(e.err));
+        if (nelPdf.isEmpty()) {
+            QVERIFY2(e.err.contains(QStringLiteral("Carattere di stampa non disponibile: \"Tahoma Telvar\"")),
+                qPrintable(e.err));
+            QVERIFY(!QDir(dir.path(QStringLiteral("pdf"))).exists() || QDir(dir.path(QStringLiteral("pdf"))).isEmpty());
+            return;
+        }
+        QVERIFY2(!e.err.contains(QStringLiteral("Carattere di stampa")), qPrintable(e.err));
+        const QString pdf = e.out.trimmed();
+        QVERIFY2(
+            pdf.startsWith(dir.path(QStringLiteral("pdf/distinta"))) && QFileInfo(pdf).size() > 0, qPrintable(pdf));
+        QVERIFY(testoPdf(pdf).contains(QStringLiteral("Distinta Effetti Nr. 1")));
+        const QString font = esegui(QStringLiteral("pdffonts"), { pdf }).out;
+        QVERIFY2(font.contains(nelPdf), qPrintable(font));
+    }
+
     void argomentiErrati()
     {
         const QString pdf = m_dir.path(QStringLiteral("nulla.pdf"));

@@ -10,7 +10,9 @@
 #include "StampaAttiva.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -103,6 +105,8 @@ private slots:
     void rottureTotali();
     void distinteSpeciali_data() { righeMotori(); }
     void distinteSpeciali();
+    void intervalloPagine_data();
+    void intervalloPagine();
     void codFiscDitta_data();
     void codFiscDitta();
 };
@@ -574,6 +578,65 @@ void TstStDistinta::distinteSpeciali()
     QCOMPARE(l.st->UltimoEsito(), StDistinta::Esito::Errore);
     QCOMPARE(l.st->obStaAtt, false);
     QVERIFY(!QFileInfo::exists(l.pdf));
+}
+
+void TstStDistinta::intervalloPagine_data()
+{
+    // Three batches, a page each; the range as the destination dialog stores it (0: no limit).
+    QTest::addColumn<QString>("motore");
+    QTest::addColumn<int>("da");
+    QTest::addColumn<int>("a");
+    QTest::addColumn<QStringList>("pagine"); // the page numbers in the PDF; none: no PDF
+    QTest::newRow("tutte") << QStringLiteral("sqlite") << 0 << 0 << QStringList { "001", "002", "003" };
+    QTest::newRow("da 2 a 3") << QStringLiteral("sqlite") << 2 << 3 << QStringList { "002", "003" };
+    QTest::newRow("da 2") << QStringLiteral("sqlite") << 2 << 0 << QStringList { "002", "003" };
+    QTest::newRow("fino alla 1") << QStringLiteral("sqlite") << 0 << 1 << QStringList { "001" };
+    QTest::newRow("solo la 2") << QStringLiteral("sqlite") << 2 << 2 << QStringList { "002" };
+    QTest::newRow("oltre la fine") << QStringLiteral("sqlite") << 5 << 6 << QStringList {};
+}
+
+void TstStDistinta::intervalloPagine()
+{
+    QFETCH(int, da);
+    QFETCH(int, a);
+    QFETCH(QStringList, pagine);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) non installato");
+    APRI_DB(p);
+    DatiDistinta d(p.db, p.conn);
+    d.base();
+    for (int n = 1; n <= 3; ++n) {
+        BollaProva b;
+        b.numDist = n;
+        d.bolla(b);
+    }
+    Lavoro l(p);
+    l.opz.ImpostaValoreOpz(QStringLiteral("PaginaDa"), 2, qint16(da));
+    l.opz.ImpostaValoreOpz(QStringLiteral("PaginaA"), 2, qint16(a));
+    QFile::remove(l.pdf);
+    const QStringList r = l.avvia();
+    // The whole list is composed, its totals too, whatever is printed.
+    QCOMPARE(conta(r, QStringLiteral("Totale Euro")), 3);
+    QCOMPARE(l.st->UltimoEsito(), StDistinta::Esito::Stampata);
+    if (pagine.isEmpty()) {
+        QVERIFY(!QFileInfo::exists(l.pdf));
+        QCOMPARE(l.msg.testi.size(), 1);
+        QCOMPARE(l.msg.testi[0],
+            QStringLiteral(
+                "Nessuna pagina stampata: le pagine richieste (da 5 a 6) non sono nella stampa, che ne ha 3."));
+        return;
+    }
+    QVERIFY(l.msg.testi.isEmpty());
+    QProcess pdf;
+    pdf.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), l.pdf, QStringLiteral("-") });
+    QVERIFY(pdf.waitForFinished(30000));
+    QStringList numeri;
+    for (const QString& pag : QString::fromUtf8(pdf.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts)) {
+        const auto m = QRegularExpression(QStringLiteral("Pag\\. (\\d{3})")).match(pag);
+        if (m.hasMatch())
+            numeri << m.captured(1);
+    }
+    QCOMPARE(numeri, pagine);
 }
 
 void TstStDistinta::codFiscDitta_data()

@@ -9,6 +9,16 @@ def centesimi(testo):
     return int(testo.replace(".", "").replace(",", ""))
 
 
+def banche(righe, distinte):
+    """Every batch's title is followed by its presenting bank, the same bank as an earlier batch too."""
+    titoli = [i for i, r in enumerate(righe) if "Distinta Effetti Nr." in r]
+    assert len(titoli) == distinte, (len(titoli), distinte)
+    for i in titoli:
+        assert i + 1 < len(righe) and re.search(r"ABI: \d{5}", righe[i + 1]), righe[i : i + 2]
+    linee = [righe[i + 1] for i in titoli]
+    assert len(set(linee)) < len(linee), f"nessuna banca ripetuta tra le distinte: {linee}"
+
+
 def verifica_csv(percorso, codifica, sep, qualificatore, semplici, nome):
     sep = {"tab": "\t", "space": " "}.get(sep, sep)
     with open(percorso, encoding=codifica, newline="") as f:
@@ -30,6 +40,7 @@ def verifica_csv(percorso, codifica, sep, qualificatore, semplici, nome):
             distinte += 1
     assert nome in nomi, (nome, nomi)
     assert distinte >= 2, distinte
+    banche([" ".join(r) for r in righe], distinte)
     print("ok", len(righe))
 
 
@@ -59,6 +70,7 @@ def verifica_xlsx(percorso, nome):
             distinte += 1
     assert nome in nomi, (nome, nomi)
     assert distinte >= 2, distinte
+    banche([" ".join(str(c.value) for c in r if c.value is not None) for r in ws.iter_rows()], distinte)
     assert ws.column_dimensions["D"].width > ws.column_dimensions["A"].width
     print("ok", ws.max_row)
 

@@ -175,14 +175,19 @@ void TestStampanti::stampaSullaCoda_data()
 {
     QTest::addColumn<bool>("noCopie");
     QTest::addColumn<QString>("copieAttese");
-    QTest::newRow("copie alla stampante") << false << "2";
-    QTest::newRow("terminale senza copie") << true << "1";
+    QTest::addColumn<int>("daPagina"); // the dialog's "Stampa Pagine da:" (0: empty)
+    QTest::addColumn<QString>("pagine"); // pages the queue receives
+    QTest::newRow("copie alla stampante") << false << "2" << 0 << "2";
+    QTest::newRow("terminale senza copie") << true << "1" << 0 << "2";
+    QTest::newRow("dalla seconda pagina") << false << "2" << 2 << "1";
 }
 
 void TestStampanti::stampaSullaCoda()
 {
     QFETCH(bool, noCopie);
     QFETCH(QString, copieAttese);
+    QFETCH(int, daPagina);
+    QFETCH(QString, pagine);
     TempDir dir;
     FileIni file {
         dir.scrivi(QStringLiteral("t.ini"), "[EFFRB]\nStaVid=0\nNomeStampante=cattura2\nCassetto=2\nTipoCarta=8\n"), {}
@@ -197,6 +202,7 @@ void TestStampanti::stampaSullaCoda()
     OpzSta opz;
     OpzioniStampa::IniOpzSta(ctx, opz, QStringLiteral("RB"), QStringLiteral("EFFRB"));
     QCOMPARE(opz.NomeStampante, QStringLiteral("cattura2"));
+    opz.ImpostaValoreOpz(QStringLiteral("PaginaDa"), 2, qint16(daPagina));
     Stampa job;
     UtilStampe::PreparaStampa(ctx, job);
     job.setOpzioniStampa(&opz);
@@ -204,7 +210,7 @@ void TestStampanti::stampaSullaCoda()
     QCOMPARE(job.Stampante(), QStringLiteral("cattura2"));
     int copie = 2;
     OpzioniStampa::ImpostaCopie(ctx, copie, job);
-    const QString titolo = QStringLiteral("Prova Telvar %1").arg(noCopie ? 2 : 1);
+    const QString titolo = QStringLiteral("Prova Telvar %1").arg(QString::fromLatin1(QTest::currentDataTag()));
     job.ImpostaParametro(QStringLiteral("TitoloLavoro"), 12, titolo);
     const QStringList prima = QDir(m_cattura).entryList({ QStringLiteral("job-*.opts") }, QDir::Files);
     bool annulla;
@@ -232,6 +238,13 @@ void TestStampanti::stampaSullaCoda()
     QFile dati(QString(opts).replace(QStringLiteral(".opts"), QStringLiteral(".data")));
     QVERIFY(dati.open(QIODevice::ReadOnly));
     QVERIFY(dati.read(4) == "%PDF");
+    dati.close();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), { dati.fileName() });
+    QVERIFY(info.waitForFinished(30000));
+    const QString testo = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(testo.contains(QRegularExpression(QStringLiteral("Pages:\\s+") + pagine + QStringLiteral("\\n"))),
+        qPrintable(testo));
 }
 
 QTEST_MAIN(TestStampanti)

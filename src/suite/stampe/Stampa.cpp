@@ -161,6 +161,14 @@ void Stampa::ApriStampa(int orientamento, bool& annulla)
     m_consegnate = 0;
     m_pagine.clear();
     m_righe.clear();
+    auto pagina = [this](const QString& nome) {
+        bool ok = false;
+        const int n = m_opzioni ? m_opzioni->ValoreOpz(nome).toString().trimmed().toInt(&ok) : 0;
+        return ok && n > 0 ? n : 0;
+    };
+    m_paginaDa = pagina(QStringLiteral("PaginaDa"));
+    m_paginaA = pagina(QStringLiteral("PaginaA"));
+    m_inIntervallo = false;
     const int carta = m_opzioni ? m_opzioni->ValoreOpz(QStringLiteral("NumTipoCarta"), 2).toInt() : 0;
     const QSizeF mm = QPageSize(CartaStampa::Formato(carta)).size(QPageSize::Millimeter);
     const bool orizzontale = orientamento == 2 && m_forzaVert != -1;
@@ -175,6 +183,7 @@ void Stampa::DefinisciStile(const QString& stile, const FontStampa& font)
     auto f = std::make_shared<FontStampa>(font);
     f->Esiste = true;
     m_stili.insert(stile.toLower(), f);
+    m_fontNominati.remove(stile.toLower());
     m_risolti.clear();
     m_ultimoRisolto = nullptr;
 }
@@ -189,7 +198,11 @@ FontStampaPtr Stampa::StileFont(const QString& stile)
     return nessuno;
 }
 
-void Stampa::FontAdd(const QString& nome, const FontStampa& font) { DefinisciStile(nome, font); }
+void Stampa::FontAdd(const QString& nome, const FontStampa& font)
+{
+    DefinisciStile(nome, font);
+    m_fontNominati.insert(nome.toLower());
+}
 
 const QFont& Stampa::FontStile(const QString& stile) { return Risolto(stile).font; }
 
@@ -254,9 +267,11 @@ void Stampa::IniziaDocumento()
         throw ErroreTelvar(482, QStringLiteral("Documento iniziato senza aprire la stampa"), kSorgente);
     if (m_iniziato)
         return;
-    // Every style must resolve to an installed font before anything is drawn.
+    // Every style must resolve to an installed font before anything is drawn. A named font is
+    // not drawn with: it counts once a style has copied it.
     for (auto it = m_stili.cbegin(); it != m_stili.cend(); ++it)
-        FontStile(it.key());
+        if (!m_fontNominati.contains(it.key()))
+            FontStile(it.key());
     m_iniziato = true;
     m_numeroPagina = 1;
     m_pagina = PaginaStampa {};
@@ -515,6 +530,11 @@ void Stampa::ConsegnaPagina()
 {
     if (!m_uscita)
         return;
+    // Pages outside the operator's range are composed (numbering and totals run on) but not printed.
+    if (m_uscita->IntervalloPagine()
+        && ((m_paginaDa > 0 && m_numeroPagina < m_paginaDa) || (m_paginaA > 0 && m_numeroPagina > m_paginaA)))
+        return;
+    m_inIntervallo = true;
     if (!m_uscitaAperta) {
         m_uscita->Apri(*this);
         m_uscitaAperta = true;
@@ -568,6 +588,14 @@ void Stampa::FineLavoro(bool consegna)
             m_uscita->Chiudi(consegna);
             if (consegna)
                 ConsegnaPdfAutom();
+        } else if (m_iniziato && consegna && m_uscita && m_uscita->IntervalloPagine() && !m_inIntervallo) {
+            const QString richieste = m_paginaA > 0
+                ? QStringLiteral("da %1 a %2").arg(std::max(m_paginaDa, 1)).arg(m_paginaA)
+                : QStringLiteral("da %1").arg(m_paginaDa);
+            Avviso(
+                QStringLiteral("Nessuna pagina stampata: le pagine richieste (%1) non sono nella stampa, che ne ha %2.")
+                    .arg(richieste)
+                    .arg(m_numeroPagina));
         }
     } catch (...) {
         errore = std::current_exception();

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPageSize>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -178,6 +179,9 @@ public:
     void setPaginaCorrente(int p) { m_paginaCorrente = p; }
     // Pages handed to the output so far.
     int UltimaPagina() const { return m_consegnate; }
+    // The range of pages a printer or PDF output gets (0: no limit); the others get every page.
+    int PaginaDa() const { return m_paginaDa; }
+    int PaginaA() const { return m_paginaA; }
     int PaginaRichiesta() const { return m_paginaRichiesta; }
     void setPaginaRichiesta(int p) { m_paginaRichiesta = p; }
     // The preview keeps the pages it shows (MemVid), as picture files.
@@ -236,6 +240,7 @@ private:
     bool m_aperta = false, m_iniziato = false, m_chiusa = false, m_terminata = false;
 
     QHash<QString, FontStampaPtr> m_stili; // styles and named fonts, by lower-case name
+    QSet<QString> m_fontNominati; // which of them are named fonts (FontAdd), not styles
     QHash<QString, QFont> m_fontCache; // resolved fonts, by description
     struct FontRisolto {
         FontStampaPtr holder;
@@ -269,6 +274,8 @@ private:
     std::vector<TestoFisso::CampoFisso> m_campiCaratteri; // fields of the character line in progress
 
     int m_paginaCorrente = 0, m_paginaRichiesta = 0, m_ultimaSalvata = 0, m_consegnate = 0;
+    int m_paginaDa = 0, m_paginaA = 0;
+    bool m_inIntervallo = false; // a page of the range reached the output
     bool m_conserva = true;
     bool m_memoriaPagine = true;
 };

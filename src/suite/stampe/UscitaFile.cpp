@@ -205,17 +205,30 @@ std::vector<RigaFile> RigheFile::Pagina(const Stampa& job, const PaginaStampa& p
         m_prossima = 0;
     const std::vector<double> inizi = Inizi(job);
     std::vector<RigaFile> out;
-    bool testata = true; // until the first row of the report's body on this page
+    // The header is what comes before the first row of the report's body, or of an amount (a total
+    // opening the page is data). A line is left out when the previous page's header had it: one
+    // that changes is written, and so is one that comes back after a change. Once a line has
+    // changed (a new batch's title), the free texts after it describe the new part and are written
+    // even when the same (its bank line); lines laid in columns (the headings) are not repeated.
+    QSet<QString> testate;
+    bool testata = true, cambiata = false;
     for (; m_prossima < righe.size() && righe[m_prossima].pagina <= pagina.numero; ++m_prossima) {
         const RigaCampi& r = righe[m_prossima];
-        if (testata
-            && std::any_of(r.campi.begin(), r.campi.end(), [](const CampoRiga& c) { return StileCorpo(c.stile); }))
+        if (testata && std::any_of(r.campi.begin(), r.campi.end(), [&r](const CampoRiga& c) {
+                CellaFile cella;
+                return StileCorpo(c.stile)
+                    || (!r.caratteri && (c.numero || c.allineamento == 'D') && LeggiNumero(c.testo, c.numero, cella));
+            }))
             testata = false;
         if (testata) {
-            const QString k = ChiaveTestata(r);
-            if (!m_primaPagina && m_testate.contains(k))
+            QString k = ChiaveTestata(r);
+            const bool testoLibero
+                = std::all_of(r.campi.begin(), r.campi.end(), [](const CampoRiga& c) { return c.colonna == 0; });
+            const bool ripetuta = !m_primaPagina && m_testate.contains(k) && !(cambiata && testoLibero && !r.caratteri);
+            cambiata = cambiata || !ripetuta;
+            testate.insert(std::move(k));
+            if (ripetuta)
                 continue;
-            m_testate.insert(k);
         }
         RigaFile riga;
         riga.reserve(r.campi.size());
@@ -238,6 +251,7 @@ std::vector<RigaFile> RigheFile::Pagina(const Stampa& job, const PaginaStampa& p
         }
         out.push_back(std::move(riga));
     }
+    m_testate = std::move(testate);
     m_primaPagina = false;
     return out;
 }

@@ -13,8 +13,8 @@ class OpzSta;
 class QSaveFile;
 
 // The rows of fields of a job as the lines of a sheet: report columns become sheet columns by
-// where they start, amounts and dates are typed, and a page header repeated on every page is
-// written once (a header that changes, such as a new batch's title, is written again).
+// where they start, amounts and dates are typed, and a page header repeated from the page before
+// is left out (a header that changes, such as a new batch's title, is written where it changes).
 struct CellaFile {
     enum class Tipo { Testo, Numero, Data };
     int colonna = 0;
@@ -41,7 +41,7 @@ public:
 private:
     size_t m_prossima = 0;
     bool m_primaPagina = true;
-    QSet<QString> m_testate;
+    QSet<QString> m_testate; // the header lines of the page before
 };
 
 // "File" destination: "Compatibile Excel" (csv/txt for a spreadsheet), "Testo", "Formato Excel" (xlsx).

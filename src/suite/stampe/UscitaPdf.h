@@ -18,6 +18,7 @@ public:
     void Pagina(const PaginaStampa& pagina) override;
     void Chiudi(bool consegna) override;
     QString Descrizione() const override;
+    bool IntervalloPagine() const override { return true; }
     const QString& Percorso() const { return m_percorso; }
 
 private:

@@ -19,4 +19,6 @@ public:
     virtual QString Descrizione() const = 0;
     // false: the output reads only the rows of fields, so the job need not lay out the texts.
     virtual bool UsaPagine() const { return true; }
+    // true: only the pages of the options' range ("PaginaDa", "PaginaA") are handed over.
+    virtual bool IntervalloPagine() const { return false; }
 };

@@ -16,6 +16,7 @@ public:
     void Pagina(const PaginaStampa& pagina) override;
     void Chiudi(bool consegna) override;
     QString Descrizione() const override;
+    bool IntervalloPagine() const override { return true; }
 
     // Installed printers as Qt sees them; empty without a print server.
     static QStringList Disponibili();

@@ -67,6 +67,8 @@ private slots:
     void pagineFisse();
     void importiEDate_data();
     void importiEDate();
+    void testatePagine_data();
+    void testatePagine();
 };
 
 void TestUsciteFile::fermataLasciaIlFileDiPrima_data()
@@ -296,6 +298,75 @@ void TestUsciteFile::importiEDate()
         QCOMPARE(QString::fromLatin1(f.readAll()),
             QStringLiteral("\"x\";") + (numeriSemplici ? semplice : comeStampato) + QStringLiteral("\r\n"));
     }
+}
+
+void TestUsciteFile::testatePagine_data()
+{
+    // Pages of a job: "#" a header line, "|" column headings, "=" a total (label and amount), else
+    // a row of the body.
+    QTest::addColumn<QList<QStringList>>("pagine");
+    QTest::addColumn<QStringList>("righe");
+    QTest::newRow("testata ripetuta") << QList<QStringList> { { "#Distinta 1", "#Banca A", "b1" },
+        { "#Distinta 1", "#Banca A", "b2" } }
+                                      << QStringList { "\"Distinta 1\"", "\"Banca A\"", "\"b1\";1,00", "\"b2\";1,00" };
+    QTest::newRow("banca che ritorna") << QList<QStringList> { { "#Distinta 1", "#Banca A", "b1" },
+        { "#Distinta 2", "#Banca B", "b2" }, { "#Distinta 3", "#Banca A", "b3" } }
+                                       << QStringList { "\"Distinta 1\"", "\"Banca A\"", "\"b1\";1,00",
+                                              "\"Distinta 2\"", "\"Banca B\"", "\"b2\";1,00", "\"Distinta 3\"",
+                                              "\"Banca A\"", "\"b3\";1,00" };
+    QTest::newRow("stessa banca di seguito")
+        << QList<QStringList> { { "#Distinta 1", "#Banca A", "|", "b1" }, { "#Distinta 1", "#Banca A", "|", "b2" },
+               { "#Distinta 2", "#Banca A", "|", "b3" } }
+        << QStringList { "\"Distinta 1\"", "\"Banca A\"", "\"Nome\";\"Importo\"", "\"b1\";1,00", "\"b2\";1,00",
+               "\"Distinta 2\"", "\"Banca A\"", "\"b3\";1,00" };
+    QTest::newRow("totale in testa") << QList<QStringList> { { "#Distinta 1", "b1" }, { "#Distinta 1", "=5,00", "b2" },
+        { "#Distinta 1", "=5,00", "b3" } }
+                                     << QStringList { "\"Distinta 1\"", "\"b1\";1,00", "\"Totale\";5,00", "\"b2\";1,00",
+                                            "\"Totale\";5,00", "\"b3\";1,00" };
+}
+
+void TestUsciteFile::testatePagine()
+{
+    QFETCH(QList<QStringList>, pagine);
+    QFETCH(QStringList, righe);
+    TempDir dir;
+    OpzSta opz;
+    opz.StaVid = OpzSta::File;
+    opz.FileName = dir.path(QStringLiteral("pagine.csv"));
+    auto s = lavoro(opz);
+    s->setConservaPagine(false); // as the program's jobs run
+    for (qsizetype p = 0; p < pagine.size(); ++p) {
+        if (p > 0)
+            s->NuovaPagina();
+        for (const QString& r : pagine[p]) {
+            if (r.startsWith(QLatin1Char('#'))) {
+                s->Stile(QStringLiteral("CorpoLab"));
+                s->Allineamento(QStringLiteral("S"));
+                s->StampaTesto(0, r.mid(1));
+                s->NuovaRiga();
+            } else if (r == QLatin1String("|")) {
+                s->Stile(QStringLiteral("CorpoLab"));
+                s->Allineamento(QStringLiteral("S"));
+                s->StampaCampo(1, QStringLiteral("Nome"));
+                s->Allineamento(QStringLiteral("D"));
+                s->StampaCampo(2, QStringLiteral("Importo"));
+                s->NuovaRiga();
+            } else if (r.startsWith(QLatin1Char('='))) {
+                s->Stile(QStringLiteral("CorpoLab"));
+                s->Allineamento(QStringLiteral("S"));
+                s->StampaCampo(1, QStringLiteral("Totale"));
+                s->Allineamento(QStringLiteral("D"));
+                s->StampaCampo(2, r.mid(1));
+                s->NuovaRiga();
+            } else {
+                riga(*s, r, QStringLiteral("1,00"));
+            }
+        }
+    }
+    s->ChiudiStampa();
+    QFile f(opz.FileName);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), righe);
 }
 
 QTEST_MAIN(TestUsciteFile)
