@@ -12,8 +12,8 @@
 
 namespace {
 
-// A job on A4 landscape with the styles the reports use, already begun.
-std::unique_ptr<Stampa> nuovoLavoro(OpzSta* opz = nullptr, int orientamento = 2)
+// A job with the margins and the styles the reports use.
+std::unique_ptr<Stampa> nuovoLavoro(OpzSta* opz = nullptr)
 {
     auto s = std::make_unique<Stampa>();
     s->setOpzioniStampa(opz);
