@@ -170,19 +170,25 @@ private slots:
     }
 
     // The personal fonts of the menu database: one not installed stops the job only when a style
-    // takes it. (The e-mail path reads them; without mail data the PDF is made and kept: status 4.)
+    // takes it. (Without mail data the e-mail path makes and keeps the PDF: status 4.) A plain PDF
+    // reads them through the menu values, as the program does.
     void fontPersonali_data()
     {
         QTest::addColumn<QString>("progr"); // the personal font CorpoCampo takes; empty: none
+        QTest::addColumn<bool>("email");
         QTest::addColumn<int>("codice");
         QTest::addColumn<QString>("nelPdf"); // a font of the PDF; empty: no PDF
-        QTest::newRow("non installato, non usato") << QString() << 4 << QStringLiteral("LiberationSans");
-        QTest::newRow("installato e usato") << QStringLiteral("2") << 4 << QStringLiteral("LiberationMono");
-        QTest::newRow("non installato e usato") << QStringLiteral("3") << 2 << QString();
+        QTest::newRow("non installato, non usato") << QString() << true << 4 << QStringLiteral("LiberationSans");
+        QTest::newRow("installato e usato") << QStringLiteral("2") << true << 4 << QStringLiteral("LiberationMono");
+        QTest::newRow("non installato e usato") << QStringLiteral("3") << true << 2 << QString();
+        QTest::newRow("pdf, installato e usato")
+            << QStringLiteral("2") << false << 0 << QStringLiteral("LiberationMono");
+        QTest::newRow("pdf, non installato e usato") << QStringLiteral("3") << false << 2 << QString();
     }
     void fontPersonali()
     {
         QFETCH(QString, progr);
+        QFETCH(bool, email);
         QFETCH(int, codice);
         QFETCH(QString, nelPdf);
         if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
@@ -208,10 +214,13 @@ private slots:
             QStringLiteral("[Valori]\nNomeDBAzie=%1\nUsaPdfCreator=S\nPdfNomeFile=%2\n")
                 .arg(dir.path(QStringLiteral("demo.db")), dir.path(QStringLiteral("pdf/distinta")))
                 .toUtf8());
+        QVERIFY(QDir().mkpath(dir.path(QStringLiteral("pdf"))));
         e = esegui(QStringLiteral(TELVAR_CBI),
-            { QStringLiteral("--values"), dir.path(QStringLiteral("valori.ini")), QStringLiteral("--ini"),
+            QStringList { QStringLiteral("--values"), dir.path(QStringLiteral("valori.ini")), QStringLiteral("--ini"),
                 dir.path(QStringLiteral("telvar.ini")), QStringLiteral("distinta"), QStringLiteral("--year"),
-                QStringLiteral("2025"), QStringLiteral("--email"), QStringLiteral("banca@example.com") });
+                QStringLiteral("2025") }
+                + (email ? QStringList { QStringLiteral("--email"), QStringLiteral("banca@example.com") }
+                         : QStringList { QStringLiteral("--pdf"), dir.path(QStringLiteral("pdf/distinta.pdf")) }));
         QVERIFY2(e.codice == codice, qPrintable(e.err));
         if (nelPdf.isEmpty()) {
             QVERIFY2(e.err.contains(QStringLiteral("Carattere di stampa non disponibile: \"Tahoma Telvar\"")),

@@ -116,12 +116,12 @@ int distinta(const OpzioniGlobali& opz, const QStringList& argomenti)
 
         if (png.Attiva())
             png.Registra();
-        std::unique_ptr<ContestoStampa> stampa;
-        if (email.Attivo()) {
-            stampa = CreaContestoStampa(&c.menu, &c.msg, c.ini, {}, {});
+        // As on the form: the print settings of the initialisation files and the menu's values
+        // (caption, personal fonts) reach every output.
+        std::unique_ptr<ContestoStampa> stampa = CreaContestoStampa(&c.menu, &c.msg, c.ini, {}, {});
+        if (email.Attivo())
             email.Prepara(c, *stampa, opzSta);
-            a.stampa = stampa.get();
-        }
+        a.stampa = stampa.get();
         StDistinta st(a);
         st.obRottDopo10 = a.Personal(QStringLiteral("Riba"), QStringLiteral("RottDopo10"), QStringLiteral("N"))
                               .compare(QLatin1String("S"), Qt::CaseInsensitive)

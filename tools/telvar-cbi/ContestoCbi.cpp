@@ -16,6 +16,8 @@ ContestoCbi::ContestoCbi(const OpzioniGlobali& o)
         const ProfiloIni p(opz.ini);
         ini.comune = p.Valore(QStringLiteral("Parametri Generali"), QStringLiteral("OrdIniDBase")).value_or(QString());
     }
+    // The program caption and the personal fonts of the printouts come from the menu database.
+    menu.ImpostaDbMenu(FileDbMenu());
     const QString nome = !opz.db.isEmpty() ? opz.db : menu.LeggiValore(QStringLiteral("NomeDBAzie"));
     const QString connect = !opz.connect.isEmpty() ? opz.connect : menu.LeggiValore(QStringLiteral("ConnectDBAzie"));
     if (nome.trimmed().isEmpty())
@@ -31,6 +33,14 @@ QString ContestoCbi::Ini(const QString& sezione, const QString& chiave, const QS
     if (ini.terminale.isEmpty())
         return predefinito;
     return LeggiIni(ini, sezione, chiave, predefinito);
+}
+
+QString ContestoCbi::FileDbMenu() const
+{
+    QString nome = Ini(QStringLiteral("Menu"), QStringLiteral("NomeDB"));
+    if (!nome.isEmpty() && !nome.startsWith(QLatin1Char('/')))
+        nome = Ini(QStringLiteral("Menu"), QStringLiteral("DriveDB")) + nome;
+    return PercorsoDaIni(ini.terminale, nome);
 }
 
 QString ContestoCbi::Sql(const QVariant& v, int tipo) const { return Gen::ValoreSql(v, tipo, Dialetto()); }

@@ -18,6 +18,9 @@ public:
     explicit ContestoCbi(const OpzioniGlobali& opz);
 
     QString Ini(const QString& sezione, const QString& chiave, const QString& predefinito = {}) const;
+    // The menu database named by the initialisation files ("DriveDB" + "NomeDB" of [Menu]); a
+    // relative name is beside the terminal's file, as the menu finds it. Empty when none is named.
+    QString FileDbMenu() const;
     AmbienteRiBa Ambiente();
     DialettoSql Dialetto() const { return db.Dialetto(conn); }
     QString Sql(const QVariant& v, int tipo) const;

@@ -2,7 +2,6 @@
 
 #include "ContestoCbi.h"
 #include "ContestoStampa.h"
-#include "IniFile.h"
 #include "OpzSta.h"
 
 #include <QFileInfo>
@@ -27,10 +26,7 @@ void ArgomentoEmail::Prepara(ContestoCbi& c, ContestoStampa& stampa, OpzSta& opz
     opz.ImpostaValoreOpz(QStringLiteral("EmailEsito"), 12, false);
     // The e-mail texts live in the menu database named by the initialisation files; a relative
     // name is found beside the terminal's file, as the menu finds it, whatever the current folder.
-    QString nome = c.Ini(QStringLiteral("Menu"), QStringLiteral("NomeDB"));
-    if (!nome.isEmpty() && !nome.startsWith(QLatin1Char('/')))
-        nome = c.Ini(QStringLiteral("Menu"), QStringLiteral("DriveDB")) + nome;
-    nome = PercorsoDaIni(c.ini.terminale, nome);
+    const QString nome = c.FileDbMenu();
     if (!nome.isEmpty() && QFileInfo(nome).isFile()) {
         try {
             stampa.connMenu = c.db.ApriDatabase(nome, 0, true, false);

@@ -1,6 +1,9 @@
 #include "MenuLinkValori.h"
 
+#include "DbMenu.h"
 #include "ErroreTelvar.h"
+
+#include <QFileInfo>
 
 MenuLinkValori::MenuLinkValori(const QString& fileValori, QDate dataLavoro, QString fileIni)
     : m_data(dataLavoro)
@@ -25,6 +28,13 @@ QVariant MenuLinkValori::InviaComando(const QString& comando, const QString&, co
 QString MenuLinkValori::LeggiValore(const QString& nome, const QString& predefinito)
 {
     return m_valori.Valore(nome).value_or(predefinito);
+}
+
+QVariant MenuLinkValori::LeggiDato(const QString& nome, const QVariant& predefinito)
+{
+    if (!nome.startsWith(QLatin1String("GetParamDbMenu"), Qt::CaseInsensitive))
+        return LeggiValore(nome, predefinito.toString());
+    return m_dbMenu.isEmpty() || !QFileInfo(m_dbMenu).isFile() ? QVariant() : InterrogaDbMenu(m_dbMenu, nome);
 }
 
 void MenuLinkValori::ScriviValore(const QString& nome, const QString& valore) { m_valori.Imposta(nome, valore); }

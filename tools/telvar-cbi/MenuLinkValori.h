@@ -24,10 +24,15 @@ public:
     void AttivaChiave(const QString&) override { }
     void RilasciaChiave(const QString&) override { }
     QString LeggiValore(const QString& nome, const QString& predefinito = {}) override;
+    // "GetParamDbMenu" values are answered from the menu database, as the menu does.
+    QVariant LeggiDato(const QString& nome, const QVariant& predefinito = {}) override;
     void ScriviValore(const QString& nome, const QString& valore) override;
+    // The menu (common) database file; none: every query finds nothing.
+    void ImpostaDbMenu(const QString& file) { m_dbMenu = file; }
 
 private:
     ValoriMenu m_valori;
+    QString m_dbMenu;
     QDate m_data;
     QString m_ini;
 };
