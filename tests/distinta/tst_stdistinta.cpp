@@ -587,12 +587,17 @@ void TstStDistinta::intervalloPagine_data()
     QTest::addColumn<int>("da");
     QTest::addColumn<int>("a");
     QTest::addColumn<QStringList>("pagine"); // the page numbers in the PDF; none: no PDF
-    QTest::newRow("tutte") << QStringLiteral("sqlite") << 0 << 0 << QStringList { "001", "002", "003" };
-    QTest::newRow("da 2 a 3") << QStringLiteral("sqlite") << 2 << 3 << QStringList { "002", "003" };
-    QTest::newRow("da 2") << QStringLiteral("sqlite") << 2 << 0 << QStringList { "002", "003" };
-    QTest::newRow("fino alla 1") << QStringLiteral("sqlite") << 0 << 1 << QStringList { "001" };
-    QTest::newRow("solo la 2") << QStringLiteral("sqlite") << 2 << 2 << QStringList { "002" };
-    QTest::newRow("oltre la fine") << QStringLiteral("sqlite") << 5 << 6 << QStringList {};
+    QTest::addColumn<QString>("messaggio"); // with "Mess.Numero pagine" ticked; empty: not ticked
+    QTest::newRow("tutte") << QStringLiteral("sqlite") << 0 << 0 << QStringList { "001", "002", "003" } << QString();
+    QTest::newRow("da 2 a 3") << QStringLiteral("sqlite") << 2 << 3 << QStringList { "002", "003" } << QString();
+    QTest::newRow("da 2") << QStringLiteral("sqlite") << 2 << 0 << QStringList { "002", "003" } << QString();
+    QTest::newRow("fino alla 1") << QStringLiteral("sqlite") << 0 << 1 << QStringList { "001" } << QString();
+    QTest::newRow("solo la 2") << QStringLiteral("sqlite") << 2 << 2 << QStringList { "002" } << QString();
+    QTest::newRow("oltre la fine") << QStringLiteral("sqlite") << 5 << 6 << QStringList {} << QString();
+    QTest::newRow("numero pagine") << QStringLiteral("sqlite") << 2 << 0 << QStringList { "002", "003" }
+                                   << QStringLiteral("Stampa terminata: 2 pagine stampate");
+    QTest::newRow("numero pagine, una") << QStringLiteral("sqlite") << 0 << 1 << QStringList { "001" }
+                                        << QStringLiteral("Stampa terminata: 1 pagina stampata");
 }
 
 void TstStDistinta::intervalloPagine()
@@ -600,6 +605,7 @@ void TstStDistinta::intervalloPagine()
     QFETCH(int, da);
     QFETCH(int, a);
     QFETCH(QStringList, pagine);
+    QFETCH(QString, messaggio);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext (poppler-utils) non installato");
     APRI_DB(p);
@@ -613,6 +619,7 @@ void TstStDistinta::intervalloPagine()
     Lavoro l(p);
     l.opz.ImpostaValoreOpz(QStringLiteral("PaginaDa"), 2, qint16(da));
     l.opz.ImpostaValoreOpz(QStringLiteral("PaginaA"), 2, qint16(a));
+    l.opz.ImpostaValoreOpz(QStringLiteral("MostraNumPag"), 12, !messaggio.isEmpty());
     QFile::remove(l.pdf);
     const QStringList r = l.avvia();
     // The whole list is composed, its totals too, whatever is printed.
@@ -626,7 +633,7 @@ void TstStDistinta::intervalloPagine()
                 "Nessuna pagina stampata: le pagine richieste (da 5 a 6) non sono nella stampa, che ne ha 3."));
         return;
     }
-    QVERIFY(l.msg.testi.isEmpty());
+    QCOMPARE(l.msg.testi, messaggio.isEmpty() ? QStringList() : QStringList { messaggio });
     QProcess pdf;
     pdf.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), l.pdf, QStringLiteral("-") });
     QVERIFY(pdf.waitForFinished(30000));

@@ -159,6 +159,7 @@ void Stampa::ApriStampa(int orientamento, bool& annulla)
     m_guasto = false;
     m_chiusa = false;
     m_consegnate = 0;
+    m_stampate = 0;
     m_pagine.clear();
     m_righe.clear();
     auto pagina = [this](const QString& nome) {
@@ -535,6 +536,7 @@ void Stampa::ConsegnaPagina()
         && ((m_paginaDa > 0 && m_numeroPagina < m_paginaDa) || (m_paginaA > 0 && m_numeroPagina > m_paginaA)))
         return;
     m_inIntervallo = true;
+    ++m_stampate;
     if (!m_uscitaAperta) {
         m_uscita->Apri(*this);
         m_uscitaAperta = true;
@@ -588,6 +590,11 @@ void Stampa::FineLavoro(bool consegna)
             m_uscita->Chiudi(consegna);
             if (consegna)
                 ConsegnaPdfAutom();
+            // "Mess.Numero pagine" of the destination: how many pages went to the printer or file.
+            if (consegna && m_uscita->IntervalloPagine() && m_opzioni
+                && m_opzioni->BoolOpz(QStringLiteral("MostraNumPag")))
+                Avviso(m_stampate == 1 ? QStringLiteral("Stampa terminata: 1 pagina stampata")
+                                       : QStringLiteral("Stampa terminata: %1 pagine stampate").arg(m_stampate));
         } else if (m_iniziato && consegna && m_uscita && m_uscita->IntervalloPagine() && !m_inIntervallo) {
             const QString richieste = m_paginaA > 0
                 ? QStringLiteral("da %1 a %2").arg(std::max(m_paginaDa, 1)).arg(m_paginaA)

@@ -274,6 +274,7 @@ private:
     std::vector<TestoFisso::CampoFisso> m_campiCaratteri; // fields of the character line in progress
 
     int m_paginaCorrente = 0, m_paginaRichiesta = 0, m_ultimaSalvata = 0, m_consegnate = 0;
+    int m_stampate = 0; // pages handed to the output (within the operator's range)
     int m_paginaDa = 0, m_paginaA = 0;
     bool m_inIntervallo = false; // a page of the range reached the output
     bool m_conserva = true;
