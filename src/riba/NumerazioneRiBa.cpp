@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -280,10 +281,16 @@ void NumerazioneRiBa::Conferma(const QList<FileProvvisorio*>& file)
         for (const FileProvvisorio* f : file)
             c.file << qMakePair(f->Temporaneo(), QFileInfo(f->Finale()).absoluteFilePath());
         nota.percorso = notaDi(file.first()->Finale());
-        const QString provv = nota.percorso + QStringLiteral(".tmp");
-        nota.fd = ::open(QFile::encodeName(provv).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (nota.fd < 0 || ::flock(nota.fd, LOCK_EX) != 0)
+        // A new file of a name nobody could have laid in the folder beforehand (the bank folder is
+        // often shared: a link put at a fixed name would have the note written through it).
+        QByteArray modello = QFile::encodeName(nota.percorso) + ".XXXXXX.tmp";
+        nota.fd = ::mkostemps(modello.data(), 4, O_CLOEXEC);
+        const QString provv = QFile::decodeName(modello);
+        if (nota.fd < 0 || ::flock(nota.fd, LOCK_EX) != 0) {
+            if (nota.fd >= 0)
+                QFile::remove(provv);
             throw ErroreTelvar(75, QStringLiteral("Impossibile scrivere la nota %1").arg(provv), Sorgente);
+        }
         const QByteArray t = scriviNota(c);
         if (::write(nota.fd, t.constData(), size_t(t.size())) != t.size() || ::fsync(nota.fd) != 0
             || ::rename(QFile::encodeName(provv).constData(), QFile::encodeName(nota.percorso).constData()) != 0) {
@@ -379,7 +386,8 @@ QStringList NumerazioneRiBa::Riprendi(Database& db, const QString& connessione, 
         QFile::remove(percorso);
         ::close(fd);
     }
-    // Temporary files of runs killed before their note: incomplete, never numbered.
+    // Temporary files (and note drafts) of runs killed before their note was in place: incomplete,
+    // never numbered.
     static const QRegularExpression provvisorio(QStringLiteral(R"(^\..+\.[A-Za-z0-9]{6}\.tmp$)"));
     for (const QString& n : dir.entryList({ QStringLiteral(".*.tmp") }, QDir::Files | QDir::Hidden)) {
         if (!provvisorio.match(n).hasMatch() || trattenuti.contains(QDir::cleanPath(dir.absoluteFilePath(n))))

@@ -3,6 +3,7 @@
 #include "MessaggiConsole.h"
 #include "NumerazioneRiBa.h"
 #include "StRiBa.h"
+#include "TempDir.h"
 
 #include <QDir>
 #include <QFile>
@@ -567,6 +568,27 @@ private slots:
         QFile letta(vittima);
         QVERIFY(letta.open(QIODevice::ReadOnly));
         QCOMPARE(letta.readAll(), QByteArray("da non toccare"));
+        QCOMPARE(t.numEffetto(1), 42L);
+    }
+
+    // The note is drafted under a name of its own: whatever another user lays in a shared bank
+    // folder (here a link where a draft could be expected) is not written through.
+    void notaNonSegueCollegamenti()
+    {
+        DbProva p;
+        QString m;
+        QVERIFY(p.apri(QStringLiteral("sqlite"), m));
+        Prova t(p);
+        t.f.base();
+        t.f.scadenza(ScadenzaProva {});
+        TempDir altrove;
+        const QString vittima = altrove.scrivi(QStringLiteral("vittima"), "da non toccare");
+        QVERIFY(QFile::link(vittima, p.dir.path(QStringLiteral(".RIBA.SEQ.numerazione.tmp"))));
+        t.w.AvviaScarico();
+        QCOMPARE(t.w.UltimoEsito(), StRiBa::Esito::Scritto);
+        QFile v(vittima);
+        QVERIFY(v.open(QIODevice::ReadOnly));
+        QCOMPARE(v.readAll(), QByteArray("da non toccare"));
         QCOMPARE(t.numEffetto(1), 42L);
     }
 
