@@ -47,7 +47,10 @@ FileProvvisorio::~FileProvvisorio()
 void FileProvvisorio::Apri()
 {
     const QFileInfo fi(m_finale);
-    if (fi.fileName().isEmpty() || !fi.absoluteDir().exists())
+    if (fi.fileName().isEmpty() || fi.isDir())
+        errore(
+            QStringLiteral("Impossibile creare il file %1: è il nome di una cartella, non di un file").arg(m_finale));
+    if (!fi.absoluteDir().exists())
         errore(QStringLiteral("Impossibile creare il file %1: la cartella %2 non esiste")
                    .arg(m_finale, QDir::toNativeSeparators(fi.absolutePath())));
     // Hidden, in the same folder (the rename must not cross file systems), recognisable.

@@ -366,11 +366,25 @@ QStringList NumerazioneRiBa::Riprendi(Database& db, const QString& connessione, 
         const bool confermata = Gen::ConvertiNumero(q.Campo(k, QStringLiteral("n"))) == c.effetti
             && qlonglong(Gen::ConvertiNumero(q.Campo(k, QStringLiteral("s")))) == c.somma;
         q.ChiudiQuery(k);
+        bool sospesa = false;
         for (const auto& [temp, finale] : c.file) {
             if (!QFile::exists(temp))
                 continue; // already renamed
             if (confermata) {
-                FileProvvisorio::Rinomina(temp, finale);
+                try {
+                    FileProvvisorio::Rinomina(temp, finale);
+                } catch (const ErroreTelvar& e) {
+                    // The note stays for a later run; this folder's other exports go on meanwhile.
+                    sospesa = true;
+                    trattenuti << QDir::cleanPath(QFileInfo(temp).absoluteFilePath());
+                    avvisi << QStringLiteral("Scarico interrotto della distinta %1 del %2 non completato: %3. Le "
+                                             "scadenze sono numerate e il file completo è %4: liberare il nome "
+                                             "%5 e rieseguire, oppure rinominarlo a mano ed eliminare la nota %6")
+                                  .arg(c.distinta)
+                                  .arg(c.data.toString(QStringLiteral("dd/MM/yyyy")), e.Descrizione(), temp, finale,
+                                      percorso);
+                    continue;
+                }
                 avvisi << QStringLiteral("Completato lo scarico interrotto della distinta %1 del %2: le scadenze "
                                          "erano già numerate, il file %3 ha ora il suo nome")
                               .arg(c.distinta)
@@ -383,7 +397,8 @@ QStringList NumerazioneRiBa::Riprendi(Database& db, const QString& connessione, 
                               .arg(c.data.toString(QStringLiteral("dd/MM/yyyy")), finale);
             }
         }
-        QFile::remove(percorso);
+        if (!sospesa)
+            QFile::remove(percorso);
         ::close(fd);
     }
     // Temporary files (and note drafts) of runs killed before their note was in place: incomplete,

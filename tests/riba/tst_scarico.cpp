@@ -16,10 +16,12 @@ struct Prova {
     FixtureRiBa f;
     MessaggiConsole msg { nullptr, {}, stdout };
     StRiBa w;
-    explicit Prova(DbProva& db)
+    // avanzamento: the progress the form shows after each receivable (false stops the run).
+    explicit Prova(DbProva& db, std::function<bool(long)> avanzamento = {})
         : p(db)
         , f(db)
-        , w(AmbienteRiBa { &db.db, db.conn, &msg, QStringLiteral("L."), 2, QString(), QString() })
+        , w(AmbienteRiBa {
+              &db.db, db.conn, &msg, QStringLiteral("L."), 2, QString(), QString(), nullptr, std::move(avanzamento) })
     {
         w.otDataCrea = QDate(2026, 3, 2);
         w.olNumDist = 7;
@@ -489,14 +491,14 @@ private slots:
         QCOMPARE(t.numEffetto(2), 43L);
     }
 
-    // The commit went through but the file could not take its name (here a folder is in the
-    // way; a kill at that moment is the same): the numbering stays, the complete file waits under
-    // its temporary name, and the next run on the folder gives it its name.
+    // The commit went through but the file could not take its name (here a folder put in the
+    // way while the run goes on; a kill at that moment is the same): the numbering stays, the
+    // complete file waits under its temporary name, and the next run on the folder gives it its name.
     void nomeMancato_data() { righeMotori(); }
     void nomeMancato()
     {
         APRI_DB(p);
-        Prova t(p);
+        Prova t(p, [&p](long) { return QDir().mkpath(p.dir.path("RIBA.SEQ/ingombro")); });
         t.f.base();
         for (int i = 1; i <= 3; ++i) {
             ScadenzaProva s;
@@ -504,13 +506,18 @@ private slots:
             s.dataScad = QStringLiteral("2026-04-%1").arg(10 + i);
             t.f.scadenza(s);
         }
-        QVERIFY(QDir().mkpath(p.dir.path("RIBA.SEQ/ingombro")));
         t.w.AvviaScarico();
         QCOMPARE(t.w.UltimoEsito(), StRiBa::Esito::Fermato);
         QCOMPARE(t.numEffetto(3), 44L);
         QCOMPARE(t.progr(), 44L);
         QVERIFY2(
             t.msg.Mostrati().join('|').contains("non ha ancora il suo nome"), qPrintable(t.msg.Mostrati().join('|')));
+        // While the name is still taken, the next run says what is pending and goes on; the note stays.
+        const QStringList attesa = NumerazioneRiBa::Riprendi(p.db, p.conn, p.dir.path());
+        QCOMPARE(attesa.size(), 1);
+        QVERIFY2(
+            attesa[0].contains("non completato") && attesa[0].contains(".RIBA.SEQ.numerazione"), qPrintable(attesa[0]));
+        QVERIFY(QFile::exists(p.dir.path(".RIBA.SEQ.numerazione")));
         QVERIFY(QDir(p.dir.path("RIBA.SEQ")).removeRecursively());
         const QStringList avvisi = NumerazioneRiBa::Riprendi(p.db, p.conn, p.dir.path());
         QCOMPARE(avvisi.size(), 1);
@@ -569,6 +576,24 @@ private slots:
         QVERIFY(letta.open(QIODevice::ReadOnly));
         QCOMPARE(letta.readAll(), QByteArray("da non toccare"));
         QCOMPARE(t.numEffetto(1), 42L);
+    }
+
+    // A file name that is a folder is refused before anything is numbered.
+    void nomeCartella_data() { righeMotori(); }
+    void nomeCartella()
+    {
+        APRI_DB(p);
+        Prova t(p);
+        t.f.base();
+        t.f.scadenza(ScadenzaProva {});
+        QVERIFY(QDir().mkpath(p.dir.path("RIBA.SEQ")));
+        t.w.AvviaScarico();
+        QCOMPARE(t.w.UltimoEsito(), StRiBa::Esito::Fermato);
+        QVERIFY2(
+            t.msg.Mostrati().join('|').contains("è il nome di una cartella"), qPrintable(t.msg.Mostrati().join('|')));
+        QCOMPARE(t.numEffetto(1), 0L);
+        QCOMPARE(t.progr(), 41L);
+        QCOMPARE(fileDi(p.dir.path()).filter(QStringLiteral("numerazione")), QStringList());
     }
 
     // The note is drafted under a name of its own: whatever another user lays in a shared bank
