@@ -2,6 +2,7 @@
 #include <QString>
 
 class Database;
+class ErroreTelvar;
 class Messaggi;
 
 // Before a run that writes and numbers: the company file must be sound, and the rows of table
@@ -10,3 +11,8 @@ class Messaggi;
 // a locked database gets the standard error window. False: the run must not start.
 bool ControllaDatabaseDitta(Database& db, const QString& connessione, Messaggi& msg, const QString& tabella,
     const QString& condizione, const QString& prefisso);
+
+// A damaged company file found by any read (error 3343 in e): the operator is told, with prefisso
+// in front, that nothing was written or numbered, and offered the repair.
+void OffriRecupero(
+    Database& db, const QString& connessione, Messaggi& msg, const QString& prefisso, const ErroreTelvar& e);

@@ -100,17 +100,20 @@ private slots:
         QTest::addColumn<QString>("guasto");
         QTest::newRow("pagine alterate") << "pagine";
         QTest::newRow("indice incoerente") << "incoerente";
+        // The table itself: the damage shows at the batch's first read, before the run's check.
+        QTest::newRow("pagine della tabella") << "tabella";
     }
     void indiceDanneggiato()
     {
         QFETCH(QString, guasto);
         const QString db = copia("guasto.db");
-        if (guasto == "pagine") {
+        if (guasto != "incoerente") {
             QList<int> foglie;
             {
                 Lato l(db);
-                foglie = l.pagine("SELECT pageno FROM dbstat WHERE name = 'Scadenze_Distinta' AND pagetype = 'leaf' "
-                                  "ORDER BY pageno");
+                foglie = l.pagine(QStringLiteral("SELECT pageno FROM dbstat WHERE name = '%1' AND pagetype = 'leaf' "
+                                                 "ORDER BY pageno")
+                                      .arg(guasto == "tabella" ? "Scadenze" : "Scadenze_Distinta"));
             }
             QVERIFY2(foglie.size() > 6, "the index has too few pages");
             QFile f(db);
@@ -148,7 +151,8 @@ private slots:
         const Esito e = cbi(globali(db) + QStringList { "export", "--batch", "100", "--out", out });
         QCOMPARE(e.stato, 2);
         QVERIFY2(e.err.contains("Errore(3343)") && e.err.contains("danneggiato"), qPrintable(e.err));
-        QVERIFY2(e.err.contains("Vuoi tentare di recuperarlo"), qPrintable(e.err));
+        if (guasto != "tabella")
+            QVERIFY2(e.err.contains("Vuoi tentare di recuperarlo"), qPrintable(e.err));
         QVERIFY(!QFile::exists(out));
         QVERIFY(QDir(dir.path()).entryList({ "guasto.seq*", ".guasto.seq*" }, QDir::Files | QDir::Hidden).isEmpty());
         Lato l(db);

@@ -12,6 +12,7 @@
 #include "Gen.h"
 #include "ImpostazioniDitta.h"
 #include "IniFile.h"
+#include "IntegritaDitta.h"
 #include "MenuLink.h"
 #include "Messaggi.h"
 #include "OpzSta.h"
@@ -506,7 +507,15 @@ void FrmStaRiBa::ComElaborazione_Click()
     try {
         Elabora();
     } catch (...) {
-        ErroreImprevisto(QStringLiteral(") Errore durante l'elaborazione  "));
+        const ErroreTelvar e = ErroreTelvar::Corrente();
+        StatoAvvio& st = avvio().Stato();
+        // A damaged company file may show itself at the batch's first read: the same offer as
+        // the run's own check.
+        if (e.Numero() == ErrDb::NonUnDatabase && st.ogDatabase)
+            OffriRecupero(*st.ogDatabase, st.osConnessione, avvio().Msg(),
+                QStringLiteral("(") + m_caption + QStringLiteral(") Errore durante l'elaborazione  "), e);
+        else
+            ErroreImprevisto(QStringLiteral(") Errore durante l'elaborazione  "));
     }
     if (m_avanzamento)
         m_avanzamento->deleteLater();

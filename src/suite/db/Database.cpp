@@ -51,6 +51,17 @@ bool ErrDb::EBloccato(const QString& testoMotore)
         || testoMotore.contains(QLatin1String("could not obtain lock"), Qt::CaseInsensitive);
 }
 
+bool ErrDb::EDanneggiato(const QString& testoMotore)
+{
+    return testoMotore.contains(QLatin1String("malformed"), Qt::CaseInsensitive)
+        || testoMotore.contains(QLatin1String("file is not a database"), Qt::CaseInsensitive);
+}
+
+QString ErrDb::TestoDanneggiato(const QString& nomeDb, const QString& testoMotore)
+{
+    return QStringLiteral("Il database '%1' è danneggiato (%2).").arg(MascheraPassword(nomeDb), testoMotore);
+}
+
 QString ErrDb::TestoBloccato(const QString& nomeDb)
 {
     return QStringLiteral("Impossibile accedere al database '%1': attualmente bloccato da un altro utente o "
@@ -451,14 +462,19 @@ void Database::Chiudi(const QString& connessione)
 namespace {
 long numeroErrore(const QSqlError& e)
 {
-    return ErrDb::EBloccato(e.databaseText() + u' ' + e.nativeErrorCode()) ? ErrDb::Bloccato : ErrDb::IstruzioneFallita;
+    if (ErrDb::EBloccato(e.databaseText() + u' ' + e.nativeErrorCode()))
+        return ErrDb::Bloccato;
+    return ErrDb::EDanneggiato(e.databaseText()) ? ErrDb::NonUnDatabase : ErrDb::IstruzioneFallita;
 }
 
-// The description of a failed statement; a locked database says so first.
+// The description of a failed statement; a locked or damaged database says so first.
 QString descrizioneErrore(const QSqlDatabase& db, const QSqlError& e, const QString& cosa)
 {
-    if (numeroErrore(e) == ErrDb::Bloccato)
+    const long n = numeroErrore(e);
+    if (n == ErrDb::Bloccato)
         return ErrDb::TestoBloccato(db.databaseName()) + QStringLiteral(" (") + cosa + QStringLiteral(")");
+    if (n == ErrDb::NonUnDatabase)
+        return ErrDb::TestoDanneggiato(db.databaseName(), testoErrore(e));
     return cosa + QStringLiteral(": ") + testoErrore(e);
 }
 
@@ -623,8 +639,7 @@ void Database::ControllaIntegrita(const QString& connessione)
     if (!c.controllato || improntaDi(file) != c.impronta)
         Impl::verifica(c);
     if (!c.guasto.isEmpty())
-        throw ErroreTelvar(ErrDb::NonUnDatabase,
-            QStringLiteral("Il database '%1' è danneggiato (%2).").arg(MascheraPassword(file), c.guasto),
+        throw ErroreTelvar(ErrDb::NonUnDatabase, ErrDb::TestoDanneggiato(file, c.guasto),
             QStringLiteral("Database.ControllaIntegrita"));
 }
 
@@ -653,8 +668,7 @@ void Database::ConfrontaConteggio(const QString& connessione, const QString& tab
         if (ErrDb::EBloccato(t))
             throw ErroreTelvar(ErrDb::Bloccato, ErrDb::TestoBloccato(db.databaseName()),
                 QStringLiteral("Database.ConfrontaConteggio"));
-        throw ErroreTelvar(ErrDb::NonUnDatabase,
-            QStringLiteral("Il database '%1' è danneggiato (%2).").arg(MascheraPassword(db.databaseName()), t),
+        throw ErroreTelvar(ErrDb::NonUnDatabase, ErrDb::TestoDanneggiato(db.databaseName(), t),
             QStringLiteral("Database.ConfrontaConteggio"));
     }
     const qlonglong indici = q.value(0).toLongLong(), tabellaIntera = q.value(1).toLongLong();

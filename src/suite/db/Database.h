@@ -31,6 +31,10 @@ constexpr long NonUnDatabase = 3343; // the file is not a database, or is damage
 
 // True when an engine's error text says another connection holds the database.
 bool EBloccato(const QString& testoMotore);
+// True when an engine's error text says the file is damaged (SQLite: malformed, not a database).
+bool EDanneggiato(const QString& testoMotore);
+// The description of the damaged-file error (3343) for a database, with the engine's words.
+QString TestoDanneggiato(const QString& nomeDb, const QString& testoMotore);
 // The description of the locked error (3260) for a database.
 QString TestoBloccato(const QString& nomeDb);
 }

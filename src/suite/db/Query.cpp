@@ -95,6 +95,8 @@ QString abbreviato(const QString& sql)
             ErrDb::TestoBloccato(a.nomeDb) + QStringLiteral(" (") + cosa.arg(abbreviato(a.originale))
                 + QStringLiteral(")"),
             dove);
+    if (ErrDb::EDanneggiato(t))
+        errore(ErrDb::NonUnDatabase, ErrDb::TestoDanneggiato(a.nomeDb, t), dove);
     errore(ErrDb::IstruzioneFallita, cosa.arg(abbreviato(a.originale)) + QStringLiteral(": ") + t, dove);
 }
 
