@@ -62,8 +62,30 @@ void CanaleMenu::Scrivi(const QJsonObject& o)
     QByteArray frame(4 + dati.size(), Qt::Uninitialized);
     qToBigEndian<quint32>(quint32(dati.size()), frame.data());
     std::memcpy(frame.data() + 4, dati.constData(), size_t(dati.size()));
+    m_socket->flush();
+    const qint64 daInviare = m_socket->bytesToWrite();
+    if (daInviare + frame.size() > DaInviareMassimo) {
+        // A peer that does not read would make us hold every reply in memory.
+        qCWarning(lcMenuLink).noquote() << QStringLiteral(
+            "Messaggio non inviato: il processo collegato non legge "
+            "(%1 byte ancora da inviare, massimo %2); collegamento chiuso")
+                                               .arg(daInviare)
+                                               .arg(DaInviareMassimo);
+        Interrompi();
+        throw ErroreTelvar(5, QStringLiteral("Il collegamento con il menu è stato chiuso: l'altro lato non legge"),
+            QStringLiteral("MenuLink"));
+    }
     m_socket->write(frame);
     m_socket->flush();
+}
+
+void CanaleMenu::Interrompi()
+{
+    m_rifiutato = true;
+    m_buffer.clear();
+    m_richieste.clear();
+    if (m_socket)
+        m_socket->Interrompi();
 }
 
 namespace {
@@ -112,8 +134,7 @@ void CanaleMenu::LeggiDati()
             Rifiuta(QStringLiteral("lunghezza %1 non ammessa (massimo %2 byte); collegamento chiuso")
                         .arg(lunghezza)
                         .arg(DimensioneMassima));
-            m_buffer.clear();
-            m_socket->Interrompi();
+            Interrompi();
             return;
         }
         if (m_buffer.size() < qsizetype(4 + lunghezza))
@@ -121,6 +142,8 @@ void CanaleMenu::LeggiDati()
         const QByteArray frame = m_buffer.mid(4, lunghezza);
         m_buffer.remove(0, 4 + lunghezza);
         ElaboraFrame(frame);
+        if (m_rifiutato)
+            return;
     }
 }
 
@@ -165,6 +188,11 @@ void CanaleMenu::ElaboraFrame(const QByteArray& frame)
             Scrivi(r);
         } catch (const ErroreTelvar&) {
         }
+        return;
+    }
+    if (m_richieste.size() >= RichiesteMassime) {
+        Rifiuta(QStringLiteral("più di %1 richieste in attesa di risposta; collegamento chiuso").arg(RichiesteMassime));
+        Interrompi();
         return;
     }
     m_richieste.append(o);
@@ -212,7 +240,8 @@ void CanaleMenu::ServiProssima()
     try {
         Scrivi(r);
     } catch (const ErroreTelvar& e) {
-        qCWarning(lcMenuLink).noquote() << "Risposta non inviata:" << e.Descrizione();
+        if (Connesso()) // a dropped connection has been logged already
+            qCWarning(lcMenuLink).noquote() << "Risposta non inviata:" << e.Descrizione();
     }
 }
 
@@ -222,21 +251,33 @@ qint64 CanaleMenu::Rinvia()
     return m_idCorrente;
 }
 
+// Deferred replies are given from other connections' callbacks: a reply that cannot go is logged,
+// never thrown into them.
 void CanaleMenu::Rispondi(qint64 id, const QVariant& risultato)
 {
     if (!Connesso())
         return;
-    Scrivi({ { QStringLiteral("t"), QStringLiteral("rep") }, { QStringLiteral("id"), double(id) },
-        { QStringLiteral("ok"), true }, { QStringLiteral("res"), ValoreJson(risultato) } });
+    try {
+        Scrivi({ { QStringLiteral("t"), QStringLiteral("rep") }, { QStringLiteral("id"), double(id) },
+            { QStringLiteral("ok"), true }, { QStringLiteral("res"), ValoreJson(risultato) } });
+    } catch (const ErroreTelvar& e) {
+        if (Connesso())
+            qCWarning(lcMenuLink).noquote() << "Risposta non inviata:" << e.Descrizione();
+    }
 }
 
 void CanaleMenu::RispondiErrore(qint64 id, long numero, const QString& descrizione)
 {
     if (!Connesso())
         return;
-    Scrivi({ { QStringLiteral("t"), QStringLiteral("rep") }, { QStringLiteral("id"), double(id) },
-        { QStringLiteral("ok"), false }, { QStringLiteral("num"), double(numero) },
-        { QStringLiteral("desc"), descrizione } });
+    try {
+        Scrivi({ { QStringLiteral("t"), QStringLiteral("rep") }, { QStringLiteral("id"), double(id) },
+            { QStringLiteral("ok"), false }, { QStringLiteral("num"), double(numero) },
+            { QStringLiteral("desc"), descrizione } });
+    } catch (const ErroreTelvar& e) {
+        if (Connesso())
+            qCWarning(lcMenuLink).noquote() << "Risposta non inviata:" << e.Descrizione();
+    }
 }
 
 QVariant CanaleMenu::Chiama(const QString& op, const QVariantList& args, int attesaMs)

@@ -20,10 +20,16 @@ Q_DECLARE_LOGGING_CATEGORY(lcMenuLink)
 //   reply:   {"t":"rep","id":n,"ok":true,"res":value} or {"t":"rep","id":n,"ok":false,"num":n,"desc":"..."}
 // Requests that arrive are handed out one per event-loop turn, so a handler that opens a modal
 // window still lets the next request through inside that window's loop.
+// A peer that sends faster than it is served, or does not read what it is sent, is dropped once
+// one of the bounds below is passed: memory stays bounded whatever it does.
 class CanaleMenu : public QObject {
     Q_OBJECT
 public:
     static constexpr qint32 DimensioneMassima = 1 << 20;
+    // Requests received and not yet answered.
+    static constexpr int RichiesteMassime = 256;
+    // Bytes written and not yet taken by the peer (four frames of the largest size).
+    static constexpr qint64 DaInviareMassimo = 4 << 20;
 
     // Takes ownership of the socket (already connected). Checks the peer's user.
     explicit CanaleMenu(SocketUnix* socket, QObject* parent = nullptr);
@@ -64,6 +70,7 @@ private:
     void ServiProssima();
     void Scrivi(const QJsonObject& o);
     void Rifiuta(const QString& motivo);
+    void Interrompi();
     void RiassumiRifiuti();
 
     QPointer<SocketUnix> m_socket;
@@ -80,7 +87,7 @@ private:
     QString m_ultimoTaciuto;
     QHash<qint64, Risposta> m_inAttesa; // asynchronous callers
     bool m_servizioPianificato = false;
-    bool m_rifiutato = false;
+    bool m_rifiutato = false; // peer of another user, or dropped by us: nothing more is read
     qint64 m_idCorrente = 0;
     bool m_rinviata = false;
 };

@@ -88,6 +88,8 @@ private slots:
     void raffica();
     void canalePrivato();
     void messaggiPiuGrandiDelBufferDelSocket();
+    void pariCheNonLeggono_data();
+    void pariCheNonLeggono();
 };
 
 void TestCanaleMenu::valoriEDatiLancio()
@@ -367,6 +369,65 @@ void TestCanaleMenu::messaggiPiuGrandiDelBufferDelSocket()
     link.ScriviValore(QStringLiteral("Grande"), grande);
     QCOMPARE(link.LeggiValore(QStringLiteral("Grande"), {}), grande);
     QVERIFY2(t.elapsed() < 20000, "the exchange waited for a time-out");
+}
+
+void TestCanaleMenu::pariCheNonLeggono_data()
+{
+    QTest::addColumn<QByteArray>("richiesta");
+    QTest::addColumn<int>("quante");
+    QTest::addColumn<QString>("avviso");
+    // Small requests faster than one is served: the queue of waiting requests is what grows.
+    QTest::newRow("richieste a raffica") << Frame(R"({"t":"req","id":1,"op":"Terminale","args":[]})") << 5000
+                                         << QStringLiteral("^Messaggio rifiutato: più di 256 richieste");
+    // A few requests with large replies, none read: what waits to be sent is what grows.
+    QTest::newRow("risposte mai lette") << Frame(R"({"t":"req","id":1,"op":"LeggiValore","args":["Grande",""]})") << 40
+                                        << QStringLiteral("^Messaggio non inviato: il processo collegato non legge");
+}
+
+// A peer that sends and never reads is dropped once a bound is passed; the menu goes on serving
+// the others, and the legitimate large value still travels.
+void TestCanaleMenu::pariCheNonLeggono()
+{
+    QFETCH(QByteArray, richiesta);
+    QFETCH(int, quante);
+    QFETCH(QString, avviso);
+    TempDir dir;
+    const QByteArray grande(900 * 1024, 'g');
+    const QString file = dir.scrivi(QStringLiteral("valori.ini"), "[Valori]\nGrande=" + grande + "\n");
+    ServerMenu server;
+    server.Valori().Carica(file);
+    const QString id = IdMenu("nonlegge");
+    server.Avvia(id);
+
+    QLocalSocket educato;
+    educato.connectToServer(PercorsoCanaleMenu(id));
+    QVERIFY(educato.waitForConnected(2000));
+    QLocalSocket invadente;
+    // Qt would otherwise keep reading into its own buffer on our behalf.
+    invadente.setReadBufferSize(4096);
+    invadente.connectToServer(PercorsoCanaleMenu(id));
+    QVERIFY(invadente.waitForConnected(2000));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(avviso));
+    QByteArray raffica;
+    for (int i = 0; i < quante; ++i)
+        raffica += richiesta;
+    invadente.write(raffica);
+    // It goes on sending, as such a peer does: what it writes after being dropped fails.
+    const auto ancoraUna = [&] {
+        invadente.write(richiesta);
+        invadente.flush();
+        return invadente.state() == QLocalSocket::UnconnectedState;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(ancoraUna(), 10000);
+
+    QByteArray buffer;
+    educato.write(Frame(RichiestaValida));
+    QCOMPARE(LeggiRisposta(educato, buffer).value(QStringLiteral("res")).toString(), QStringLiteral("predefinito"));
+    educato.write(Frame(R"({"t":"req","id":6,"op":"LeggiValore","args":["Grande",""]})"));
+    const QJsonObject r = LeggiRisposta(educato, buffer);
+    QCOMPARE(r.value(QStringLiteral("id")).toInt(), 6);
+    QCOMPARE(r.value(QStringLiteral("res")).toString().toLatin1(), grande);
 }
 
 QTEST_MAIN(TestCanaleMenu)
