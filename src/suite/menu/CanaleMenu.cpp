@@ -84,6 +84,7 @@ void CanaleMenu::Interrompi()
     m_rifiutato = true;
     m_buffer.clear();
     m_richieste.clear();
+    m_byteRichieste = 0;
     if (m_socket)
         m_socket->Interrompi();
 }
@@ -190,12 +191,15 @@ void CanaleMenu::ElaboraFrame(const QByteArray& frame)
         }
         return;
     }
-    if (m_richieste.size() >= RichiesteMassime) {
-        Rifiuta(QStringLiteral("più di %1 richieste in attesa di risposta; collegamento chiuso").arg(RichiesteMassime));
+    if (m_richieste.size() >= RichiesteMassime || m_byteRichieste + frame.size() > ByteRichiesteMassimi) {
+        Rifiuta(QStringLiteral("più di %1 richieste o di %2 byte in attesa di risposta; collegamento chiuso")
+                    .arg(RichiesteMassime)
+                    .arg(ByteRichiesteMassimi));
         Interrompi();
         return;
     }
-    m_richieste.append(o);
+    m_richieste.append({ o, frame.size() });
+    m_byteRichieste += frame.size();
     if (!m_servizioPianificato) {
         m_servizioPianificato = true;
         QMetaObject::invokeMethod(this, &CanaleMenu::ServiProssima, Qt::QueuedConnection);
@@ -207,7 +211,9 @@ void CanaleMenu::ServiProssima()
     m_servizioPianificato = false;
     if (m_richieste.isEmpty())
         return;
-    const QJsonObject richiesta = m_richieste.takeFirst();
+    const Richiesta prima = m_richieste.takeFirst();
+    m_byteRichieste -= prima.byte;
+    const QJsonObject& richiesta = prima.messaggio;
     if (!m_richieste.isEmpty()) {
         m_servizioPianificato = true;
         QMetaObject::invokeMethod(this, &CanaleMenu::ServiProssima, Qt::QueuedConnection);

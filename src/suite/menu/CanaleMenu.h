@@ -26,8 +26,10 @@ class CanaleMenu : public QObject {
     Q_OBJECT
 public:
     static constexpr qint32 DimensioneMassima = 1 << 20;
-    // Requests received and not yet answered.
+    // Requests received and not yet served: how many, and their bytes (a caller waiting for its
+    // reply keeps reading without serving).
     static constexpr int RichiesteMassime = 256;
+    static constexpr qint64 ByteRichiesteMassimi = 4 << 20;
     // Bytes written and not yet taken by the peer (four frames of the largest size).
     static constexpr qint64 DaInviareMassimo = 4 << 20;
 
@@ -67,6 +69,10 @@ signals:
 private:
     void LeggiDati();
     void ElaboraFrame(const QByteArray& frame);
+    struct Richiesta {
+        QJsonObject messaggio;
+        qsizetype byte;
+    };
     void ServiProssima();
     void Scrivi(const QJsonObject& o);
     void Rifiuta(const QString& motivo);
@@ -77,7 +83,8 @@ private:
     QByteArray m_buffer;
     Gestore m_gestore;
     qint64 m_prossimoId = 1;
-    QList<QJsonObject> m_richieste; // requests waiting to be served
+    QList<Richiesta> m_richieste; // requests waiting to be served
+    qint64 m_byteRichieste = 0;
     QHash<qint64, QJsonObject> m_risposte; // replies waiting for a synchronous caller
     QSet<qint64> m_attesaSincrona; // ids a synchronous caller is still waiting for
     // Rejected frames: a few are logged one by one, a burst is summed up once per period.

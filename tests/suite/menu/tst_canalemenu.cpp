@@ -90,6 +90,7 @@ private slots:
     void messaggiPiuGrandiDelBufferDelSocket();
     void pariCheNonLeggono_data();
     void pariCheNonLeggono();
+    void richiesteGrandiMentreSiAttende();
 };
 
 void TestCanaleMenu::valoriEDatiLancio()
@@ -428,6 +429,43 @@ void TestCanaleMenu::pariCheNonLeggono()
     const QJsonObject r = LeggiRisposta(educato, buffer);
     QCOMPARE(r.value(QStringLiteral("id")).toInt(), 6);
     QCOMPARE(r.value(QStringLiteral("res")).toString().toLatin1(), grande);
+}
+
+// While the satellite waits for its reply it reads without serving: a menu that sends large
+// commands instead of answering is dropped, and the wait ends at once instead of at its time-out.
+void TestCanaleMenu::richiesteGrandiMentreSiAttende()
+{
+    TempDir dir;
+    QLocalServer menuGuasto;
+    QVERIFY(menuGuasto.listen(dir.path(QStringLiteral("menu"))));
+    // The satellite in its own thread, blocked in its wait as the real one is.
+    bool lanciata = false, connessoDopo = true;
+    qint64 attesaMs = -1;
+    std::unique_ptr<QThread> satellite(QThread::create([&] {
+        CanaleMenu canale(SocketUnix::Connetti(menuGuasto.fullServerName()));
+        QElapsedTimer t;
+        t.start();
+        try {
+            canale.Chiama(QStringLiteral("Terminale"), {}, 30000);
+        } catch (const ErroreTelvar&) {
+            lanciata = true;
+        }
+        attesaMs = t.elapsed();
+        connessoDopo = canale.Connesso();
+    }));
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("^Messaggio rifiutato: più di 256 richieste o di 4194304 byte")));
+    satellite->start();
+    QVERIFY(menuGuasto.waitForNewConnection(5000));
+    QLocalSocket* lato = menuGuasto.nextPendingConnection();
+    const QByteArray comando = Frame(R"({"t":"req","id":1,"op":"EseguiComando","args":["m","k","attiva",")"
+        + QByteArray(900 * 1024, 'p') + R"("]})");
+    for (int i = 0; i < 10; ++i)
+        lato->write(comando);
+    QTRY_VERIFY_WITH_TIMEOUT(satellite->isFinished(), 40000);
+    QVERIFY(lanciata);
+    QVERIFY(!connessoDopo);
+    QVERIFY2(attesaMs < 25000, "the caller waited for its time-out");
 }
 
 QTEST_MAIN(TestCanaleMenu)
