@@ -62,8 +62,31 @@ void CanaleMenu::Scrivi(const QJsonObject& o)
     QByteArray frame(4 + dati.size(), Qt::Uninitialized);
     qToBigEndian<quint32>(quint32(dati.size()), frame.data());
     std::memcpy(frame.data() + 4, dati.constData(), size_t(dati.size()));
+    m_socket->flush();
+    const qint64 daInviare = m_socket->bytesToWrite();
+    if (daInviare + frame.size() > DaInviareMassimo) {
+        // A peer that does not read would make us hold every reply in memory.
+        qCWarning(lcMenuLink).noquote() << QStringLiteral(
+            "Messaggio non inviato: il processo collegato non legge "
+            "(%1 byte ancora da inviare, massimo %2); collegamento chiuso")
+                                               .arg(daInviare)
+                                               .arg(DaInviareMassimo);
+        Interrompi();
+        throw ErroreTelvar(5, QStringLiteral("Il collegamento con il menu è stato chiuso: l'altro lato non legge"),
+            QStringLiteral("MenuLink"));
+    }
     m_socket->write(frame);
     m_socket->flush();
+}
+
+void CanaleMenu::Interrompi()
+{
+    m_rifiutato = true;
+    m_buffer.clear();
+    m_richieste.clear();
+    m_byteRichieste = 0;
+    if (m_socket)
+        m_socket->Interrompi();
 }
 
 namespace {
@@ -112,8 +135,7 @@ void CanaleMenu::LeggiDati()
             Rifiuta(QStringLiteral("lunghezza %1 non ammessa (massimo %2 byte); collegamento chiuso")
                         .arg(lunghezza)
                         .arg(DimensioneMassima));
-            m_buffer.clear();
-            m_socket->Interrompi();
+            Interrompi();
             return;
         }
         if (m_buffer.size() < qsizetype(4 + lunghezza))
@@ -121,6 +143,8 @@ void CanaleMenu::LeggiDati()
         const QByteArray frame = m_buffer.mid(4, lunghezza);
         m_buffer.remove(0, 4 + lunghezza);
         ElaboraFrame(frame);
+        if (m_rifiutato)
+            return;
     }
 }
 
@@ -167,7 +191,15 @@ void CanaleMenu::ElaboraFrame(const QByteArray& frame)
         }
         return;
     }
-    m_richieste.append(o);
+    if (m_richieste.size() >= RichiesteMassime || m_byteRichieste + frame.size() > ByteRichiesteMassimi) {
+        Rifiuta(QStringLiteral("più di %1 richieste o di %2 byte in attesa di risposta; collegamento chiuso")
+                    .arg(RichiesteMassime)
+                    .arg(ByteRichiesteMassimi));
+        Interrompi();
+        return;
+    }
+    m_richieste.append({ o, frame.size() });
+    m_byteRichieste += frame.size();
     if (!m_servizioPianificato) {
         m_servizioPianificato = true;
         QMetaObject::invokeMethod(this, &CanaleMenu::ServiProssima, Qt::QueuedConnection);
@@ -179,7 +211,9 @@ void CanaleMenu::ServiProssima()
     m_servizioPianificato = false;
     if (m_richieste.isEmpty())
         return;
-    const QJsonObject richiesta = m_richieste.takeFirst();
+    const Richiesta prima = m_richieste.takeFirst();
+    m_byteRichieste -= prima.byte;
+    const QJsonObject& richiesta = prima.messaggio;
     if (!m_richieste.isEmpty()) {
         m_servizioPianificato = true;
         QMetaObject::invokeMethod(this, &CanaleMenu::ServiProssima, Qt::QueuedConnection);
@@ -212,7 +246,8 @@ void CanaleMenu::ServiProssima()
     try {
         Scrivi(r);
     } catch (const ErroreTelvar& e) {
-        qCWarning(lcMenuLink).noquote() << "Risposta non inviata:" << e.Descrizione();
+        if (Connesso()) // a dropped connection has been logged already
+            qCWarning(lcMenuLink).noquote() << "Risposta non inviata:" << e.Descrizione();
     }
 }
 
@@ -222,21 +257,33 @@ qint64 CanaleMenu::Rinvia()
     return m_idCorrente;
 }
 
+// Deferred replies are given from other connections' callbacks: a reply that cannot go is logged,
+// never thrown into them.
 void CanaleMenu::Rispondi(qint64 id, const QVariant& risultato)
 {
     if (!Connesso())
         return;
-    Scrivi({ { QStringLiteral("t"), QStringLiteral("rep") }, { QStringLiteral("id"), double(id) },
-        { QStringLiteral("ok"), true }, { QStringLiteral("res"), ValoreJson(risultato) } });
+    try {
+        Scrivi({ { QStringLiteral("t"), QStringLiteral("rep") }, { QStringLiteral("id"), double(id) },
+            { QStringLiteral("ok"), true }, { QStringLiteral("res"), ValoreJson(risultato) } });
+    } catch (const ErroreTelvar& e) {
+        if (Connesso())
+            qCWarning(lcMenuLink).noquote() << "Risposta non inviata:" << e.Descrizione();
+    }
 }
 
 void CanaleMenu::RispondiErrore(qint64 id, long numero, const QString& descrizione)
 {
     if (!Connesso())
         return;
-    Scrivi({ { QStringLiteral("t"), QStringLiteral("rep") }, { QStringLiteral("id"), double(id) },
-        { QStringLiteral("ok"), false }, { QStringLiteral("num"), double(numero) },
-        { QStringLiteral("desc"), descrizione } });
+    try {
+        Scrivi({ { QStringLiteral("t"), QStringLiteral("rep") }, { QStringLiteral("id"), double(id) },
+            { QStringLiteral("ok"), false }, { QStringLiteral("num"), double(numero) },
+            { QStringLiteral("desc"), descrizione } });
+    } catch (const ErroreTelvar& e) {
+        if (Connesso())
+            qCWarning(lcMenuLink).noquote() << "Risposta non inviata:" << e.Descrizione();
+    }
 }
 
 QVariant CanaleMenu::Chiama(const QString& op, const QVariantList& args, int attesaMs)

@@ -20,10 +20,18 @@ Q_DECLARE_LOGGING_CATEGORY(lcMenuLink)
 //   reply:   {"t":"rep","id":n,"ok":true,"res":value} or {"t":"rep","id":n,"ok":false,"num":n,"desc":"..."}
 // Requests that arrive are handed out one per event-loop turn, so a handler that opens a modal
 // window still lets the next request through inside that window's loop.
+// A peer that sends faster than it is served, or does not read what it is sent, is dropped once
+// one of the bounds below is passed: memory stays bounded whatever it does.
 class CanaleMenu : public QObject {
     Q_OBJECT
 public:
     static constexpr qint32 DimensioneMassima = 1 << 20;
+    // Requests received and not yet served: how many, and their bytes (a caller waiting for its
+    // reply keeps reading without serving).
+    static constexpr int RichiesteMassime = 256;
+    static constexpr qint64 ByteRichiesteMassimi = 4 << 20;
+    // Bytes written and not yet taken by the peer (four frames of the largest size).
+    static constexpr qint64 DaInviareMassimo = 4 << 20;
 
     // Takes ownership of the socket (already connected). Checks the peer's user.
     explicit CanaleMenu(SocketUnix* socket, QObject* parent = nullptr);
@@ -61,16 +69,22 @@ signals:
 private:
     void LeggiDati();
     void ElaboraFrame(const QByteArray& frame);
+    struct Richiesta {
+        QJsonObject messaggio;
+        qsizetype byte;
+    };
     void ServiProssima();
     void Scrivi(const QJsonObject& o);
     void Rifiuta(const QString& motivo);
+    void Interrompi();
     void RiassumiRifiuti();
 
     QPointer<SocketUnix> m_socket;
     QByteArray m_buffer;
     Gestore m_gestore;
     qint64 m_prossimoId = 1;
-    QList<QJsonObject> m_richieste; // requests waiting to be served
+    QList<Richiesta> m_richieste; // requests waiting to be served
+    qint64 m_byteRichieste = 0;
     QHash<qint64, QJsonObject> m_risposte; // replies waiting for a synchronous caller
     QSet<qint64> m_attesaSincrona; // ids a synchronous caller is still waiting for
     // Rejected frames: a few are logged one by one, a burst is summed up once per period.
@@ -80,7 +94,7 @@ private:
     QString m_ultimoTaciuto;
     QHash<qint64, Risposta> m_inAttesa; // asynchronous callers
     bool m_servizioPianificato = false;
-    bool m_rifiutato = false;
+    bool m_rifiutato = false; // peer of another user, or dropped by us: nothing more is read
     qint64 m_idCorrente = 0;
     bool m_rinviata = false;
 };

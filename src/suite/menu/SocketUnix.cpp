@@ -103,11 +103,15 @@ bool SocketUnix::Ricevi()
 {
     if (m_fd < 0)
         return false;
+    // A bounded slice per call: a peer that keeps writing must not be read into memory all at once
+    // before the reader has had a look. The rest stays in the socket and wakes the loop again.
+    constexpr qsizetype kMassimoPerVolta = 256 * 1024;
     char blocco[16384];
-    for (;;) {
+    for (qsizetype letti = 0; letti < kMassimoPerVolta;) {
         const ssize_t n = ::read(m_fd, blocco, sizeof blocco);
         if (n > 0) {
             m_lettura.append(blocco, qsizetype(n));
+            letti += qsizetype(n);
             continue;
         }
         if (n == 0)
@@ -116,6 +120,7 @@ bool SocketUnix::Ricevi()
             continue;
         return errno == EAGAIN || errno == EWOULDBLOCK;
     }
+    return true;
 }
 
 void SocketUnix::Svuota()

@@ -42,7 +42,7 @@ protected:
     qint64 writeData(const char* dati, qint64 n) override;
 
 private:
-    bool Ricevi(); // reads what is there; false when the peer went
+    bool Ricevi(); // reads what is there, a bounded slice at a time; false when the peer went
     void Svuota(); // writes what the socket takes
     void Perso();
     void ChiudiDescrittore();

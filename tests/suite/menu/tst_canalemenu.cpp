@@ -88,6 +88,9 @@ private slots:
     void raffica();
     void canalePrivato();
     void messaggiPiuGrandiDelBufferDelSocket();
+    void pariCheNonLeggono_data();
+    void pariCheNonLeggono();
+    void richiesteGrandiMentreSiAttende();
 };
 
 void TestCanaleMenu::valoriEDatiLancio()
@@ -367,6 +370,102 @@ void TestCanaleMenu::messaggiPiuGrandiDelBufferDelSocket()
     link.ScriviValore(QStringLiteral("Grande"), grande);
     QCOMPARE(link.LeggiValore(QStringLiteral("Grande"), {}), grande);
     QVERIFY2(t.elapsed() < 20000, "the exchange waited for a time-out");
+}
+
+void TestCanaleMenu::pariCheNonLeggono_data()
+{
+    QTest::addColumn<QByteArray>("richiesta");
+    QTest::addColumn<int>("quante");
+    QTest::addColumn<QString>("avviso");
+    // Small requests faster than one is served: the queue of waiting requests is what grows.
+    QTest::newRow("richieste a raffica") << Frame(R"({"t":"req","id":1,"op":"Terminale","args":[]})") << 5000
+                                         << QStringLiteral("^Messaggio rifiutato: più di 256 richieste");
+    // A few requests with large replies, none read: what waits to be sent is what grows.
+    QTest::newRow("risposte mai lette") << Frame(R"({"t":"req","id":1,"op":"LeggiValore","args":["Grande",""]})") << 40
+                                        << QStringLiteral("^Messaggio non inviato: il processo collegato non legge");
+}
+
+// A peer that sends and never reads is dropped once a bound is passed; the menu goes on serving
+// the others, and the legitimate large value still travels.
+void TestCanaleMenu::pariCheNonLeggono()
+{
+    QFETCH(QByteArray, richiesta);
+    QFETCH(int, quante);
+    QFETCH(QString, avviso);
+    TempDir dir;
+    const QByteArray grande(900 * 1024, 'g');
+    const QString file = dir.scrivi(QStringLiteral("valori.ini"), "[Valori]\nGrande=" + grande + "\n");
+    ServerMenu server;
+    server.Valori().Carica(file);
+    const QString id = IdMenu("nonlegge");
+    server.Avvia(id);
+
+    QLocalSocket educato;
+    educato.connectToServer(PercorsoCanaleMenu(id));
+    QVERIFY(educato.waitForConnected(2000));
+    QLocalSocket invadente;
+    // Qt would otherwise keep reading into its own buffer on our behalf.
+    invadente.setReadBufferSize(4096);
+    invadente.connectToServer(PercorsoCanaleMenu(id));
+    QVERIFY(invadente.waitForConnected(2000));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(avviso));
+    QByteArray raffica;
+    for (int i = 0; i < quante; ++i)
+        raffica += richiesta;
+    invadente.write(raffica);
+    // It goes on sending, as such a peer does: what it writes after being dropped fails.
+    const auto ancoraUna = [&] {
+        invadente.write(richiesta);
+        invadente.flush();
+        return invadente.state() == QLocalSocket::UnconnectedState;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(ancoraUna(), 10000);
+
+    QByteArray buffer;
+    educato.write(Frame(RichiestaValida));
+    QCOMPARE(LeggiRisposta(educato, buffer).value(QStringLiteral("res")).toString(), QStringLiteral("predefinito"));
+    educato.write(Frame(R"({"t":"req","id":6,"op":"LeggiValore","args":["Grande",""]})"));
+    const QJsonObject r = LeggiRisposta(educato, buffer);
+    QCOMPARE(r.value(QStringLiteral("id")).toInt(), 6);
+    QCOMPARE(r.value(QStringLiteral("res")).toString().toLatin1(), grande);
+}
+
+// While the satellite waits for its reply it reads without serving: a menu that sends large
+// commands instead of answering is dropped, and the wait ends at once instead of at its time-out.
+void TestCanaleMenu::richiesteGrandiMentreSiAttende()
+{
+    TempDir dir;
+    QLocalServer menuGuasto;
+    QVERIFY(menuGuasto.listen(dir.path(QStringLiteral("menu"))));
+    // The satellite in its own thread, blocked in its wait as the real one is.
+    bool lanciata = false, connessoDopo = true;
+    qint64 attesaMs = -1;
+    std::unique_ptr<QThread> satellite(QThread::create([&] {
+        CanaleMenu canale(SocketUnix::Connetti(menuGuasto.fullServerName()));
+        QElapsedTimer t;
+        t.start();
+        try {
+            canale.Chiama(QStringLiteral("Terminale"), {}, 30000);
+        } catch (const ErroreTelvar&) {
+            lanciata = true;
+        }
+        attesaMs = t.elapsed();
+        connessoDopo = canale.Connesso();
+    }));
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("^Messaggio rifiutato: più di 256 richieste o di 4194304 byte")));
+    satellite->start();
+    QVERIFY(menuGuasto.waitForNewConnection(5000));
+    QLocalSocket* lato = menuGuasto.nextPendingConnection();
+    const QByteArray comando = Frame(R"({"t":"req","id":1,"op":"EseguiComando","args":["m","k","attiva",")"
+        + QByteArray(900 * 1024, 'p') + R"("]})");
+    for (int i = 0; i < 10; ++i)
+        lato->write(comando);
+    QTRY_VERIFY_WITH_TIMEOUT(satellite->isFinished(), 40000);
+    QVERIFY(lanciata);
+    QVERIFY(!connessoDopo);
+    QVERIFY2(attesaMs < 25000, "the caller waited for its time-out");
 }
 
 QTEST_MAIN(TestCanaleMenu)
