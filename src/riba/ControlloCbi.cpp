@@ -59,7 +59,41 @@ namespace {
         QString campo(int da, int a) const { return t.mid(da - 1, a - da + 1); }
     };
 
+    // Record text quoted in a finding: control characters written as \xNN, so that a stray CR or
+    // binary byte cannot garble the line on a terminal.
+    QString Visibile(const QString& testo)
+    {
+        QString r;
+        r.reserve(testo.size());
+        for (QChar c : testo) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+                r += QStringLiteral("\\x") + QString::number(u, 16).toUpper().rightJustified(2, u'0');
+            else
+                r += c;
+        }
+        return r;
+    }
+
 } // namespace
+
+bool SembraCbi(const QByteArray& inizio)
+{
+    if (inizio.isEmpty())
+        return true;
+    qsizetype fine = inizio.indexOf('\n');
+    if (fine < 0)
+        fine = inizio.size();
+    if (fine > 0 && inizio[fine - 1] == '\r')
+        --fine;
+    const QByteArray prima = inizio.left(fine);
+    if (prima.mid(1, 2) == "IB" || prima.mid(1, 2) == "IR")
+        return true;
+    // A damaged header is still a CBI record when the line has about the length of one and no
+    // binary bytes: the findings then say what is wrong with it.
+    return prima.startsWith(' ') && fine >= 110 && fine <= 130
+        && std::none_of(prima.begin(), prima.end(), [](char c) { return uchar(c) < 0x20 || c == 0x7F; });
+}
 
 bool PartitaIvaValida(const QString& piva)
 {
@@ -197,7 +231,7 @@ Esito Controlla(QIODevice& file, int massimo)
     QStringList& out = esito.segnalazioni;
     auto nota = [&](qint64 riga, const QString& testo) {
         if (out.size() < massimo)
-            out << QStringLiteral("riga %1: %2").arg(riga).arg(testo);
+            out << QStringLiteral("riga %1: %2").arg(riga).arg(Visibile(testo));
         else
             ++esito.altre;
     };

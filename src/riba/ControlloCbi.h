@@ -19,6 +19,10 @@ struct Esito {
 Esito Controlla(QIODevice& file, int massimo = 1000);
 // Every finding of a file in memory.
 QStringList Controlla(const QByteArray& dati);
+// False when the start of a file is plainly no CBI RiBa/RID file (its first line neither an IB/IR
+// header nor a record of about 120 printable characters): checked record by record, it would only
+// give a finding per line. An empty start counts as CBI (the check reports the empty file).
+bool SembraCbi(const QByteArray& inizio);
 
 // Check characters, public for the tests.
 bool IbanValido(const QString& iban); // ISO 13616 check digits (mod 97), plus the Italian CIN

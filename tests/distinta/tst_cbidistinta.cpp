@@ -259,6 +259,50 @@ private slots:
         QVERIFY(!QFile::exists(pdf));
     }
 
+    // Numbers wider than the form's fields are refused, not wrapped into another year or no copies;
+    // a mistyped initialisation file stops the list too. Nothing is printed.
+    void fuoriMisura_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("messaggio");
+        const QString anno = QStringLiteral("--year");
+        const QString copie = QStringLiteral("--copies");
+        QTest::newRow("anno 67561") << QStringList { anno, QStringLiteral("67561") }
+                                    << QStringLiteral("anno della distinta non valido dopo --year: 67561");
+        QTest::newRow("anno 32768") << QStringList { anno, QStringLiteral("32768") }
+                                    << QStringLiteral("(al massimo 4 cifre)");
+        QTest::newRow("anno negativo") << QStringList { anno, QStringLiteral("-2025") }
+                                       << QStringLiteral("anno della distinta non valido dopo --year: -2025");
+        QTest::newRow("copie 65536") << QStringList { anno, QStringLiteral("2025"), copie, QStringLiteral("65536") }
+                                     << QStringLiteral("nr. di copie non valido dopo --copies: 65536");
+        QTest::newRow("copie 1000") << QStringList { anno, QStringLiteral("2025"), copie, QStringLiteral("1000") }
+                                    << QStringLiteral("(al massimo 3 cifre)");
+        QTest::newRow("copie 0") << QStringList { anno, QStringLiteral("2025"), copie, QStringLiteral("0") }
+                                 << QStringLiteral("Obbligatorio indicare il nr. di copie da stampare.");
+        QTest::newRow("ini mancante") << QStringList { QStringLiteral("--ini"), QStringLiteral("%T/nope.ini"), anno,
+            QStringLiteral("2025") } << QStringLiteral("File ini non trovato: %T/nope.ini");
+    }
+    void fuoriMisura()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, messaggio);
+        TempDir t;
+        const QString pdf = t.path(QStringLiteral("distinta.pdf"));
+        for (QString& a : args)
+            a.replace(QStringLiteral("%T"), t.path());
+        messaggio.replace(QStringLiteral("%T"), t.path());
+        // Global options go before the command.
+        QStringList globali { QStringLiteral("--db"), m_dir.path(QStringLiteral("demo.db")) };
+        if (args.first() == QLatin1String("--ini"))
+            globali << args.takeAt(0) << args.takeAt(0);
+        const Esito e = esegui(QStringLiteral(TELVAR_CBI),
+            globali + QStringList { QStringLiteral("distinta") } + args + QStringList { QStringLiteral("--pdf"), pdf });
+        QCOMPARE(e.codice, 2);
+        QVERIFY2(e.err.contains(messaggio), qPrintable(e.err));
+        QVERIFY(e.out.isEmpty());
+        QVERIFY(QDir(t.path()).isEmpty());
+    }
+
 private:
     TempDir m_dir;
 };

@@ -14,10 +14,15 @@ struct Esito {
     QString out, err;
 };
 
-Esito cbi(const QStringList& args, const QString& cartella = {})
+Esito cbi(const QStringList& args, const QString& cartella = {}, const QString& home = {})
 {
     QProcess p;
     p.setWorkingDirectory(cartella);
+    if (!home.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        p.setProcessEnvironment(env);
+    }
     p.start(QStringLiteral(TELVAR_CBI), args);
     p.waitForFinished(120000);
     return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
@@ -157,6 +162,11 @@ private slots:
             << QStringList({ "--db", "/nonesiste/azienda.db", "export", "--batch", "1" }) << 2 << "Errore(3024)";
         QTest::newRow("check illeggibile")
             << QStringList({ "check", "/nonesiste/RIBA.SEQ" }) << 2 << "impossibile leggere";
+        // A file of another kind is said to be so, once, not checked record by record.
+        QTest::newRow("check database") << QStringList({ "check", dir.path("demo.db") }) << 2
+                                        << "demo.db: il file non è un file CBI RiBa/RID né un messaggio SDD XML";
+        QTest::newRow("check testo") << QStringList({ "check", dir.path("valori.ini") }) << 2
+                                     << "il file non è un file CBI RiBa/RID";
     }
     void stati()
     {
@@ -167,6 +177,80 @@ private slots:
         QCOMPARE(e.stato, stato);
         QVERIFY2(e.err.contains(messaggio), qPrintable(e.err));
         QVERIFY(e.out.isEmpty());
+    }
+
+    // A mistyped values file, terminal's file or common file stops the run before anything is
+    // written: no bank file (not in the home folder either), no initialisation file created or
+    // changed. "%T" is the run's folder.
+    void fileMancanti_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("ini") << QStringList({ "--values", "%T/valori.ini", "--ini", "%T/nope.ini" })
+                             << "Errore(53): File ini non trovato: %T/nope.ini\nSistemare e rieseguire";
+        QTest::newRow("ini cartella") << QStringList({ "--values", "%T/valori.ini", "--ini", "%T" })
+                                      << "File ini non trovato: %T\n";
+        QTest::newRow("comune") << QStringList({ "--values", "%T/valori.ini", "--ini", "%T/telvar.ini" })
+                                << "Errore(53): File di inizializzazione non trovato: %T/comune.ini\n"
+                                   "o con informazioni non corrette.\nCorreggere e rieseguire il programma.";
+        QTest::newRow("valori") << QStringList({ "--values", "%T/nope-valori.ini", "--ini", "%T/solo.ini" })
+                                << "Errore(53): File dei valori non trovato: %T/nope-valori.ini";
+    }
+    void fileMancanti()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, messaggio);
+        TempDir t;
+        for (QString& a : args)
+            a.replace("%T", t.path());
+        messaggio.replace("%T", t.path());
+        QVERIFY(QDir().mkpath(t.path("home")) && QDir().mkpath(t.path("qui")) && QDir().mkpath(t.path("uscita")));
+        t.scrivi("valori.ini", "[Valori]\nidazienda=01\n");
+        const QByteArray terminale
+            = QStringLiteral("[Parametri Generali]\nOrdIniDBase=comune.ini\n[Base]\nDirRiBa=%1\n")
+                  .arg(t.path("uscita"))
+                  .toUtf8();
+        t.scrivi("telvar.ini", terminale);
+        t.scrivi("solo.ini", "[Base]\nDirRiBa=\n");
+        const Esito e = cbi(QStringList({ "--db", dir.path("demo.db"), "--work-date", "30/04/2025" }) + args
+                + QStringList({ "export", "--batch", "2" }),
+            t.path("qui"), t.path("home"));
+        QCOMPARE(e.stato, 2);
+        QVERIFY2(e.err.contains(messaggio), qPrintable(e.err));
+        QVERIFY(e.out.isEmpty());
+        QCOMPARE(QDir(t.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList({ "home", "qui", "solo.ini", "telvar.ini", "uscita", "valori.ini" }));
+        for (const char* vuota : { "home", "qui", "uscita" })
+            QVERIFY2(QDir(t.path(vuota)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), vuota);
+        QFile f(t.path("telvar.ini"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), terminale);
+        QFile solo(t.path("solo.ini"));
+        QVERIFY(solo.open(QIODevice::ReadOnly));
+        QCOMPARE(solo.readAll(), QByteArray("[Base]\nDirRiBa=\n"));
+    }
+
+    // A real bank file with a damaged header is still checked record by record, and record text
+    // with control characters is quoted readable.
+    void checkGuasti()
+    {
+        const QString out = dir.path("guasto.cbi");
+        const Esito e
+            = cbi(globali + QStringList({ "export", "--batch", "1", "--created", "02/05/2025", "--out", out }));
+        QCOMPARE(e.stato, 0);
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QList<QByteArray> righe = f.readAll().split('\n');
+        f.close();
+        QVERIFY(righe.size() > 3 && righe[0].startsWith(" IB"));
+        righe[0].replace(1, 2, "XX");
+        righe[1].replace(69, 5, QByteArray("05\x01\x1b") + '8');
+        dir.scrivi("guasto.cbi", righe.join('\n'));
+        const Esito c = cbi({ "check", out });
+        QCOMPARE(c.stato, 1);
+        QCOMPARE(c.out,
+            out + ": riga 1: il primo record non è una testata IB o IR (trovato \"XX\")\n" + out
+                + ": riga 2: ABI banca del debitore non numerico \"05\\x01\\x1B8\"\n");
     }
 };
 

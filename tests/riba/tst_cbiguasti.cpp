@@ -219,7 +219,8 @@ private slots:
         QCOMPARE(QDir(cartella).entryList(QDir::Files | QDir::Hidden), QStringList { "RIBA.SEQ" });
     }
 
-    // Millions of empty lines, under an address-space limit far below what keeping them would take.
+    // A header, then millions of empty lines, under an address-space limit far below what keeping
+    // them would take.
     void checkMemoriaLimitata()
     {
         if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
@@ -228,6 +229,8 @@ private slots:
         {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
+            // Without the header the file would be refused at once as no CBI file.
+            f.write(QByteArray(" IB").leftJustified(120, ' ') + "\r\n");
             const QByteArray blocco(1 << 20, '\n');
             for (int i = 0; i < 4; ++i)
                 f.write(blocco);

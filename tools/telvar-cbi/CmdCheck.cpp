@@ -44,6 +44,11 @@ int controlla(const OpzioniGlobali&, const QStringList& args)
             out << file << ": " << t << "\n";
         return trovati.isEmpty() ? 0 : 1;
     }
+    if (!ControlloCbi::SembraCbi(f.peek(4096))) {
+        err << "telvar-cbi check: " << file
+            << QStringLiteral(": il file non è un file CBI RiBa/RID né un messaggio SDD XML\n");
+        return 2;
+    }
     const ControlloCbi::Esito esito = ControlloCbi::Controlla(f);
     QTextStream out(stdout);
     for (const QString& t : esito.segnalazioni)

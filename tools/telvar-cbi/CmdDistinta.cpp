@@ -15,6 +15,7 @@
 #include "StDistinta.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 
 namespace {
@@ -91,14 +92,22 @@ int distinta(const OpzioniGlobali& opz, const QStringList& argomenti)
         return 2;
     if (Gen::ControllaIntervallo(dDa, dA, TipoValore::Data) == 1)
         return rifiuta(QStringLiteral("Si prega di inserire le date distinta in ordine crescente"));
+    // Digits only and as many as the form's fields take: the worker holds both in 16 bits.
+    auto cifre = [](const QString& testo, int massimo) {
+        return QRegularExpression(QStringLiteral("^[0-9]{1,%1}$").arg(massimo)).match(testo.trimmed()).hasMatch();
+    };
     if (Gen::ConvertiIntero(anno) == 0)
         return rifiuta(QStringLiteral("Si prega di inserire l'anno della distinta (--year)"));
+    if (!cifre(anno, 4))
+        return rifiuta(QStringLiteral("anno della distinta non valido dopo --year: %1 (al massimo 4 cifre)").arg(anno));
     if (Gen::ControllaIntervallo(sDa, sA, TipoValore::Data) == 1)
         return rifiuta(QStringLiteral("Si prega di inserire le date scadenza in ordine crescente"));
     if (Gen::ControllaIntervallo(bancaDa, bancaA, TipoValore::Testo) == 1)
         return rifiuta(QStringLiteral("Si prega di inserire le banche in ordine crescente"));
     if (Gen::ConvertiIntero(copie) <= 0)
         return rifiuta(QStringLiteral("Obbligatorio indicare il nr. di copie da stampare."));
+    if (!cifre(copie, 3))
+        return rifiuta(QStringLiteral("nr. di copie non valido dopo --copies: %1 (al massimo 3 cifre)").arg(copie));
     OpzSta opzSta;
     if (const QString errore = ScegliDestinazione(png, email, uscita, pdf, opzSta); !errore.isEmpty())
         return rifiuta(errore);

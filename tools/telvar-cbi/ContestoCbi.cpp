@@ -5,8 +5,39 @@
 #include "ProfiloIni.h"
 #include "StRiBa.h"
 
+#include <QFileInfo>
+
+namespace {
+
+// The files named on the command line, and the common file the terminal's file names, must exist
+// before anything runs: read as empty they would send the bank file to the home folder and be
+// created by the first key written back.
+const OpzioniGlobali& FileEsistenti(const OpzioniGlobali& o)
+{
+    const QString fonte = QStringLiteral("telvar-cbi");
+    if (!o.values.isEmpty() && !QFileInfo(o.values).isFile())
+        throw ErroreTelvar(53, QStringLiteral("File dei valori non trovato: %1").arg(o.values), fonte);
+    if (o.ini.isEmpty())
+        return o;
+    if (!QFileInfo(o.ini).isFile())
+        throw ErroreTelvar(53, QStringLiteral("File ini non trovato: %1\nSistemare e rieseguire").arg(o.ini), fonte);
+    const FileIni ini { o.ini,
+        ProfiloIni(o.ini)
+            .Valore(QStringLiteral("Parametri Generali"), QStringLiteral("OrdIniDBase"))
+            .value_or(QString()) };
+    if (!ini.PercorsoComune().isEmpty() && !QFileInfo(ini.PercorsoComune()).isFile())
+        throw ErroreTelvar(53,
+            QStringLiteral("File di inizializzazione non trovato: %1\no con informazioni non corrette.\n"
+                           "Correggere e rieseguire il programma.")
+                .arg(ini.PercorsoComune()),
+            fonte);
+    return o;
+}
+
+} // namespace
+
 ContestoCbi::ContestoCbi(const OpzioniGlobali& o)
-    : opz(o)
+    : opz(FileEsistenti(o))
     , menu(o.values, o.workDate, o.ini)
     , msg(InoltroMsgBox(menu))
 {

@@ -14,7 +14,8 @@ struct AmbienteRiBa;
 // the initialisation files, the company database, the company values the workers need.
 class ContestoCbi {
 public:
-    // Throws ErroreTelvar with a message naming what is wrong (values file, database).
+    // Throws ErroreTelvar with a message naming what is wrong (a values file, terminal's file or
+    // common file that does not exist, the database), before anything is read or written.
     explicit ContestoCbi(const OpzioniGlobali& opz);
 
     QString Ini(const QString& sezione, const QString& chiave, const QString& predefinito = {}) const;
