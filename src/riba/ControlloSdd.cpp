@@ -170,6 +170,8 @@ ControlloCbi::Esito Controlla(QIODevice& file, int massimo)
                 const QString t = r.readElementText();
                 dispositivo.Token();
                 percorso.removeLast();
+                if (dispositivo.Troppo())
+                    break;
                 const qint64 c = Sdd::Centesimi(t);
                 if (ccy != QLatin1String("EUR"))
                     nota(QStringLiteral("importo in divisa \"%1\": gli incassi SDD sono in EUR").arg(Mostra(ccy)));
@@ -192,6 +194,8 @@ ControlloCbi::Esito Controlla(QIODevice& file, int massimo)
             const QString t = r.readElementText().trimmed();
             dispositivo.Token();
             percorso.removeLast();
+            if (dispositivo.Troppo())
+                break;
             if (nome == QLatin1String("CreDtTm")) {
                 creato = QDateTime::fromString(t.left(19), Qt::ISODate).date();
                 if (!creato.isValid())

@@ -262,7 +262,8 @@ private slots:
                                      << 1999LL;
         QTest::newRow("testo di 3 MB") << "<CBISDDReqLogMsg><IBAN>" + QByteArray(3 << 20, 'x')
                 + "</IBAN></CBISDDReqLogMsg>"
-                                       << 2 << "testo o marcatore di oltre 1 MB: il controllo si ferma qui" << 0LL;
+                                       << 1 << "riga 1: testo o marcatore di oltre 1 MB: il controllo si ferma qui"
+                                       << 0LL;
         QTest::newRow("1000 livelli") << "<CBISDDReqLogMsg>" + QByteArray("<a>").repeated(1000)
                 + QByteArray("</a>").repeated(1000) + "</CBISDDReqLogMsg>"
                                       << 1 << "riga 1: elementi annidati oltre 100 livelli" << 0LL;
