@@ -18,6 +18,7 @@ constexpr int MassimoSegnalazioni = 1000;
 struct Esito {
     QStringList segnalazioni;
     qint64 altre = 0;
+    QStringList avvisi; // what the check could not cover; not findings
 };
 Esito Controlla(QIODevice& file, int massimo = MassimoSegnalazioni);
 // Every finding of a file in memory.

@@ -127,6 +127,8 @@ ControlloCbi::Esito Controlla(QIODevice& file, int massimo)
     Limitato dispositivo(file);
     QXmlStreamReader r(&dispositivo);
     auto nota = [&](const QString& testo) { aggiungi(QStringLiteral("riga %1: %2").arg(r.lineNumber()).arg(testo)); };
+    auto avviso
+        = [&](const QString& testo) { esito.avvisi << QStringLiteral("riga %1: %2").arg(r.lineNumber()).arg(testo); };
 
     QStringList percorso;
     QDate creato;
@@ -247,16 +249,17 @@ ControlloCbi::Esito Controlla(QIODevice& file, int massimo)
                 if (endToEnd.Ripetuto(t))
                     nota(QStringLiteral("identificativo end-to-end ripetuto \"%1\"").arg(Mostra(t)));
                 if (endToEnd.AppenaPieno())
-                    nota(QStringLiteral("oltre %1 identificativi end-to-end: i successivi sono confrontati solo con i "
-                                        "primi %1")
-                             .arg(LimiteIdentificativi));
+                    avviso(
+                        QStringLiteral("oltre %1 identificativi end-to-end: i successivi sono confrontati solo con i "
+                                       "primi %1")
+                            .arg(LimiteIdentificativi));
             } else if (nome == QLatin1String("PmtInfId")) {
                 if (idBlocchi.Ripetuto(t))
                     nota(QStringLiteral("identificativo del blocco di pagamento ripetuto \"%1\"").arg(Mostra(t)));
                 if (idBlocchi.AppenaPieno())
-                    nota(QStringLiteral("oltre %1 identificativi di blocco: i successivi sono confrontati solo con i "
-                                        "primi %1")
-                             .arg(LimiteIdentificativi));
+                    avviso(QStringLiteral("oltre %1 identificativi di blocco: i successivi sono confrontati solo con i "
+                                          "primi %1")
+                               .arg(LimiteIdentificativi));
             } else if (nome == QLatin1String("Id")) {
                 if (!Sdd::IdCreditoreValido(t))
                     nota(QStringLiteral("identificativo creditore SEPA non valido \"%1\"").arg(Mostra(t)));

@@ -42,6 +42,8 @@ int controlla(const OpzioniGlobali&, const QStringList& args)
             f, std::max(0, ControlloCbi::MassimoSegnalazioni - int(esito.segnalazioni.size())));
         esito.segnalazioni << resto.segnalazioni;
         esito.altre += resto.altre;
+        for (const QString& a : resto.avvisi)
+            err << "telvar-cbi check: " << file << ": " << a << "\n";
     } else {
         esito = ControlloCbi::Controlla(f);
     }
