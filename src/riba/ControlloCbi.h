@@ -10,13 +10,17 @@
 // fiscal code).
 namespace ControlloCbi {
 
+// Findings kept of a file read as a stream; the SDD check reports the same way.
+constexpr int MassimoSegnalazioni = 1000;
+
 // Findings of a file read as a stream, two passes, in memory bounded whatever its size: at most
 // massimo findings are kept, the others only counted.
 struct Esito {
     QStringList segnalazioni;
     qint64 altre = 0;
+    QStringList avvisi; // what the check could not cover; not findings
 };
-Esito Controlla(QIODevice& file, int massimo = 1000);
+Esito Controlla(QIODevice& file, int massimo = MassimoSegnalazioni);
 // Every finding of a file in memory.
 QStringList Controlla(const QByteArray& dati);
 // False when the start of a file is plainly no CBI RiBa/RID file (its first line neither an IB/IR

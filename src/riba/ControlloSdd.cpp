@@ -3,15 +3,19 @@
 #include "ControlloCbi.h"
 #include "ScritturaSdd.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
+
+#include <limits>
 
 namespace ControlloSdd {
 
@@ -33,14 +37,98 @@ namespace {
         QString sequenza;
     };
 
+    // QXmlStreamReader keeps a whole token (a text, a tag) in memory, and an open element per level.
+    constexpr qint64 LimiteToken = 1 << 20;
+    constexpr int LimiteLivelli = 100;
+    // Ids compared for repeats, kept as 64-bit hashes: a few hundred thousand transactions fit well.
+    constexpr qsizetype LimiteIdentificativi = 1000000;
+    // Values quoted in a finding: those of a valid document are at most 35 characters.
+    constexpr qsizetype LimiteValore = 70;
+
+    // Hands the reader the file a block at a time, and ends it when the reader has taken more than
+    // LimiteToken bytes since its last token.
+    class Limitato : public QIODevice {
+    public:
+        explicit Limitato(QIODevice& f)
+            : m_f(f)
+        {
+            open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        }
+        void Token() { m_alToken = m_letti; }
+        bool Troppo() const { return m_troppo; }
+        bool isSequential() const override { return true; }
+
+    protected:
+        qint64 readData(char* dati, qint64 massimo) override
+        {
+            if (m_letti - m_alToken > LimiteToken) {
+                m_troppo = true;
+                return 0;
+            }
+            const qint64 n = m_f.read(dati, massimo);
+            if (n > 0)
+                m_letti += n;
+            return n;
+        }
+        qint64 writeData(const char*, qint64) override { return -1; }
+
+    private:
+        QIODevice& m_f;
+        qint64 m_letti = 0;
+        qint64 m_alToken = 0;
+        bool m_troppo = false;
+    };
+
+    QString Mostra(const QString& valore)
+    {
+        return valore.size() <= LimiteValore ? valore : valore.left(LimiteValore) + QStringLiteral("…");
+    }
+
+    // Ids already seen, up to LimiteIdentificativi; those after are compared with them only.
+    class Identificativi {
+    public:
+        // True when the id was seen before.
+        bool Ripetuto(const QString& id)
+        {
+            const quint64 h = qHash(id, size_t(0x7e1a5dd));
+            if (m_visti.contains(h))
+                return true;
+            if (m_visti.size() < LimiteIdentificativi)
+                m_visti.insert(h);
+            else
+                m_pieno = true;
+            return false;
+        }
+        // True the first time an id is not kept.
+        bool AppenaPieno()
+        {
+            if (!m_pieno || m_detto)
+                return false;
+            m_detto = true;
+            return true;
+        }
+
+    private:
+        QSet<quint64> m_visti;
+        bool m_pieno = false, m_detto = false;
+    };
+
 } // namespace
 
-QStringList Controlla(const QByteArray& dati)
+ControlloCbi::Esito Controlla(QIODevice& file, int massimo)
 {
-    QStringList out;
-    QXmlStreamReader r(dati);
-    auto nota
-        = [&out, &r](const QString& testo) { out << QStringLiteral("riga %1: %2").arg(r.lineNumber()).arg(testo); };
+    ControlloCbi::Esito esito;
+    auto aggiungi = [&](const QString& testo) {
+        if (esito.segnalazioni.size() < massimo)
+            esito.segnalazioni << testo;
+        else
+            ++esito.altre;
+    };
+    Limitato dispositivo(file);
+    QXmlStreamReader r(&dispositivo);
+    auto nota = [&](const QString& testo) { aggiungi(QStringLiteral("riga %1: %2").arg(r.lineNumber()).arg(testo)); };
+    auto avviso
+        = [&](const QString& testo) { esito.avvisi << QStringLiteral("riga %1: %2").arg(r.lineNumber()).arg(testo); };
 
     QStringList percorso;
     QDate creato;
@@ -51,18 +139,25 @@ QStringList Controlla(const QByteArray& dati)
     Blocco blocco;
     QDate firma;
     QString e2e;
-    QSet<QString> endToEnd;
-    QSet<QString> idBlocchi;
+    Identificativi endToEnd;
+    Identificativi idBlocchi;
     while (!r.atEnd()) {
         r.readNext();
+        dispositivo.Token();
         if (r.isStartElement()) {
             const QString nome = r.name().toString();
             if (!radice) {
                 radice = true;
                 if (nome != QLatin1String("CBIBdySDDReq") && nome != QLatin1String("CBISDDReqLogMsg")) {
-                    nota(QStringLiteral("elemento radice \"%1\" invece di CBIBdySDDReq o CBISDDReqLogMsg").arg(nome));
-                    return out;
+                    nota(QStringLiteral("elemento radice \"%1\" invece di CBIBdySDDReq o CBISDDReqLogMsg")
+                             .arg(Mostra(nome)));
+                    return esito;
                 }
+            }
+            if (percorso.size() >= LimiteLivelli) {
+                nota(
+                    QStringLiteral("elementi annidati oltre %1 livelli: il controllo si ferma qui").arg(LimiteLivelli));
+                return esito;
             }
             const QString padre = percorso.isEmpty() ? QString() : percorso.last();
             percorso << nome;
@@ -75,12 +170,15 @@ QStringList Controlla(const QByteArray& dati)
             else if (nome == QLatin1String("InstdAmt")) {
                 const QString ccy = r.attributes().value(QStringLiteral("Ccy")).toString();
                 const QString t = r.readElementText();
+                dispositivo.Token();
                 percorso.removeLast();
+                if (dispositivo.Troppo())
+                    break;
                 const qint64 c = Sdd::Centesimi(t);
                 if (ccy != QLatin1String("EUR"))
-                    nota(QStringLiteral("importo in divisa \"%1\": gli incassi SDD sono in EUR").arg(ccy));
+                    nota(QStringLiteral("importo in divisa \"%1\": gli incassi SDD sono in EUR").arg(Mostra(ccy)));
                 if (c <= 0)
-                    nota(QStringLiteral("importo non valido \"%1\"").arg(t));
+                    nota(QStringLiteral("importo non valido \"%1\"").arg(Mostra(t)));
                 else
                     totale += c;
                 ++transazioni;
@@ -96,26 +194,31 @@ QStringList Controlla(const QByteArray& dati)
             if (!foglia)
                 continue;
             const QString t = r.readElementText().trimmed();
+            dispositivo.Token();
             percorso.removeLast();
+            if (dispositivo.Troppo())
+                break;
             if (nome == QLatin1String("CreDtTm")) {
                 creato = QDateTime::fromString(t.left(19), Qt::ISODate).date();
                 if (!creato.isValid())
-                    nota(QStringLiteral("data di creazione non valida \"%1\"").arg(t));
+                    nota(QStringLiteral("data di creazione non valida \"%1\"").arg(Mostra(t)));
             } else if (nome == QLatin1String("NbOfTxs")) {
                 bool ok = false;
                 nbTxsDichiarate = t.toLongLong(&ok);
                 if (!ok)
-                    nota(QStringLiteral("numero di transazioni non valido \"%1\"").arg(t)), nbTxsDichiarate = -2;
+                    nota(QStringLiteral("numero di transazioni non valido \"%1\"").arg(Mostra(t))),
+                        nbTxsDichiarate = -2;
             } else if (nome == QLatin1String("CtrlSum")) {
                 ctrlSumDichiarato = Sdd::Centesimi(t);
                 if (ctrlSumDichiarato < 0)
-                    nota(QStringLiteral("totale di controllo non valido \"%1\"").arg(t)), ctrlSumDichiarato = -2;
+                    nota(QStringLiteral("totale di controllo non valido \"%1\"").arg(Mostra(t))),
+                        ctrlSumDichiarato = -2;
             } else if (nome == QLatin1String("NbOfLogMsg")) {
                 messaggiDichiarati = t.toLongLong();
             } else if (nome == QLatin1String("ReqdColltnDt")) {
                 blocco.incasso = QDate::fromString(t, Qt::ISODate);
                 if (!blocco.incasso.isValid())
-                    nota(QStringLiteral("data di incasso non valida \"%1\"").arg(t));
+                    nota(QStringLiteral("data di incasso non valida \"%1\"").arg(Mostra(t)));
                 else if (creato.isValid() && blocco.incasso < creato)
                     nota(QStringLiteral("data di incasso %1 anteriore alla data di creazione %2")
                              .arg(blocco.incasso.toString(QStringLiteral("dd/MM/yyyy")),
@@ -124,71 +227,103 @@ QStringList Controlla(const QByteArray& dati)
                 blocco.sequenza = t;
                 if (t != QLatin1String("FRST") && t != QLatin1String("RCUR") && t != QLatin1String("OOFF")
                     && t != QLatin1String("FNAL"))
-                    nota(QStringLiteral("tipo sequenza non valido \"%1\"").arg(t));
+                    nota(QStringLiteral("tipo sequenza non valido \"%1\"").arg(Mostra(t)));
             } else if (nome == QLatin1String("IBAN")) {
                 const QString chi = padre == QLatin1String("Id") && percorso.contains(QLatin1String("CdtrAcct"))
                     ? QStringLiteral("del creditore")
                     : QStringLiteral("del debitore");
                 if (!ControlloCbi::IbanValido(t))
-                    nota(QStringLiteral("IBAN %1 non valido \"%2\"").arg(chi, t));
+                    nota(QStringLiteral("IBAN %1 non valido \"%2\"").arg(chi, Mostra(t)));
             } else if (nome == QLatin1String("BICFI")) {
                 if (!Sdd::BicValido(t))
-                    nota(QStringLiteral("BIC non valido \"%1\"").arg(t));
+                    nota(QStringLiteral("BIC non valido \"%1\"").arg(Mostra(t)));
             } else if (nome == QLatin1String("DtOfSgntr")) {
                 firma = QDate::fromString(t, Qt::ISODate);
                 if (!firma.isValid())
-                    nota(QStringLiteral("data di firma del mandato non valida \"%1\"").arg(t));
+                    nota(QStringLiteral("data di firma del mandato non valida \"%1\"").arg(Mostra(t)));
                 else if (blocco.incasso.isValid() && firma > blocco.incasso)
                     nota(QStringLiteral("mandato firmato il %1, dopo la data di incasso %2")
                              .arg(firma.toString(QStringLiteral("dd/MM/yyyy")),
                                  blocco.incasso.toString(QStringLiteral("dd/MM/yyyy"))));
             } else if (nome == QLatin1String("EndToEndId")) {
-                if (endToEnd.contains(t))
-                    nota(QStringLiteral("identificativo end-to-end ripetuto \"%1\"").arg(t));
-                endToEnd.insert(t);
+                if (endToEnd.Ripetuto(t))
+                    nota(QStringLiteral("identificativo end-to-end ripetuto \"%1\"").arg(Mostra(t)));
+                if (endToEnd.AppenaPieno())
+                    avviso(
+                        QStringLiteral("oltre %1 identificativi end-to-end: i successivi sono confrontati solo con i "
+                                       "primi %1")
+                            .arg(LimiteIdentificativi));
             } else if (nome == QLatin1String("PmtInfId")) {
-                if (idBlocchi.contains(t))
-                    nota(QStringLiteral("identificativo del blocco di pagamento ripetuto \"%1\"").arg(t));
-                idBlocchi.insert(t);
+                if (idBlocchi.Ripetuto(t))
+                    nota(QStringLiteral("identificativo del blocco di pagamento ripetuto \"%1\"").arg(Mostra(t)));
+                if (idBlocchi.AppenaPieno())
+                    avviso(QStringLiteral("oltre %1 identificativi di blocco: i successivi sono confrontati solo con i "
+                                          "primi %1")
+                               .arg(LimiteIdentificativi));
             } else if (nome == QLatin1String("Id")) {
                 if (!Sdd::IdCreditoreValido(t))
-                    nota(QStringLiteral("identificativo creditore SEPA non valido \"%1\"").arg(t));
+                    nota(QStringLiteral("identificativo creditore SEPA non valido \"%1\"").arg(Mostra(t)));
             }
         } else if (r.isEndElement()) {
             if (!percorso.isEmpty())
                 percorso.removeLast();
         }
     }
+    if (dispositivo.Troppo()) {
+        nota(QStringLiteral("testo o marcatore di oltre %1 MB: il controllo si ferma qui").arg(LimiteToken >> 20));
+        return esito;
+    }
     if (r.hasError()) {
         nota(QStringLiteral("XML non leggibile: %1").arg(r.errorString()));
-        return out;
+        return esito;
     }
     if (!radice) {
-        out << QStringLiteral("documento XML vuoto");
-        return out;
+        aggiungi(QStringLiteral("documento XML vuoto"));
+        return esito;
     }
     if (nbTxsDichiarate >= 0 && nbTxsDichiarate != transazioni)
-        out << QStringLiteral("numero di transazioni dichiarato %1, trovate %2").arg(nbTxsDichiarate).arg(transazioni);
+        aggiungi(
+            QStringLiteral("numero di transazioni dichiarato %1, trovate %2").arg(nbTxsDichiarate).arg(transazioni));
     if (nbTxsDichiarate == -1)
-        out << QStringLiteral("numero di transazioni (NbOfTxs) mancante");
+        aggiungi(QStringLiteral("numero di transazioni (NbOfTxs) mancante"));
     if (ctrlSumDichiarato >= 0 && ctrlSumDichiarato != totale)
-        out << QStringLiteral("totale di controllo dichiarato %1, somma degli importi %2")
-                   .arg(Sdd::Importo(ctrlSumDichiarato), Sdd::Importo(totale));
+        aggiungi(QStringLiteral("totale di controllo dichiarato %1, somma degli importi %2")
+                     .arg(Sdd::Importo(ctrlSumDichiarato), Sdd::Importo(totale)));
     if (messaggiDichiarati >= 0 && messaggiDichiarati != messaggiLogici)
-        out << QStringLiteral("messaggi logici dichiarati %1, trovati %2").arg(messaggiDichiarati).arg(messaggiLogici);
+        aggiungi(
+            QStringLiteral("messaggi logici dichiarati %1, trovati %2").arg(messaggiDichiarati).arg(messaggiLogici));
     if (transazioni == 0)
-        out << QStringLiteral("nessuna transazione nel messaggio");
-    return out;
+        aggiungi(QStringLiteral("nessuna transazione nel messaggio"));
+    return esito;
 }
 
-QStringList ValidaSchema(const QString& file, const QString& cartellaSchemi)
+QStringList Controlla(const QByteArray& dati)
 {
+    QBuffer b;
+    b.setData(dati);
+    b.open(QIODevice::ReadOnly);
+    return Controlla(b, std::numeric_limits<int>::max()).segnalazioni;
+}
+
+ControlloCbi::Esito ValidaSchema(const QString& file, const QString& cartellaSchemi, int massimo)
+{
+    ControlloCbi::Esito esito;
+    auto aggiungi = [&](const QString& testo) {
+        if (esito.segnalazioni.size() < massimo)
+            esito.segnalazioni << testo;
+        else
+            ++esito.altre;
+    };
     const QString xsd = QDir(cartellaSchemi).filePath(QStringLiteral("CBIBdySDDReq.00.01.01.xsd"));
-    if (!QFileInfo::exists(xsd))
-        return { QStringLiteral("schema non trovato: %1").arg(xsd) };
+    if (!QFileInfo::exists(xsd)) {
+        aggiungi(QStringLiteral("schema non trovato: %1").arg(xsd));
+        return esito;
+    }
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    if (xmllint.isEmpty())
-        return { QStringLiteral("xmllint non trovato (pacchetto libxml2-utils): schema non verificato") };
+    if (xmllint.isEmpty()) {
+        aggiungi(QStringLiteral("xmllint non trovato (pacchetto libxml2-utils): schema non verificato"));
+        return esito;
+    }
     // A bare logical message is checked against its own schema.
     QFile f(file);
     QString schema = xsd;
@@ -200,19 +335,64 @@ QStringList ValidaSchema(const QString& file, const QString& cartellaSchemi)
             schema = QDir(cartellaSchemi).filePath(QStringLiteral("CBISDDReqLogMsg.00.01.01.xsd"));
     }
     QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setReadChannel(QProcess::StandardError);
     p.start(
         xmllint, { QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"), schema, file });
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit)
-        return { QStringLiteral("xmllint non terminato: schema non verificato") };
-    if (p.exitCode() == 0)
-        return {};
+    // Its messages are read as they come, each line cut to a sane length (they quote the values).
     QStringList righe;
-    for (const QString& l : QString::fromUtf8(p.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        if (!l.endsWith(QLatin1String(" validates")) && !l.endsWith(QLatin1String(" fails to validate")))
-            righe << QStringLiteral("schema: ") + l;
+    qint64 altre = 0;
+    QByteArray riga;
+    bool tagliata = false;
+    auto chiudi = [&] {
+        const QString l = QString::fromUtf8(riga);
+        if (!l.isEmpty() && !l.endsWith(QLatin1String(" validates"))
+            && !l.endsWith(QLatin1String(" fails to validate"))) {
+            if (righe.size() < massimo)
+                righe << QStringLiteral("schema: ") + l + (tagliata ? QStringLiteral("…") : QString());
+            else
+                ++altre;
+        }
+        riga.clear();
+        tagliata = false;
+    };
+    QElapsedTimer tempo;
+    tempo.start();
+    bool finito = p.waitForStarted();
+    while (finito) {
+        if (p.bytesAvailable() == 0 && !p.waitForReadyRead(1000)) {
+            if (p.state() == QProcess::NotRunning)
+                break;
+            if (tempo.hasExpired(600000)) {
+                finito = false;
+                break;
+            }
+            continue;
+        }
+        for (const char c : p.read(1 << 16)) {
+            if (c == '\n')
+                chiudi();
+            else if (riga.size() < 1000)
+                riga += c;
+            else
+                tagliata = true;
+        }
+    }
+    if (!finito || p.exitStatus() != QProcess::NormalExit) {
+        p.kill();
+        p.waitForFinished();
+        aggiungi(QStringLiteral("xmllint non terminato: schema non verificato"));
+        return esito;
+    }
+    chiudi();
+    if (p.exitCode() == 0)
+        return esito;
     if (righe.isEmpty())
-        righe << QStringLiteral("schema: il file non è valido (xmllint %1)").arg(p.exitCode());
-    return righe;
+        aggiungi(QStringLiteral("schema: il file non è valido (xmllint %1)").arg(p.exitCode()));
+    for (const QString& l : std::as_const(righe))
+        aggiungi(l);
+    esito.altre += altre;
+    return esito;
 }
 
 } // namespace ControlloSdd

@@ -137,6 +137,40 @@ private slots:
         QVERIFY(k.err.contains("schema XSD non verificato"));
     }
 
+    // Schema errors and the check's own findings of a much damaged SDD file share one cap.
+    void sddSchemaLimitato()
+    {
+        if (const QString manca = mancaSchemaSdd(); !manca.isEmpty())
+            QSKIP(qPrintable(manca));
+        const QString out = dir.path("sdd2-base.xml");
+        const Esito e = cbi(
+            globali + QStringList({ "export", "--batch", "2", "--sdd", "--created", "20/03/2025", "--out", out }));
+        QVERIFY2(e.stato == 0, qPrintable(e.err));
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QString xml = QString::fromUtf8(f.readAll());
+        // Every transaction a hundred times, its debtor IBAN invalid for the schema and the check.
+        xml.replace(QRegularExpression(QStringLiteral("(<(\\w+:)?DrctDbtTxInf>.*?</(\\w+:)?DrctDbtTxInf>)"),
+                        QRegularExpression::DotMatchesEverythingOption),
+            QStringLiteral("\\1").repeated(100));
+        xml.replace(QRegularExpression(QStringLiteral("(<(\\w+:)?DbtrAcct>\\s*<(\\w+:)?Id>\\s*<(\\w+:)?IBAN>)\\w+")),
+            QStringLiteral("\\1x"));
+        dir.scrivi("sdd2-guasto.xml", xml.toUtf8());
+        const Esito k = cbi({ "check", "--schema", cartellaSchemiSdd(), dir.path("sdd2-guasto.xml") });
+        QCOMPARE(k.stato, 1);
+        const QStringList righe = k.out.trimmed().split('\n');
+        QCOMPARE(righe.size(), 1001);
+        QVERIFY2(righe.first().contains(": schema: ") && righe.first().contains("IBAN"), qPrintable(righe.first()));
+        const QRegularExpressionMatch m
+            = QRegularExpression(QStringLiteral(": \\.\\.\\. e altre (\\d+) segnalazioni non mostrate$"))
+                  .match(righe.last());
+        QVERIFY2(m.hasMatch(), qPrintable(righe.last()));
+        // Each transaction's IBAN found by both (and its id repeated, by the check): all counted.
+        const qint64 transazioni = xml.count(QRegularExpression(QStringLiteral("<(\\w+:)?DrctDbtTxInf>")));
+        QVERIFY(transazioni >= 100);
+        QVERIFY2(1000 + m.captured(1).toLongLong() >= 3 * transazioni - transazioni / 100, qPrintable(righe.last()));
+    }
+
     void stati_data()
     {
         QTest::addColumn<QStringList>("args");

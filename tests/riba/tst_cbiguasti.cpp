@@ -245,6 +245,59 @@ private slots:
         QVERIFY2(m.hasMatch(), qPrintable(righe.last()));
         QVERIFY(m.captured(1).toLongLong() >= 2 * (4 << 20) - 1000);
     }
+
+    // Damaged SEPA Direct Debit messages: findings capped as for a CBI file, a huge text or a deep
+    // nesting ending the check with a short finding.
+    void checkSddGuasto_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<int>("righe");
+        QTest::addColumn<QString>("trovato");
+        QTest::addColumn<qint64>("altre");
+        QByteArray iban = "<CBISDDReqLogMsg>\n";
+        for (int i = 0; i < 5000; ++i)
+            iban += "<IBAN>x</IBAN>\n";
+        iban += "</CBISDDReqLogMsg>\n";
+        // 5000 IBANs, then the missing count and the missing transactions.
+        QTest::newRow("5000 IBAN") << iban << 1001 << "riga 1001: IBAN del debitore non valido \"x\"" << 4002LL;
+        QByteArray ripetuti = "<CBISDDReqLogMsg><NbOfTxs>3000</NbOfTxs>\n";
+        for (int i = 0; i < 3000; ++i)
+            ripetuti += "<PmtInf><DrctDbtTxInf><EndToEndId>E2E-1</EndToEndId>"
+                        "<InstdAmt Ccy=\"EUR\">1.00</InstdAmt></DrctDbtTxInf></PmtInf>\n";
+        ripetuti += "</CBISDDReqLogMsg>\n";
+        QTest::newRow("id ripetuti") << ripetuti << 1001 << "riga 1001: identificativo end-to-end ripetuto \"E2E-1\""
+                                     << 1999LL;
+        QTest::newRow("testo di 3 MB") << "<CBISDDReqLogMsg><IBAN>" + QByteArray(3 << 20, 'x')
+                + "</IBAN></CBISDDReqLogMsg>"
+                                       << 1 << "riga 1: testo o marcatore di oltre 1 MB: il controllo si ferma qui"
+                                       << 0LL;
+        QTest::newRow("1000 livelli") << "<CBISDDReqLogMsg>" + QByteArray("<a>").repeated(1000)
+                + QByteArray("</a>").repeated(1000) + "</CBISDDReqLogMsg>"
+                                      << 1 << "riga 1: elementi annidati oltre 100 livelli" << 0LL;
+    }
+    void checkSddGuasto()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(int, righe);
+        QFETCH(QString, trovato);
+        QFETCH(qint64, altre);
+        const QString file = dir.path("guasto.xml");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(xml);
+        f.close();
+        const Esito e = cbi({ "check", file });
+        QCOMPARE(e.stato, 1);
+        const QStringList linee = e.out.trimmed().split('\n');
+        QCOMPARE(linee.size(), righe);
+        QVERIFY2(e.out.contains(trovato), qPrintable(e.out.left(2000)));
+        for (const QString& l : linee)
+            QVERIFY2(l.size() < 300, qPrintable(l.left(300)));
+        if (altre > 0)
+            QCOMPARE(linee.last(), file + ": ... e altre " + QString::number(altre) + " segnalazioni non mostrate");
+        else
+            QVERIFY2(!e.out.contains("non mostrate"), qPrintable(linee.last()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstCbiGuasti)

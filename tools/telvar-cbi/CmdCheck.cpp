@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
 
 int controlla(const OpzioniGlobali&, const QStringList& args)
@@ -29,29 +31,29 @@ int controlla(const OpzioniGlobali&, const QStringList& args)
         err << "telvar-cbi check: impossibile leggere " << file << ": " << f.errorString() << "\n";
         return 2;
     }
-    // A CBI file is checked as a stream, its findings capped: any file in bounded memory. An XML
-    // message is read whole (its size is that of a batch).
+    // Either kind of file is read as a stream, its findings capped: any file in bounded memory.
+    ControlloCbi::Esito esito;
     if (ControlloSdd::SembraXml(f.peek(4096))) {
-        const QByteArray dati = f.readAll();
-        QStringList trovati;
         if (!schemi.isEmpty())
-            trovati << ControlloSdd::ValidaSchema(file, schemi);
+            esito = ControlloSdd::ValidaSchema(file, schemi);
         else
             err << "telvar-cbi check: schema XSD non verificato (--schema CARTELLA o TELVAR_SCHEMI_SDD)\n";
-        trovati << ControlloSdd::Controlla(dati);
-        QTextStream out(stdout);
-        for (const QString& t : trovati)
-            out << file << ": " << t << "\n";
-        return trovati.isEmpty() ? 0 : 1;
+        const ControlloCbi::Esito resto = ControlloSdd::Controlla(
+            f, std::max(0, ControlloCbi::MassimoSegnalazioni - int(esito.segnalazioni.size())));
+        esito.segnalazioni << resto.segnalazioni;
+        esito.altre += resto.altre;
+        for (const QString& a : resto.avvisi)
+            err << "telvar-cbi check: " << file << ": " << a << "\n";
+    } else {
+        if (!ControlloCbi::SembraCbi(f.peek(4096))) {
+            err << "telvar-cbi check: " << file
+                << QStringLiteral(": il file non è un file CBI RiBa/RID né un messaggio SDD XML\n");
+            return 2;
+        }
+        esito = ControlloCbi::Controlla(f);
     }
-    if (!ControlloCbi::SembraCbi(f.peek(4096))) {
-        err << "telvar-cbi check: " << file
-            << QStringLiteral(": il file non è un file CBI RiBa/RID né un messaggio SDD XML\n");
-        return 2;
-    }
-    const ControlloCbi::Esito esito = ControlloCbi::Controlla(f);
     QTextStream out(stdout);
-    for (const QString& t : esito.segnalazioni)
+    for (const QString& t : std::as_const(esito.segnalazioni))
         out << file << ": " << t << "\n";
     if (esito.altre > 0)
         out << file << ": ... e altre " << esito.altre << " segnalazioni non mostrate\n";
