@@ -13,8 +13,11 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -324,6 +327,15 @@ public:
             QFile::remove(m_temporaneo);
             Errore(QStringLiteral("Impossibile salvare il file %1: %2")
                        .arg(m_finale, QString::fromUtf8(m_x->strerror(e))));
+        }
+        // The reserved name was private to its owner: the workbook gets the rights of a new file,
+        // as the other outputs do.
+        const mode_t maschera = ::umask(0);
+        ::umask(maschera);
+        if (::chmod(QFile::encodeName(m_temporaneo).constData(), 0666 & ~maschera) != 0) {
+            const QString err = QString::fromLocal8Bit(strerror(errno));
+            QFile::remove(m_temporaneo);
+            Errore(QStringLiteral("Impossibile salvare il file %1: %2").arg(m_finale, err));
         }
         Sostituisci(m_temporaneo, m_finale);
     }
