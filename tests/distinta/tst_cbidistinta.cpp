@@ -286,6 +286,9 @@ private slots:
         QTest::newRow("csv TERM") << QStringList { "--out", "d.csv", "--format", "csv" } << int(SIGTERM);
         QTest::newRow("fissa TERM") << QStringList { "--out", "d.txt", "--format", "fixed" } << int(SIGTERM);
         QTest::newRow("pdf TERM") << QStringList { "--pdf", "d.pdf" } << int(SIGTERM);
+        // A kill cannot be handled: the temporary file has no name to leave behind.
+        QTest::newRow("xlsx KILL") << QStringList { "--out", "d.xlsx", "--format", "xlsx" } << int(SIGKILL);
+        QTest::newRow("csv KILL") << QStringList { "--out", "d.csv", "--format", "csv" } << int(SIGKILL);
     }
     void terminataSenzaResidui()
     {
@@ -316,11 +319,13 @@ private slots:
         QVERIFY2(p.state() == QProcess::Running, "la stampa è finita prima del segnale");
         ::kill(pid_t(p.processId()), segnale);
         QVERIFY(p.waitForFinished(120000));
-        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        const QString err = QString::fromUtf8(p.readAllStandardError());
-        QCOMPARE(p.exitCode(), 2);
-        QVERIFY2(err.contains(QStringLiteral("stampa interrotta")), qPrintable(err));
-        QVERIFY(p.readAllStandardOutput().isEmpty());
+        if (segnale != SIGKILL) {
+            QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+            const QString err = QString::fromUtf8(p.readAllStandardError());
+            QCOMPARE(p.exitCode(), 2);
+            QVERIFY2(err.contains(QStringLiteral("stampa interrotta")), qPrintable(err));
+            QVERIFY(p.readAllStandardOutput().isEmpty());
+        }
         QCOMPARE(d.entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
