@@ -343,11 +343,15 @@ public:
             Libera();
             Errore(QStringLiteral("Impossibile salvare il file %1: %2").arg(m_finale, err));
         };
-        // The workbook gets the rights of a new file, as the other outputs do (a reserved name is
-        // private to its owner).
+        // The workbook keeps the rights of the file it replaces, or gets those of a new file, as
+        // the other outputs do (a reserved name is private to its owner).
         const mode_t maschera = ::umask(0);
         ::umask(maschera);
-        if (::chmod(QFile::encodeName(m_temporaneo).constData(), 0666 & ~maschera) != 0)
+        mode_t modo = 0666 & ~maschera;
+        struct stat prima { };
+        if (::stat(QFile::encodeName(m_finale).constData(), &prima) == 0 && S_ISREG(prima.st_mode))
+            modo = prima.st_mode & 07777;
+        if (::chmod(QFile::encodeName(m_temporaneo).constData(), modo) != 0)
             fallisce(QString::fromLocal8Bit(strerror(errno)));
         if (m_fd >= 0) {
             // Named beside the final file only now, then renamed over it.
