@@ -316,6 +316,10 @@ private slots:
         QVERIFY2(QTest::qWaitFor(
                      [&] { return scriveIn(p.processId(), d.path()) || p.state() != QProcess::Running; }, 120000),
             "nessun file provvisorio");
+        // The workbook's library names its scratch files for an instant as it sets up: a kill is
+        // sent once that is over.
+        if (segnale == SIGKILL)
+            QTest::qWait(300);
         QVERIFY2(p.state() == QProcess::Running, "la stampa è finita prima del segnale");
         ::kill(pid_t(p.processId()), segnale);
         QVERIFY(p.waitForFinished(120000));
