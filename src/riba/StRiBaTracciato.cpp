@@ -227,8 +227,10 @@ void StRiBa::AvviaStampa()
         }
     } catch (const FineTracciato&) {
         fallita = true;
+        // A record writer stopped the run after reporting its error, which may be the data's or the
+        // output's (a page that could not be written under it): that message named it.
         if (m_amb.messaggi)
-            m_amb.messaggi->MsgErrfrm(QStringLiteral("Stampa interrotta per un errore nei dati"), 0L,
+            m_amb.messaggi->MsgErrfrm(QStringLiteral("Stampa interrotta per l'errore segnalato"), 0L,
                 Prefisso(QStringLiteral("Errore durante la stampa  ")));
     } catch (...) {
         fallita = true;

@@ -10,6 +10,9 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace {
 
 struct Esito {
@@ -29,6 +32,19 @@ Esito esegui(const QString& programma, const QStringList& args)
 QString testoPdf(const QString& pdf)
 {
     return esegui(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") }).out;
+}
+
+// Whether the process holds open a file in the folder (a temporary file may have no name there).
+bool scriveIn(qint64 pid, const QString& cartella)
+{
+    const QString fd = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& n : QDir(fd).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char dove[4096];
+        const ssize_t l = ::readlink(QFile::encodeName(fd + QLatin1Char('/') + n).constData(), dove, sizeof dove);
+        if (l > 0 && QFile::decodeName(QByteArray(dove, int(l))).startsWith(cartella + QLatin1Char('/')))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -301,6 +317,64 @@ private slots:
         QVERIFY2(e.err.contains(messaggio), qPrintable(e.err));
         QVERIFY(e.out.isEmpty());
         QVERIFY(QDir(t.path()).isEmpty());
+    }
+
+    // A TERM (or Ctrl-C) in the middle of a long list stops the job as the operator's button does:
+    // the command says so, and neither the file nor its temporary file is left in the folder.
+    void terminataSenzaResidui_data()
+    {
+        QTest::addColumn<QStringList>("uscita");
+        QTest::addColumn<int>("segnale");
+        QTest::newRow("xlsx TERM") << QStringList { "--out", "d.xlsx", "--format", "xlsx" } << int(SIGTERM);
+        QTest::newRow("xlsx INT") << QStringList { "--out", "d.xlsx", "--format", "xlsx" } << int(SIGINT);
+        QTest::newRow("csv TERM") << QStringList { "--out", "d.csv", "--format", "csv" } << int(SIGTERM);
+        QTest::newRow("fissa TERM") << QStringList { "--out", "d.txt", "--format", "fixed" } << int(SIGTERM);
+        QTest::newRow("pdf TERM") << QStringList { "--pdf", "d.pdf" } << int(SIGTERM);
+        // A kill cannot be handled: the temporary file has no name to leave behind.
+        QTest::newRow("xlsx KILL") << QStringList { "--out", "d.xlsx", "--format", "xlsx" } << int(SIGKILL);
+        QTest::newRow("csv KILL") << QStringList { "--out", "d.csv", "--format", "csv" } << int(SIGKILL);
+    }
+    void terminataSenzaResidui()
+    {
+        QFETCH(QStringList, uscita);
+        QFETCH(int, segnale);
+        const QString grande = m_dir.path(QStringLiteral("grande.db"));
+        if (!QFile::exists(grande)) {
+            const Esito e = esegui(
+                QStringLiteral(TELVAR_CBI), { QStringLiteral("demo-db"), grande, QStringLiteral("--rows"), "60000" });
+            QVERIFY2(e.codice == 0, qPrintable(e.err));
+        }
+        TempDir cartella;
+        for (QString& a : uscita)
+            if (a.startsWith(QLatin1String("d.")))
+                a = cartella.path(a);
+        QProcess p;
+        p.start(QStringLiteral(TELVAR_CBI),
+            QStringList { QStringLiteral("--db"), grande, QStringLiteral("distinta"), QStringLiteral("--year"),
+                QStringLiteral("2025"), QStringLiteral("--batch-from"), QStringLiteral("100"),
+                QStringLiteral("--batch-to"), QStringLiteral("100") }
+                + uscita);
+        QVERIFY(p.waitForStarted());
+        // Stopped once its pages are going into the output's temporary file (named or not).
+        const QDir d(cartella.path());
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return scriveIn(p.processId(), d.path()) || p.state() != QProcess::Running; }, 120000),
+            "nessun file provvisorio");
+        // The workbook's library names its scratch files for an instant as it sets up: a kill is
+        // sent once that is over.
+        if (segnale == SIGKILL)
+            QTest::qWait(300);
+        QVERIFY2(p.state() == QProcess::Running, "la stampa è finita prima del segnale");
+        ::kill(pid_t(p.processId()), segnale);
+        QVERIFY(p.waitForFinished(120000));
+        if (segnale != SIGKILL) {
+            QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+            const QString err = QString::fromUtf8(p.readAllStandardError());
+            QCOMPARE(p.exitCode(), 2);
+            QVERIFY2(err.contains(QStringLiteral("stampa interrotta")), qPrintable(err));
+            QVERIFY(p.readAllStandardOutput().isEmpty());
+        }
+        QCOMPARE(d.entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
 private:

@@ -163,6 +163,7 @@ private slots:
     void ridSepa();
     void nessunDato();
     void erroreDelloScrittore();
+    void uscitaCheNonSiScrive();
     void interruzione();
     void suStampante();
 };
@@ -310,12 +311,46 @@ void TestStampaTracciato::erroreDelloScrittore()
     l.stampa();
     QCOMPARE(l.w->UltimoEsitoTracciato(), StRiBa::EsitoTracciato::Fallito);
     QCOMPARE(l.msg.testi.size(), 2);
-    QVERIFY2(l.msg.testi.join('|').contains(QStringLiteral("Errore durante la stampa  ")),
-        qPrintable(l.msg.testi.join('|')));
+    // The writer's message, then the listing's, both under the listing's title.
+    const QString titolo = QStringLiteral("(Ric. Ban. Supporto Magnetico del 12/03/2026) ");
+    QVERIFY2(l.msg.testi[0].startsWith(titolo + QStringLiteral("Errore durante la scrittura su file: CORPO")),
+        qPrintable(l.msg.testi[0]));
+    QVERIFY2(
+        l.msg.testi[1].startsWith(titolo + QStringLiteral("Errore durante la stampa  ")), qPrintable(l.msg.testi[1]));
     // The pages printed so far are delivered.
     const QStringList d = didascalie(blocchi(righePdf(l.pdf)));
     QVERIFY(d.contains(QStringLiteral("Record di testa")));
     QVERIFY(!d.contains(QStringLiteral("Record di coda")));
+    QCOMPARE(ValoreStampaAttiva(), qint16(0));
+}
+
+// The PDF cannot be written (its name is a folder): the failure is the output's, named as such in the
+// first message; the listing's own message does not lay it on the data. Enough receivables that the
+// first page goes out while a record is being listed.
+void TestStampaTracciato::uscitaCheNonSiScrive()
+{
+    Lista l;
+    QVERIFY(l.apri());
+    QVERIFY(QDir().mkpath(l.pdf));
+    l.f.base();
+    for (int i = 1; i <= 12; ++i) {
+        ScadenzaProva s;
+        s.numProg = i;
+        l.f.scadenza(s);
+    }
+    l.stampa();
+    QCOMPARE(l.w->UltimoEsitoTracciato(), StRiBa::EsitoTracciato::Fallito);
+    const QString tutti = l.msg.testi.join('|');
+    QCOMPARE(l.msg.testi.size(), 2);
+    QVERIFY2(l.msg.testi[0].contains(l.pdf), qPrintable(tutti));
+    QVERIFY2(l.msg.testi[1].startsWith(
+                 QStringLiteral("(Ric. Ban. Supporto Magnetico del 12/03/2026) Errore durante la stampa  ")),
+        qPrintable(tutti));
+    QVERIFY2(!tutti.contains(QStringLiteral("dati")), qPrintable(tutti));
+    QVERIFY(QFileInfo(l.pdf).isDir());
+    QCOMPARE(QDir(QFileInfo(l.pdf).absolutePath())
+                 .entryList({ QStringLiteral("*tracciato*") }, QDir::AllEntries | QDir::Hidden),
+        QStringList { QStringLiteral("tracciato.pdf") });
     QCOMPARE(ValoreStampaAttiva(), qint16(0));
 }
 

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +28,19 @@ Esito cbi(const QStringList& args, const QString& programma = QStringLiteral(TEL
     p.waitForFinished(300000);
     return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
         QString::fromUtf8(p.readAllStandardError()) };
+}
+
+// Whether the process holds open a file in the folder (a temporary file may have no name there).
+bool scriveIn(qint64 pid, const QString& cartella)
+{
+    const QString fd = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& n : QDir(fd).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char dove[4096];
+        const ssize_t l = ::readlink(QFile::encodeName(fd + QLatin1Char('/') + n).constData(), dove, sizeof dove);
+        if (l > 0 && QFile::decodeName(QByteArray(dove, int(l))).startsWith(cartella + QLatin1Char('/')))
+            return true;
+    }
+    return false;
 }
 
 // A side connection of the test on a company file.
@@ -297,6 +311,76 @@ private slots:
             QCOMPARE(linee.last(), file + ": ... e altre " + QString::number(altre) + " segnalazioni non mostrate");
         else
             QVERIFY2(!e.out.contains("non mostrate"), qPrintable(linee.last()));
+    }
+
+    // The layout listing's PDF cannot be written (its name is a folder): the messages name the file,
+    // and the listing's own one does not lay the failure on the data.
+    void listingSuUnaCartella()
+    {
+        const QString pdf = dir.path("cartella.pdf");
+        QVERIFY(QDir().mkpath(pdf));
+        const Esito e
+            = cbi({ "--db", originale, "listing", "--batch", "100", "--created", "31/05/2025", "--pdf", pdf });
+        QCOMPARE(e.stato, 2);
+        QVERIFY2(e.err.contains(pdf), qPrintable(e.err));
+        QVERIFY2(e.err.contains("(Ric. Ban. Supporto Magnetico del 31/05/2025) Errore durante la stampa  "),
+            qPrintable(e.err));
+        QVERIFY2(!e.err.contains("dati"), qPrintable(e.err));
+        QVERIFY(e.out.isEmpty());
+        QVERIFY(QFileInfo(pdf).isDir());
+    }
+
+    // A TERM (or Ctrl-C) in the middle of a long listing stops it as the operator's button does:
+    // the command says so, and neither the file nor its temporary file is left in the folder.
+    void listingTerminato_data()
+    {
+        QTest::addColumn<QStringList>("uscita");
+        QTest::addColumn<int>("segnale");
+        QTest::newRow("xlsx TERM") << QStringList { "--out", "d.xlsx", "--format", "xlsx" } << int(SIGTERM);
+        QTest::newRow("xlsx INT") << QStringList { "--out", "d.xlsx", "--format", "xlsx" } << int(SIGINT);
+        QTest::newRow("csv TERM") << QStringList { "--out", "d.csv", "--format", "csv" } << int(SIGTERM);
+        QTest::newRow("pdf TERM") << QStringList { "--pdf", "d.pdf" } << int(SIGTERM);
+        // A kill cannot be handled: the temporary file has no name to leave behind.
+        QTest::newRow("xlsx KILL") << QStringList { "--out", "d.xlsx", "--format", "xlsx" } << int(SIGKILL);
+        QTest::newRow("csv KILL") << QStringList { "--out", "d.csv", "--format", "csv" } << int(SIGKILL);
+    }
+    void listingTerminato()
+    {
+        QFETCH(QStringList, uscita);
+        QFETCH(int, segnale);
+        const QString grande = dir.path("grande.db");
+        if (!QFile::exists(grande)) {
+            const Esito e = cbi({ "demo-db", grande, "--rows", "30000" });
+            QVERIFY2(e.stato == 0, qPrintable(e.err));
+        }
+        TempDir cartella;
+        for (QString& a : uscita)
+            if (a.startsWith(QLatin1String("d.")))
+                a = cartella.path(a);
+        QProcess p;
+        p.start(QStringLiteral(TELVAR_CBI),
+            QStringList { "--db", grande, "listing", "--batch", "100", "--created", "31/05/2025" } + uscita);
+        QVERIFY(p.waitForStarted());
+        // Stopped once its pages are going into the output's temporary file (named or not).
+        const QDir d(cartella.path());
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return scriveIn(p.processId(), d.path()) || p.state() != QProcess::Running; }, 120000),
+            "nessun file provvisorio");
+        // The workbook's library names its scratch files for an instant as it sets up: a kill is
+        // sent once that is over.
+        if (segnale == SIGKILL)
+            QTest::qWait(300);
+        QVERIFY2(p.state() == QProcess::Running, "la stampa è finita prima del segnale");
+        ::kill(pid_t(p.processId()), segnale);
+        QVERIFY(p.waitForFinished(120000));
+        if (segnale != SIGKILL) {
+            QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+            const QString err = QString::fromUtf8(p.readAllStandardError());
+            QCOMPARE(p.exitCode(), 2);
+            QVERIFY2(err.contains(QStringLiteral("stampa interrotta")), qPrintable(err));
+            QVERIFY(p.readAllStandardOutput().isEmpty());
+        }
+        QCOMPARE(d.entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 };
 

@@ -11,11 +11,16 @@
 #include "LavoroRiBa.h"
 #include "OpzSta.h"
 #include "StRiBa.h"
+#include "Stampa.h"
 
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <csignal>
+
 namespace {
+
+extern "C" void fermaListing(int) { Stampa::ChiediFermata(); }
 
 const QString Titolo = DatiFormRiBa::TitoloRiba;
 
@@ -84,8 +89,20 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& argomenti)
             w.ImpostaFilePdfTracciato(QFileInfo(pdf).absoluteFilePath());
         w.oiFile = 0;
         w.oiStampa = 1;
+        // Ctrl-C or a TERM stop the job as "Interrompi la stampa" does: nothing is delivered and
+        // no temporary file stays behind. A second one ends the program at once.
+        struct sigaction sa { };
+        sa.sa_handler = fermaListing;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART | SA_RESETHAND;
+        sigaction(SIGINT, &sa, nullptr);
+        sigaction(SIGTERM, &sa, nullptr);
         w.AvviaStampa();
         w.oiStampa = 0;
+        if (Stampa::FermataChiesta()) {
+            QTextStream(stderr) << Titolo << ": stampa interrotta, nulla è stato consegnato\n";
+            return 2;
+        }
         switch (w.UltimoEsitoTracciato()) {
         case StRiBa::EsitoTracciato::Stampato:
             QTextStream(stdout) << (png.Attiva() ? png.cartella

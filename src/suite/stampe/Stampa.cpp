@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <csignal>
 #include <map>
 
 namespace {
@@ -72,9 +73,19 @@ void Stampa::setScalaMisura(int s)
     m_scala = s;
 }
 
+namespace {
+volatile std::sig_atomic_t fermataChiesta = 0;
+}
+
+void Stampa::ChiediFermata() { fermataChiesta = 1; }
+
+bool Stampa::FermataChiesta() { return fermataChiesta != 0; }
+
 bool Stampa::StampaInterrotta()
 {
     LasciaPassareEventi();
+    if (fermataChiesta != 0 && m_interrompi == 0)
+        m_interrompi = 1;
     return m_interrompi != 0;
 }
 
@@ -631,5 +642,5 @@ void Stampa::ChiudiStampa()
     if (m_chiusa)
         return;
     // A job stopped by the operator delivers nothing.
-    FineLavoro(!m_guasto && m_interrompi == 0);
+    FineLavoro(!m_guasto && m_interrompi == 0 && fermataChiesta == 0);
 }

@@ -106,6 +106,10 @@ public:
     void setStampaInterrotta(bool b) { m_interrompi = b ? 1 : 0; }
     // Stop now: the preview was left, the output failed or the job was cancelled.
     bool StampaFermata() const { return m_fermata || m_interrompi == 2; }
+    // A stop asked without a window (Ctrl-C or TERM of a command-line run): the job running, and
+    // any started later in the process, stop as with the button. Safe in a signal handler.
+    static void ChiediFermata();
+    static bool FermataChiesta();
 
     // --- job ---
     // 1 portrait, 2 landscape. annulla true: nothing will be printed.

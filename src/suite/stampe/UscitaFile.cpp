@@ -9,12 +9,18 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -263,20 +269,28 @@ public:
     Xlsx(const QString& finale, const Stampa& job)
         : m_finale(finale)
     {
-        // libxlsxwriter writes the name it is given: a reserved temporary name beside the final one.
+        // libxlsxwriter writes the name it is given. Where the file system allows, that is a file
+        // without a name in the target folder, which goes with the process however it ends and is
+        // named only once complete; elsewhere a reserved hidden name beside the final one.
         const QFileInfo fi(finale);
-        QTemporaryFile riserva(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".XXXXXX"));
-        riserva.setAutoRemove(false);
-        if (!riserva.open())
-            Errore(QStringLiteral("Impossibile scrivere il file %1 nella cartella %2: %3")
-                       .arg(fi.fileName(), fi.absolutePath(), riserva.errorString()));
-        m_temporaneo = riserva.fileName();
-        riserva.close();
         m_cartella = QFile::encodeName(fi.absolutePath());
+        m_fd = ::open(m_cartella.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (m_fd >= 0) {
+            m_temporaneo = QStringLiteral("/proc/self/fd/%1").arg(m_fd);
+        } else {
+            QTemporaryFile riserva(
+                fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".XXXXXX"));
+            riserva.setAutoRemove(false);
+            if (!riserva.open())
+                Errore(QStringLiteral("Impossibile scrivere il file %1 nella cartella %2: %3")
+                           .arg(fi.fileName(), fi.absolutePath(), riserva.errorString()));
+            m_temporaneo = riserva.fileName();
+            riserva.close();
+        }
         QString errore;
         m_x = LibXlsx::Carica(errore);
         if (!m_x) {
-            QFile::remove(m_temporaneo);
+            Libera();
             Errore(QStringLiteral("Impossibile creare il file %1: %2").arg(finale, errore));
         }
         lxw_workbook_options o {};
@@ -284,7 +298,7 @@ public:
         o.tmpdir = m_cartella.data();
         m_wb = m_x->workbook_new_opt(QFile::encodeName(m_temporaneo).constData(), &o);
         if (!m_wb) {
-            QFile::remove(m_temporaneo);
+            Libera();
             Errore(QStringLiteral("Impossibile creare il file %1").arg(finale));
         }
         m_ws = m_x->workbook_add_worksheet(m_wb, "Stampa");
@@ -321,9 +335,41 @@ public:
         const lxw_error e = m_x->workbook_close(m_wb);
         m_wb = nullptr;
         if (e != LXW_NO_ERROR) {
-            QFile::remove(m_temporaneo);
+            Libera();
             Errore(QStringLiteral("Impossibile salvare il file %1: %2")
                        .arg(m_finale, QString::fromUtf8(m_x->strerror(e))));
+        }
+        auto fallisce = [this](const QString& err) {
+            Libera();
+            Errore(QStringLiteral("Impossibile salvare il file %1: %2").arg(m_finale, err));
+        };
+        // The workbook keeps the rights of the file it replaces, or gets those of a new file, as
+        // the other outputs do (a reserved name is private to its owner).
+        const mode_t maschera = ::umask(0);
+        ::umask(maschera);
+        mode_t modo = 0666 & ~maschera;
+        struct stat prima { };
+        if (::stat(QFile::encodeName(m_finale).constData(), &prima) == 0 && S_ISREG(prima.st_mode))
+            modo = prima.st_mode & 07777;
+        if (::chmod(QFile::encodeName(m_temporaneo).constData(), modo) != 0)
+            fallisce(QString::fromLocal8Bit(strerror(errno)));
+        if (m_fd >= 0) {
+            // Named beside the final file only now, then renamed over it.
+            const QFileInfo fi(m_finale);
+            QString nome;
+            for (int prova = 0;; ++prova) {
+                nome = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.')
+                    + QString::number(QRandomGenerator::global()->generate(), 36);
+                if (::linkat(AT_FDCWD, QFile::encodeName(m_temporaneo).constData(), AT_FDCWD,
+                        QFile::encodeName(nome).constData(), AT_SYMLINK_FOLLOW)
+                    == 0)
+                    break;
+                if (errno != EEXIST || prova == 5)
+                    fallisce(QString::fromLocal8Bit(strerror(errno)));
+            }
+            ::close(m_fd);
+            m_fd = -1;
+            m_temporaneo = nome;
         }
         Sostituisci(m_temporaneo, m_finale);
     }
@@ -332,7 +378,7 @@ public:
         if (m_wb)
             m_x->workbook_close(m_wb);
         m_wb = nullptr;
-        QFile::remove(m_temporaneo);
+        Libera();
     }
 
 private:
@@ -357,8 +403,19 @@ private:
         m_formati[chiave] = f;
         return f;
     }
+    // The file without a name goes with its descriptor; a reserved name is removed.
+    void Libera()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        } else {
+            QFile::remove(m_temporaneo);
+        }
+    }
     QString m_finale, m_temporaneo;
     QByteArray m_cartella;
+    int m_fd = -1;
     const LibXlsx* m_x = nullptr;
     lxw_workbook* m_wb = nullptr;
     lxw_worksheet* m_ws = nullptr;

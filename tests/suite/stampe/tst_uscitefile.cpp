@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A job of one column of names and one of amounts, going where the options say.
@@ -59,6 +61,8 @@ class TestUsciteFile : public QObject {
 private slots:
     void fermataLasciaIlFileDiPrima_data();
     void fermataLasciaIlFileDiPrima();
+    void permessiDelFileConsegnato_data();
+    void permessiDelFileConsegnato();
     void cartellaENomeSbagliati_data();
     void cartellaENomeSbagliati();
     void codaInesistente();
@@ -107,6 +111,70 @@ void TestUsciteFile::fermataLasciaIlFileDiPrima()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("di prima"));
     // Nothing else is left in the folder.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("uscita.dat") });
+}
+
+void TestUsciteFile::permessiDelFileConsegnato_data()
+{
+    QTest::addColumn<int>("staVid");
+    QTest::addColumn<int>("forma");
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<int>("maschera");
+    QTest::addColumn<int>("esistente"); // rights of a file already there; 0: none
+    for (const int esistente : { 0, 0600, 0664 })
+        for (const int maschera : { 022, 027, 077 }) {
+            const QByteArray m = "umask " + QByteArray::number(maschera, 8)
+                + (esistente ? ", sostituisce " + QByteArray::number(esistente, 8) : QByteArray());
+            QTest::newRow("csv " + m) << int(OpzSta::File) << 0 << false << maschera << esistente;
+            QTest::newRow("testo " + m) << int(OpzSta::File) << 1 << false << maschera << esistente;
+            QTest::newRow("xlsx " + m) << int(OpzSta::File) << 2 << false << maschera << esistente;
+            QTest::newRow("fissa " + m) << int(OpzSta::Fissa) << 0 << false << maschera << esistente;
+            QTest::newRow("pdf " + m) << int(OpzSta::File) << 0 << true << maschera << esistente;
+        }
+}
+
+// The delivered file has the rights of the file it replaces, or of any new file of the user (0666
+// less the umask), whatever its temporary file had.
+void TestUsciteFile::permessiDelFileConsegnato()
+{
+    QFETCH(int, staVid);
+    QFETCH(int, forma);
+    QFETCH(bool, pdf);
+    QFETCH(int, maschera);
+    QFETCH(int, esistente);
+    TempDir dir;
+    const QString file = dir.path(QStringLiteral("uscita.dat"));
+    if (esistente) {
+        dir.scrivi(QStringLiteral("uscita.dat"), "di prima");
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(esistente)), 0);
+    }
+    OpzSta opz;
+    opz.StaVid = qint16(staVid);
+    opz.FileForm = qint16(forma);
+    opz.FileName = file;
+    opz.FisFileName = file;
+    const mode_t prima = ::umask(mode_t(maschera));
+    auto s = std::make_unique<Stampa>();
+    if (pdf)
+        s->setFilePdf(file);
+    s->setOpzioniStampa(&opz);
+    FontStampa f;
+    f.Name = QStringLiteral("arial");
+    f.Size = 8;
+    s->DefinisciStile(QStringLiteral("CorpoCampo"), f);
+    s->setStileCampi(QStringLiteral("CorpoCampo"));
+    bool annulla = false;
+    s->ApriStampa(1, annulla);
+    s->IniziaDocumento();
+    s->AggiungiColonna(QString(30, QLatin1Char('M')), 30, QStringLiteral("P"));
+    s->AggiungiColonna(QStringLiteral("999.999.999,99"), 14);
+    riga(*s, QStringLiteral("Rossi"), QStringLiteral("1.234,56"));
+    const QString m = messaggio([&] { s->ChiudiStampa(); });
+    ::umask(prima);
+    QVERIFY2(m.isEmpty(), qPrintable(m));
+    struct stat st { };
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), esistente ? esistente : 0666 & ~maschera);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("uscita.dat") });
 }
 
