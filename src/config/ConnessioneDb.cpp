@@ -203,9 +203,10 @@ std::unique_ptr<ConnessioneDiretta> ConnessioneDb::ApriDbDao(
         db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nomeQt);
         db.setDatabaseName(nomeDb);
         if (conUtente) {
-            db.setUserName(utente);
+            // Qt appends ";UID=" and ";PWD=" with the values as given: a ";" would start a new attribute.
+            db.setUserName(ValoreOdbc(utente));
             if (!Gen::Vuoto(password))
-                db.setPassword(password);
+                db.setPassword(ValoreOdbc(password));
         }
     } else {
         // A database file: opened without password.

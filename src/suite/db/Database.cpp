@@ -62,6 +62,13 @@ QString ErrDb::TestoDanneggiato(const QString& nomeDb, const QString& testoMotor
     return QStringLiteral("Il database '%1' è danneggiato (%2).").arg(MascheraPassword(nomeDb), testoMotore);
 }
 
+QString ValoreOdbc(const QString& v)
+{
+    if (v.contains(u';') || v.contains(u'{') || v.contains(u'}') || v.contains(u'='))
+        return u'{' + QString(v).replace(QStringLiteral("}"), QStringLiteral("}}")) + u'}';
+    return v;
+}
+
 QString ErrDb::TestoBloccato(const QString& nomeDb)
 {
     return QStringLiteral("Impossibile accedere al database '%1': attualmente bloccato da un altro utente o "
@@ -96,14 +103,6 @@ QString testoErrore(const QSqlError& e)
     else if (!drv.isEmpty() && !t.contains(drv))
         t = drv + QStringLiteral(": ") + t;
     return senzaCredenziali(t);
-}
-
-// ODBC value in braces when it holds characters that would end the attribute.
-QString valoreOdbc(const QString& v)
-{
-    if (v.contains(u';') || v.contains(u'{') || v.contains(u'}') || v.contains(u'='))
-        return u'{' + QString(v).replace(QStringLiteral("}"), QStringLiteral("}}")) + u'}';
-    return v;
 }
 
 struct Attributo {
@@ -363,9 +362,9 @@ struct Database::Impl {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nomeQt());
         db.setDatabaseName(nomeDb);
         if (!utente.trimmed().isEmpty())
-            db.setUserName(valoreOdbc(utente));
+            db.setUserName(ValoreOdbc(utente));
         if (!password.isEmpty())
-            db.setPassword(valoreOdbc(password));
+            db.setPassword(ValoreOdbc(password));
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15"));
         if (!db.open()) {
             const QString t = testoErrore(db.lastError());

@@ -15,6 +15,9 @@ bool ENomeOdbc(const QString& nome);
 bool EStringaConnessione(const QString& nome);
 // The connect string with its "ODBC;" prefix (other names unchanged).
 QString StringaConnessione(const QString& nome);
+// A value for a connect-string attribute (UID=, PWD=, ...): in braces when it holds a character that
+// would end the attribute or start another.
+QString ValoreOdbc(const QString& valore);
 
 // Error numbers raised by the component (the numbers the suite's handlers know).
 namespace ErrDb {

@@ -6,6 +6,7 @@
 #include "Query.h"
 
 #include <QFile>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -260,6 +261,23 @@ private slots:
         c.ConfermaTransazione();
         QCOMPARE(progr(), 43);
         QCOMPARE(db.LeggiProprieta(stato.osConnessione + QStringLiteral(":DbTipoSql")).toBool(), false);
+    }
+
+    // A password holding ";" or "=" stays a password: it cannot add settings to the connection
+    // (the test server trusts its users, so a password naming another database is the only way
+    // for it to fail).
+    void apriDbDaoPasswordConSeparatori()
+    {
+        TempDir dir;
+        if (!preparaFonteDati(dir))
+            QSKIP("TELVAR_PG_ODBC non impostata: nessun PostgreSQL per questa prova");
+        auto d = ConnessioneDb::ApriDbDao(
+            QStringLiteral("TelvarProva"), QStringLiteral("telvar"), QStringLiteral("x;DATABASE=nessuna;y}z"));
+        QVERIFY(d);
+        QVERIFY(d->Db().isOpen());
+        QSqlQuery q(d->Db());
+        QVERIFY(q.exec(QStringLiteral("SELECT current_database()")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("telvar"));
     }
 
     void fonteDatiLoginSql_data()
