@@ -11,6 +11,7 @@
 #include "UtilStampe.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -46,6 +47,32 @@ QHash<QString, QString> leggiOpts(const QString& file)
     for (const QString& o : r.value(QStringLiteral("options")).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const int i = o.indexOf(QLatin1Char('='));
         r.insert(QStringLiteral("opt:") + (i > 0 ? o.left(i) : o), i > 0 ? o.mid(i + 1) : QString());
+    }
+    return r;
+}
+
+// Words of a PDF with their boxes in points, and the page's size: pdftotext -bbox.
+struct Parola {
+    QString testo;
+    QRectF box;
+};
+QList<Parola> paroleConPosizione(const QString& pdf, QSizeF& pagina)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), pdf, QStringLiteral("-") });
+    p.waitForFinished(30000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression pag(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\""));
+    const auto m = pag.match(html);
+    pagina = m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+    static const QRegularExpression parola(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<Parola> r;
+    for (auto it = parola.globalMatch(html); it.hasNext();) {
+        const auto w = it.next();
+        r.append({ w.captured(5),
+            QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                QPointF(w.captured(3).toDouble(), w.captured(4).toDouble())) });
     }
     return r;
 }
@@ -177,9 +204,11 @@ void TestStampanti::stampaSullaCoda_data()
     QTest::addColumn<QString>("copieAttese");
     QTest::addColumn<int>("daPagina"); // the dialog's "Stampa Pagine da:" (0: empty)
     QTest::addColumn<QString>("pagine"); // pages the queue receives
-    QTest::newRow("copie alla stampante") << false << "2" << 0 << "2";
-    QTest::newRow("terminale senza copie") << true << "1" << 0 << "2";
-    QTest::newRow("dalla seconda pagina") << false << "2" << 2 << "1";
+    QTest::addColumn<int>("orientamento"); // 1 portrait, 2 landscape
+    QTest::newRow("copie alla stampante") << false << "2" << 0 << "2" << 1;
+    QTest::newRow("terminale senza copie") << true << "1" << 0 << "2" << 1;
+    QTest::newRow("dalla seconda pagina") << false << "2" << 2 << "1" << 1;
+    QTest::newRow("orizzontale") << false << "2" << 0 << "2" << 2;
 }
 
 void TestStampanti::stampaSullaCoda()
@@ -188,6 +217,7 @@ void TestStampanti::stampaSullaCoda()
     QFETCH(QString, copieAttese);
     QFETCH(int, daPagina);
     QFETCH(QString, pagine);
+    QFETCH(int, orientamento);
     TempDir dir;
     FileIni file {
         dir.scrivi(QStringLiteral("t.ini"), "[EFFRB]\nStaVid=0\nNomeStampante=cattura2\nCassetto=2\nTipoCarta=8\n"), {}
@@ -214,8 +244,12 @@ void TestStampanti::stampaSullaCoda()
     job.ImpostaParametro(QStringLiteral("TitoloLavoro"), 12, titolo);
     const QStringList prima = QDir(m_cattura).entryList({ QStringLiteral("job-*.opts") }, QDir::Files);
     bool annulla;
-    job.ApriStampa(1, annulla);
-    QCOMPARE(qRound(job.AltezzaPagina()), 420); // A3
+    job.ApriStampa(orientamento, annulla);
+    // A3 less the queue's unprintable band of 12 points on every side.
+    const double banda = 2 * 12 * 25.4 / 72;
+    const QSizeF atteso = orientamento == 1 ? QSizeF(297, 420) : QSizeF(420, 297);
+    QVERIFY(qAbs(job.LarghezzaPagina() - (atteso.width() - banda)) < 0.1);
+    QVERIFY(qAbs(job.AltezzaPagina() - (atteso.height() - banda)) < 0.1);
     FontStampa f;
     UtilStampe::StiliTesta(ctx, job, f);
     UtilStampe::StiliCorpo(ctx, job, f);
@@ -245,6 +279,26 @@ void TestStampanti::stampaSullaCoda()
     const QString testo = QString::fromUtf8(info.readAllStandardOutput());
     QVERIFY2(testo.contains(QRegularExpression(QStringLiteral("Pages:\\s+") + pagine + QStringLiteral("\\n"))),
         qPrintable(testo));
+    // The header's version on the left margin and its page number on the right one: nothing in
+    // the band the printer cannot print, the paper as the job laid it.
+    QSizeF carta;
+    const QList<Parola> parole = paroleConPosizione(dati.fileName(), carta);
+    QVERIFY(carta.isValid());
+    QCOMPARE(carta.width() > carta.height(), orientamento == 2);
+    const QRectF stampabile = QRectF(QPointF(0, 0), carta).adjusted(12, 12, -12, -12);
+    QVERIFY(!parole.isEmpty());
+    for (const Parola& w : parole)
+        QVERIFY2(stampabile.contains(w.box), qPrintable(w.testo));
+    if (daPagina == 0) {
+        const auto lato = [&](const QString& t) {
+            for (const Parola& w : parole)
+                if (w.testo == t)
+                    return w.box;
+            return QRectF();
+        };
+        QVERIFY(lato(QStringLiteral("Corvane")).left() < stampabile.left() + 10);
+        QVERIFY(lato(QStringLiteral("001")).right() > stampabile.right() - 10);
+    }
 }
 
 QTEST_MAIN(TestStampanti)

@@ -184,9 +184,14 @@ void Stampa::ApriStampa(int orientamento, bool& annulla)
     const int carta = m_opzioni ? m_opzioni->ValoreOpz(QStringLiteral("NumTipoCarta"), 2).toInt() : 0;
     const QSizeF mm = QPageSize(CartaStampa::Formato(carta)).size(QPageSize::Millimeter);
     const bool orizzontale = orientamento == 2 && m_forzaVert != -1;
-    m_larghezza = orizzontale ? mm.height() : mm.width();
-    m_altezza = orizzontale ? mm.width() : mm.height();
+    m_cartaLarg = orizzontale ? mm.height() : mm.width();
+    m_cartaAlt = orizzontale ? mm.width() : mm.height();
     ScegliUscita();
+    const QMarginsF bordo = m_uscita->BordoNonStampabile(QSizeF(m_cartaLarg, m_cartaAlt));
+    m_bordoSin = bordo.left();
+    m_bordoAlt = bordo.top();
+    m_larghezza = m_cartaLarg - bordo.left() - bordo.right();
+    m_altezza = m_cartaAlt - bordo.top() - bordo.bottom();
     m_aperta = true;
 }
 
@@ -288,10 +293,10 @@ void Stampa::IniziaDocumento()
     m_numeroPagina = 1;
     m_pagina = PaginaStampa {};
     m_pagina.numero = 1;
-    m_pagina.larghezza = m_larghezza;
-    m_pagina.altezza = m_altezza;
-    m_pagina.spostX = m_spostX;
-    m_pagina.spostY = m_spostY;
+    m_pagina.larghezza = m_cartaLarg;
+    m_pagina.altezza = m_cartaAlt;
+    m_pagina.spostX = m_spostX + m_bordoSin;
+    m_pagina.spostY = m_spostY + m_bordoAlt;
     m_posY = m_mrAlt;
     m_inizioRiga = 0;
     m_altezzaRigaCorr = 0;
@@ -573,10 +578,10 @@ void Stampa::NuovaPagina()
     ++m_numeroPagina;
     m_pagina = PaginaStampa {};
     m_pagina.numero = m_numeroPagina;
-    m_pagina.larghezza = m_larghezza;
-    m_pagina.altezza = m_altezza;
-    m_pagina.spostX = m_spostX;
-    m_pagina.spostY = m_spostY;
+    m_pagina.larghezza = m_cartaLarg;
+    m_pagina.altezza = m_cartaAlt;
+    m_pagina.spostX = m_spostX + m_bordoSin;
+    m_pagina.spostY = m_spostY + m_bordoAlt;
     m_inizioRiga = 0;
     m_altezzaRigaCorr = 0;
     m_posY = m_mrAlt;

@@ -235,7 +235,8 @@ private:
     double m_fattore = 1, m_spostX = 0, m_spostY = 0, m_interlinea = 0;
     qint16 m_forzaVert = 0;
     int m_scala = 6;
-    double m_larghezza = 297, m_altezza = 210;
+    double m_larghezza = 297, m_altezza = 210; // the page as laid: the paper less the printer's band
+    double m_cartaLarg = 297, m_cartaAlt = 210, m_bordoSin = 0, m_bordoAlt = 0;
 
     int m_interrompi = 0;
     QElapsedTimer m_eventi; // since the job last let events through

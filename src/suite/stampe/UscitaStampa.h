@@ -1,6 +1,8 @@
 #pragma once
 #include "PaginaStampa.h"
 
+#include <QMarginsF>
+#include <QSizeF>
 #include <QString>
 
 class Stampa;
@@ -21,4 +23,7 @@ public:
     virtual bool UsaPagine() const { return true; }
     // true: only the pages of the options' range ("PaginaDa", "PaginaA") are handed over.
     virtual bool IntervalloPagine() const { return false; }
+    // The band along the paper's edges the output cannot print on, in mm, for a paper of that
+    // size as the page is laid (width > height: landscape). The job lays its page inside it.
+    virtual QMarginsF BordoNonStampabile(QSizeF /*cartaMm*/) const { return {}; }
 };

@@ -24,6 +24,34 @@ UscitaStampante::~UscitaStampante()
         Chiudi(false);
 }
 
+QMarginsF UscitaStampante::BordoNonStampabile(QSizeF cartaMm) const
+{
+    // Printers place a page's origin at the corner of what they can print, as the suite's
+    // layouts expect: margins of a millimetre measured from the paper's edge would be cut.
+    const QPrinterInfo info
+        = m_stampante.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(m_stampante);
+    if (info.isNull())
+        return {};
+    const bool orizzontale = cartaMm.width() > cartaMm.height();
+    const QSizeF verticale = orizzontale ? cartaMm.transposed() : cartaMm;
+    QPrinter p(info, QPrinter::HighResolution);
+    // Orientation first: the printer gives the margins of the paper as it is turned then.
+    p.setPageOrientation(orizzontale ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (!p.setPageSize(QPageSize(verticale, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch)))
+        return {};
+    QPageLayout l = p.pageLayout();
+    l.setMode(QPageLayout::StandardMode);
+    if (!l.setMargins(l.minimumMargins()))
+        return {};
+    const QRectF carta = l.fullRect(QPageLayout::Millimeter), area = l.paintRect(QPageLayout::Millimeter);
+    const QMarginsF bordo(area.left() - carta.left(), area.top() - carta.top(), carta.right() - area.right(),
+        carta.bottom() - area.bottom());
+    // A band wider than a quarter of the paper is no printer's: ignore it rather than squeeze the page.
+    if (bordo.left() + bordo.right() > carta.width() / 4 || bordo.top() + bordo.bottom() > carta.height() / 4)
+        return {};
+    return bordo;
+}
+
 QStringList UscitaStampante::Disponibili() { return QPrinterInfo::availablePrinterNames(); }
 
 QString UscitaStampante::Predefinita() { return QPrinterInfo::defaultPrinterName(); }

@@ -17,6 +17,7 @@ public:
     void Chiudi(bool consegna) override;
     QString Descrizione() const override;
     bool IntervalloPagine() const override { return true; }
+    QMarginsF BordoNonStampabile(QSizeF cartaMm) const override;
 
     // Installed printers as Qt sees them; empty without a print server.
     static QStringList Disponibili();

@@ -12,12 +12,16 @@
 
 namespace {
 
-// A job with the margins and the styles the reports use.
+// A job with the margins and the styles the reports use, into a PDF file: its page is the whole
+// paper (a printer keeps its unprintable band out of the page).
 std::unique_ptr<Stampa> nuovoLavoro(OpzSta* opz = nullptr)
 {
+    static TempDir cartella;
+    static int n = 0;
     auto s = std::make_unique<Stampa>();
     s->setOpzioniStampa(opz);
     s->setUscita(nullptr);
+    s->setFilePdf(cartella.path(QStringLiteral("lavoro%1.pdf").arg(++n)));
     s->setMargineSin(10);
     s->setMargineDes(12);
     s->setMargineAlt(15);
