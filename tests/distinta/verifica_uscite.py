@@ -19,6 +19,24 @@ def banche(righe, distinte):
     assert len(set(linee)) < len(linee), f"nessuna banca ripetuta tra le distinte: {linee}"
 
 
+def colonne_delle_righe_aggiunte(righe):
+    """The customer's VAT code and the bank's IBAN, printed on a line of their own under the
+    customer and the bank, are in those columns of the heading, as on the printed list."""
+    titoli = [r for r in righe if r and r[0] == "Nr.Effetto"][0]
+    debitore, banca = titoli.index("Debitore"), titoli.index("Banca d'appoggio")
+    visti = 0
+    for r in righe:
+        for i, v in enumerate(r):
+            testo = str(v or "")
+            if testo.startswith(("(P.I.:", "(C.F.:")):
+                assert i == debitore, (i, debitore, r)
+                visti += 1
+            elif testo.startswith("(Iban:"):
+                assert i == banca, (i, banca, r)
+                visti += 1
+    assert visti >= 4, visti
+
+
 def verifica_csv(percorso, codifica, sep, qualificatore, semplici, nome):
     sep = {"tab": "\t", "space": " "}.get(sep, sep)
     with open(percorso, encoding=codifica, newline="") as f:
@@ -41,6 +59,7 @@ def verifica_csv(percorso, codifica, sep, qualificatore, semplici, nome):
     assert nome in nomi, (nome, nomi)
     assert distinte >= 2, distinte
     banche([" ".join(r) for r in righe], distinte)
+    colonne_delle_righe_aggiunte(righe)
     print("ok", len(righe))
 
 
@@ -71,6 +90,7 @@ def verifica_xlsx(percorso, nome):
     assert nome in nomi, (nome, nomi)
     assert distinte >= 2, distinte
     banche([" ".join(str(c.value) for c in r if c.value is not None) for r in ws.iter_rows()], distinte)
+    colonne_delle_righe_aggiunte([[c.value for c in r] for r in ws.iter_rows()])
     assert ws.column_dimensions["D"].width > ws.column_dimensions["A"].width
     print("ok", ws.max_row)
 

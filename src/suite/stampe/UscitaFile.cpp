@@ -523,12 +523,9 @@ void AccodaRiga(QString& out, const RigaFile& riga, const UscitaFile::Impostazio
         else
             out += t;
     };
-    int col = 0;
+    int campo = 0; // the field the line has reached: a cell of column n follows n separators
     for (const CellaFile& c : riga) {
-        for (; col < c.colonna; ++col)
-            out += sep;
-        ++col;
-        if (c.colonna > 0)
+        for (; campo < c.colonna; ++campo)
             out += sep;
         if (c.tipo == CellaFile::Tipo::Numero)
             libero(imp.numeriSemplici ? QStringView(c.semplice) : QStringView(c.testo).trimmed());
