@@ -228,7 +228,10 @@ void StRiBa::AvviaStampa()
     } catch (const FineTracciato&) {
         fallita = true;
         // A record writer stopped the run after reporting its error, which may be the data's or the
-        // output's (a page that could not be written under it): that message named it.
+        // output's (a page that could not be written under it): that message named it. A listing
+        // cut short is not delivered: an earlier file of that name stays as it was.
+        if (ogStampa)
+            ogStampa->setInterrompiStampa(1);
         if (m_amb.messaggi)
             m_amb.messaggi->MsgErrfrm(QStringLiteral("Stampa interrotta per l'errore segnalato"), 0L,
                 Prefisso(QStringLiteral("Errore durante la stampa  ")));
@@ -240,7 +243,7 @@ void StRiBa::AvviaStampa()
         if (m_amb.messaggi)
             m_amb.messaggi->MsgErrfrm({}, {}, Prefisso(QStringLiteral("Errore durante la stampa  ")));
     }
-    // End of the job: whatever happened, the pages printed so far are delivered.
+    // End of the job: the pages go out unless the job was stopped above or by the operator.
     try {
         if (!k.isEmpty())
             q.ChiudiQuery(k);

@@ -308,6 +308,10 @@ void TestStampaTracciato::erroreDelloScrittore()
     l.f.base();
     l.f.scadenza({});
     l.f.esegui(QStringLiteral("UPDATE TabRiba SET RagSocDitta = 'Telvar Dimostrazioni Spa1'")); // 25 characters
+    {
+        QFile prima(l.pdf);
+        QVERIFY(prima.open(QIODevice::WriteOnly) && prima.write("listato di ieri") > 0);
+    }
     l.stampa();
     QCOMPARE(l.w->UltimoEsitoTracciato(), StRiBa::EsitoTracciato::Fallito);
     QCOMPARE(l.msg.testi.size(), 2);
@@ -317,10 +321,13 @@ void TestStampaTracciato::erroreDelloScrittore()
         qPrintable(l.msg.testi[0]));
     QVERIFY2(
         l.msg.testi[1].startsWith(titolo + QStringLiteral("Errore durante la stampa  ")), qPrintable(l.msg.testi[1]));
-    // The pages printed so far are delivered.
-    const QStringList d = didascalie(blocchi(righePdf(l.pdf)));
-    QVERIFY(d.contains(QStringLiteral("Record di testa")));
-    QVERIFY(!d.contains(QStringLiteral("Record di coda")));
+    // A listing cut short is not delivered: yesterday's file is as it was, nothing beside it.
+    QFile dopo(l.pdf);
+    QVERIFY(dopo.open(QIODevice::ReadOnly));
+    QCOMPARE(dopo.readAll(), QByteArray("listato di ieri"));
+    QCOMPARE(QDir(QFileInfo(l.pdf).absolutePath())
+                 .entryList({ QStringLiteral("*tracciato*") }, QDir::AllEntries | QDir::Hidden),
+        QStringList { QStringLiteral("tracciato.pdf") });
     QCOMPARE(ValoreStampaAttiva(), qint16(0));
 }
 
