@@ -6,6 +6,8 @@
 telvar_cups_start() {
   local base=${TELVAR_RUN_DIR:-$(mktemp -d /tmp/telvar-cups.XXXXXX)}
   local dir=$base/cups
+  # cupsd and lpadmin live in /usr/sbin, which a user's PATH on Debian does not hold.
+  case ":$PATH:" in *:/usr/sbin:*) ;; *) PATH=$PATH:/usr/sbin ;; esac
   if ! command -v cupsd >/dev/null; then
     echo "cups.sh: cupsd non installato (pacchetto cups): i test di stampa su stampante verranno saltati" >&2
     return 0
