@@ -121,8 +121,16 @@ QString ConnessioneDb::ApriDb(Database& db, const QString& nomeDb, const QString
                 if (scelta != 1)
                     return risultato;
                 m_menu.LeggiValore(QStringLiteral("ChiediPwdSql"), {});
-                db.ScriviProprieta(QStringLiteral("DbSqlPubUID"), m_menu.LeggiValore(QStringLiteral("SqlLogin"), {}));
-                db.ScriviProprieta(QStringLiteral("DbSqlPubPWD"), m_menu.LeggiValore(QStringLiteral("SqlPwd"), {}));
+                const QString utente = m_menu.LeggiValore(QStringLiteral("SqlLogin"), {});
+                const QString pwd = m_menu.LeggiValore(QStringLiteral("SqlPwd"), {});
+                // The same login again would be refused again: without an operator to type another
+                // one (a run without windows answers "&Riprovare") it would try for ever and could
+                // get the account locked.
+                if (utente == db.LeggiProprieta(QStringLiteral("DbSqlPubUID")).toString()
+                    && pwd == db.LeggiProprieta(QStringLiteral("DbSqlPubPWD")).toString())
+                    return risultato;
+                db.ScriviProprieta(QStringLiteral("DbSqlPubUID"), utente);
+                db.ScriviProprieta(QStringLiteral("DbSqlPubPWD"), pwd);
                 continue;
             }
             risultato = QStringLiteral("Err: %1").arg(n);

@@ -283,24 +283,30 @@ private slots:
     void fonteDatiLoginSql_data()
     {
         QTest::addColumn<int>("risposta");
-        QTest::newRow("retry with the right user") << 1;
-        QTest::newRow("cancel") << 2;
+        QTest::addColumn<bool>("nuovoUtente"); // the operator types another user when asked again
+        QTest::newRow("retry with the right user") << 1 << true;
+        QTest::newRow("cancel") << 2 << true;
+        QTest::newRow("retry with nothing new") << 1 << false;
     }
     void fonteDatiLoginSql()
     {
         QFETCH(int, risposta);
+        QFETCH(bool, nuovoUtente);
         TempDir dir;
         if (!preparaFonteDati(dir))
             QSKIP("TELVAR_PG_ODBC non impostata: nessun PostgreSQL per questa prova");
         StatoConnessione stato;
         MenuProva menu;
         int richieste = 0;
-        // The operator first types a user the server does not know, then the right one.
+        // The operator first types a user the server does not know, then the right one; or, with
+        // nobody to ask, the menu gives back the same refused login (the right one only after five
+        // requests, so that a loop shows as a wrong count instead of a hang).
         menu.chiediPwd = [&] {
             ++richieste;
-            menu.Imposta(QStringLiteral("SqlLogin"),
-                richieste == 1 ? QStringLiteral("sconosciuto_xyz") : QStringLiteral("telvar"));
-            menu.Imposta(QStringLiteral("SqlPwd"), QStringLiteral("pw-segreta-%1").arg(richieste));
+            const bool giusto = nuovoUtente ? richieste > 1 : richieste > 5;
+            menu.Imposta(QStringLiteral("SqlLogin"), giusto ? QStringLiteral("telvar") : QStringLiteral("sconosciuto_xyz"));
+            menu.Imposta(QStringLiteral("SqlPwd"),
+                nuovoUtente ? QStringLiteral("pw-segreta-%1").arg(richieste) : QStringLiteral("pw-segreta"));
         };
         MessaggiProva msg;
         msg.risposte = { risposta };
@@ -308,7 +314,11 @@ private slots:
         Database db;
         const QString conn = c.ApriDb(db, QStringLiteral("TelvarProva"), QString(), QString());
         QCOMPARE(msg.registro, QStringList { QStringLiteral("msgCom: Utente o password non validi per SQL") });
-        if (risposta == 1) {
+        if (!nuovoUtente) {
+            // Asked once more, nothing changed: no second try with the refused login.
+            QCOMPARE(richieste, 2);
+            QCOMPARE(conn, QString());
+        } else if (risposta == 1) {
             QCOMPARE(richieste, 2);
             QVERIFY(conn.startsWith(QLatin1String("Conn")));
             QCOMPARE(db.Dialetto(conn), DialettoSql::PostgreSQL);
