@@ -304,7 +304,8 @@ private slots:
         menu.chiediPwd = [&] {
             ++richieste;
             const bool giusto = nuovoUtente ? richieste > 1 : richieste > 5;
-            menu.Imposta(QStringLiteral("SqlLogin"), giusto ? QStringLiteral("telvar") : QStringLiteral("sconosciuto_xyz"));
+            menu.Imposta(
+                QStringLiteral("SqlLogin"), giusto ? QStringLiteral("telvar") : QStringLiteral("sconosciuto_xyz"));
             menu.Imposta(QStringLiteral("SqlPwd"),
                 nuovoUtente ? QStringLiteral("pw-segreta-%1").arg(richieste) : QStringLiteral("pw-segreta"));
         };
