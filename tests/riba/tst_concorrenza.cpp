@@ -70,6 +70,58 @@ private slots:
         const QStringList resti = QDir(p.dir.path()).entryList({ ".*" }, QDir::Files | QDir::Hidden);
         QCOMPARE(resti, QStringList());
     }
+
+    // A clerk's script on a data source of odbc.ini: the login comes from the menu's values
+    // ("SqlLogin", "SqlPwd"), the other settings from "ConnectDBAzie", as for the forms.
+    void fonteDatiDelMenu_data()
+    {
+        QTest::addColumn<QString>("motore");
+        QTest::newRow("postgres") << QStringLiteral("postgres");
+    }
+    void fonteDatiDelMenu()
+    {
+        APRI_DB(p);
+        FixtureRiBa f(p);
+        f.base(41);
+        ScadenzaProva s;
+        s.numProg = 1;
+        s.numDist = 7;
+        f.scadenza(s);
+        QString server, porta, database;
+        for (const QString& a : DbProva::odbcPg().mid(5).split(u';', Qt::SkipEmptyParts)) {
+            const QString k = a.section(u'=', 0, 0).toUpper(), v = a.section(u'=', 1);
+            if (k == u"SERVER")
+                server = v;
+            else if (k == u"PORT")
+                porta = v;
+            else if (k == u"DATABASE")
+                database = v;
+        }
+        const QString odbcIni = p.dir.scrivi("odbc.ini",
+            QStringLiteral("[DittaProva]\nDriver=PostgreSQL Unicode\nServername=%1\nPort=%2\nDatabase=%3\n")
+                .arg(server, porta, database)
+                .toUtf8());
+        // The test server trusts its users: a password that braces must keep whole is enough.
+        p.dir.scrivi("valori.ini",
+            QStringLiteral("[Valori]\nidazienda=01\nNomeDBAzie=DittaProva\nSqlLogin=telvar\nSqlPwd=a;b}c\n"
+                           "ConnectDBAzie=ODBC;ConnSettings=SET search_path TO %1\n")
+                .arg(p.schemaPg)
+                .toUtf8());
+        p.dir.scrivi("telvar.ini", "[Riba]\nRottDopo10=N\n");
+        QProcess corsa;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ODBCINI"), odbcIni);
+        corsa.setProcessEnvironment(env);
+        corsa.start(QStringLiteral(TELVAR_CBI),
+            { "--values", p.dir.path("valori.ini"), "--ini", p.dir.path("telvar.ini"), "--work-date", "30/04/2026",
+                "export", "--batch", "7", "--created", "02/03/2026", "--out", p.dir.path("R7.SEQ") });
+        QVERIFY(corsa.waitForFinished(120000));
+        const QString err = QString::fromUtf8(corsa.readAllStandardError());
+        QVERIFY2(corsa.exitCode() == 0, qPrintable(err));
+        QVERIFY(QFile::exists(p.dir.path("R7.SEQ")));
+        QCOMPARE(f.valore("SELECT ProgrEffetti AS v FROM PagTipi WHERE PagTipo = 'RB'").toLongLong(), 42LL);
+        QVERIFY2(!err.contains(QLatin1String("a;b}c")), qPrintable(err));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstConcorrenza)

@@ -55,6 +55,11 @@ ContestoCbi::ContestoCbi(const OpzioniGlobali& o)
         throw ErroreTelvar(3024,
             QStringLiteral("Database dell'azienda non indicato: usare --db o il valore NomeDBAzie"),
             QStringLiteral("telvar-cbi"));
+    // A data source logs in with the menu's SQL login, as the forms do (asked for nothing here).
+    if (ENomeOdbc(nome) && !EStringaConnessione(nome)) {
+        db.ScriviProprieta(QStringLiteral("DbSqlPubUID"), menu.LeggiValore(QStringLiteral("SqlLogin")));
+        db.ScriviProprieta(QStringLiteral("DbSqlPubPWD"), menu.LeggiValore(QStringLiteral("SqlPwd")));
+    }
     conn = db.ApriDatabase(nome, 0, false, false, connect);
     ditta = ImpostaDefaultDitta(menu, db, conn, ini, Gen::SeparatoreDecimale());
 }

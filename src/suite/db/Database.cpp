@@ -121,9 +121,19 @@ QList<Attributo> attributi(const QString& testo)
         a.chiave = testo.mid(i, uguale - i).trimmed();
         qsizetype j = uguale + 1;
         if (j < testo.size() && testo[j] == u'{') {
-            const qsizetype f = testo.indexOf(u'}', j);
-            a.valore = testo.mid(j + 1, (f < 0 ? testo.size() : f) - j - 1);
-            j = f < 0 ? testo.size() : f + 1;
+            // A braced value ends at a "}" that is not doubled: "}}" stands for "}".
+            for (++j; j < testo.size(); ++j) {
+                if (testo[j] == u'}') {
+                    if (j + 1 < testo.size() && testo[j + 1] == u'}') {
+                        a.valore += u'}';
+                        ++j;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                a.valore += testo[j];
+            }
             const qsizetype pv = testo.indexOf(u';', j);
             j = pv < 0 ? testo.size() : pv + 1;
         } else {
@@ -353,7 +363,23 @@ struct Database::Impl {
         QString extra = connessione.trimmed();
         if (extra.left(5).toUpper() == QLatin1String("ODBC;"))
             extra = extra.mid(5);
-        if (!extra.isEmpty() && nomeDb.contains(u'=')) {
+        if (!extra.isEmpty() && !nomeDb.contains(u'=')) {
+            // A data source name: the driver builds "DSN=name;UID=..;PWD=..", so the connect text's
+            // login becomes the user and password (unless given) and its other settings follow the name.
+            QString altri;
+            for (const Attributo& a : attributi(extra)) {
+                if (a.chiave.compare(QLatin1String("UID"), Qt::CaseInsensitive) == 0) {
+                    if (utente.trimmed().isEmpty())
+                        utente = a.valore;
+                } else if (a.chiave.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0) {
+                    if (password.isEmpty())
+                        password = a.valore;
+                } else {
+                    altri += u';' + a.chiave + u'=' + ValoreOdbc(a.valore);
+                }
+            }
+            nomeDb += altri;
+        } else if (!extra.isEmpty()) {
             if (!nomeDb.endsWith(u';'))
                 nomeDb += u';';
             nomeDb += extra;

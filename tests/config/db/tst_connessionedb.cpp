@@ -280,6 +280,21 @@ private slots:
         QCOMPARE(q.value(0).toString(), QStringLiteral("telvar"));
     }
 
+    // "}}" inside a braced value is a "}" of the value: what follows it is still the password, not
+    // another user.
+    void stringaDsnConGraffeRaddoppiate()
+    {
+        TempDir dir;
+        if (!preparaFonteDati(dir))
+            QSKIP("TELVAR_PG_ODBC non impostata: nessun PostgreSQL per questa prova");
+        Database db;
+        const QString conn = db.ApriDatabase(
+            QStringLiteral("ODBC;DSN=TelvarProva;UID=telvar;PWD={x}};UID=sconosciuto}"), 0, false, false);
+        QSqlQuery q(db.Connessione(conn));
+        QVERIFY(q.exec(QStringLiteral("SELECT current_user")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("telvar"));
+    }
+
     void fonteDatiLoginSql_data()
     {
         QTest::addColumn<int>("risposta");
