@@ -135,7 +135,7 @@ private:
     // Totals in units of the smallest currency unit (Euro cents, whole lire): each total is the
     // sum of the amounts as printed.
     qint64 m_totData = 0, m_totCliente = 0, m_totDistinta = 0, m_totDistintaLire = 0;
-    qint16 m_ricevute = 0;
+    qint32 m_ricevute = 0; // a long list holds more receipts than 16 bits count
     qint64 m_sommaGruppo = 0;
     double m_numGruppo = 0;
     QStringList m_docNum, m_docData;

@@ -338,12 +338,8 @@ private slots:
     {
         QFETCH(QStringList, uscita);
         QFETCH(int, segnale);
-        const QString grande = m_dir.path(QStringLiteral("grande.db"));
-        if (!QFile::exists(grande)) {
-            const Esito e = esegui(
-                QStringLiteral(TELVAR_CBI), { QStringLiteral("demo-db"), grande, QStringLiteral("--rows"), "60000" });
-            QVERIFY2(e.codice == 0, qPrintable(e.err));
-        }
+        const QString grande = Grande();
+        QVERIFY(!grande.isEmpty());
         TempDir cartella;
         for (QString& a : uscita)
             if (a.startsWith(QLatin1String("d.")))
@@ -377,7 +373,51 @@ private slots:
         QCOMPARE(d.entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
+    // More receipts than a 16-bit counter holds: "Nr.Effetti" is their number, not a wrapped one.
+    void numeroEffettiGrande()
+    {
+        const QString grande = Grande();
+        QVERIFY(!grande.isEmpty());
+        const QString csv = m_dir.path(QStringLiteral("grande.csv"));
+        const Esito e = esegui(QStringLiteral(TELVAR_CBI),
+            { QStringLiteral("--db"), grande, QStringLiteral("distinta"), QStringLiteral("--year"),
+                QStringLiteral("2025"), QStringLiteral("--batch-from"), QStringLiteral("100"),
+                QStringLiteral("--batch-to"), QStringLiteral("100"), QStringLiteral("--out"), csv,
+                QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("--qualifier"),
+                QStringLiteral("none") });
+        QVERIFY2(e.codice == 0, qPrintable(e.err));
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        static const QRegularExpression ricevuta(QStringLiteral("^\\d+;\\d\\d/"));
+        int ricevute = 0;
+        QString totale;
+        for (const QByteArray& r : f.readAll().split('\n')) {
+            const QString riga = QString::fromLatin1(r).trimmed();
+            if (ricevuta.match(riga).hasMatch())
+                ++ricevute;
+            else if (riga.startsWith(QLatin1String("Nr.Effetti;")))
+                totale = riga.section(u';', -1);
+        }
+        QVERIFY2(ricevute > 32767, qPrintable(QString::number(ricevute)));
+        QCOMPARE(totale, QString::number(ricevute));
+    }
+
 private:
+    // The 60,000-receivable company, made once for the tests that need a long list.
+    QString Grande()
+    {
+        const QString grande = m_dir.path(QStringLiteral("grande.db"));
+        if (!QFile::exists(grande)) {
+            const Esito e = esegui(
+                QStringLiteral(TELVAR_CBI), { QStringLiteral("demo-db"), grande, QStringLiteral("--rows"), "60000" });
+            if (e.codice != 0) {
+                qWarning() << e.err;
+                return {};
+            }
+        }
+        return grande;
+    }
+
     TempDir m_dir;
 };
 
