@@ -75,6 +75,8 @@ def verifica_xlsx(percorso, nome):
     for r in ws.iter_rows():
         a = r[0].value
         if isinstance(a, (int, float)) and not isinstance(a, bool):
+            # A receipt number shows as printed, without thousands separators.
+            assert r[0].number_format == "0", r[0].number_format
             assert isinstance(r[1].value, datetime.datetime), r[1].value
             assert r[1].number_format == "dd/mm/yyyy", r[1].number_format
             assert isinstance(r[2].value, (int, float)), r[2].value

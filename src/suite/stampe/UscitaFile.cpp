@@ -174,6 +174,7 @@ bool RigheFile::LeggiNumero(const QString& testo, bool campoNumerico, CellaFile&
     }
     cella.tipo = CellaFile::Tipo::Numero;
     cella.decimali = int(decimali.size());
+    cella.raggruppato = !migliaia.isNull() && intero.contains(migliaia);
     const qsizetype cifre = semplice.size() - (negativo ? 1 : 0) - (decimali.isEmpty() ? 0 : 1);
     if (cifre <= 15) {
         // Digits and a power of ten are both exact: one division rounds as reading the text would.
@@ -384,7 +385,13 @@ public:
 private:
     lxw_format* Formato(const CellaFile& c)
     {
-        const int tipo = c.tipo == CellaFile::Tipo::Numero ? 100 + c.decimali : c.tipo == CellaFile::Tipo::Data ? 1 : 0;
+        // A whole number printed without grouping (a receipt or document number) gets none in the
+        // sheet either; amounts with decimals are grouped whatever their size.
+        const bool senzaGruppi = c.tipo == CellaFile::Tipo::Numero && c.decimali == 0 && !c.raggruppato;
+        const int tipo = senzaGruppi            ? 99
+            : c.tipo == CellaFile::Tipo::Numero ? 100 + c.decimali
+            : c.tipo == CellaFile::Tipo::Data   ? 1
+                                                : 0;
         const int chiave = tipo * 2 + (c.grassetto ? 1 : 0);
         auto it = m_formati.find(chiave);
         if (it != m_formati.end())
@@ -395,7 +402,9 @@ private:
             if (c.grassetto)
                 m_x->format_set_bold(f);
             if (c.tipo == CellaFile::Tipo::Numero) {
-                const QByteArray n = "#,##0" + (c.decimali > 0 ? "." + QByteArray(c.decimali, '0') : QByteArray());
+                const QByteArray n = senzaGruppi
+                    ? QByteArray("0")
+                    : "#,##0" + (c.decimali > 0 ? "." + QByteArray(c.decimali, '0') : QByteArray());
                 m_x->format_set_num_format(f, n.constData());
             } else if (c.tipo == CellaFile::Tipo::Data)
                 m_x->format_set_num_format(f, "dd/mm/yyyy");

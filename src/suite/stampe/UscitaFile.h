@@ -23,6 +23,7 @@ struct CellaFile {
     QString semplice; // numbers: "-", digits and "," before the decimals, no grouping
     double valore = 0;
     int decimali = 0;
+    bool raggruppato = false; // numbers: printed with a thousands separator
     QDate data;
     bool grassetto = false;
 };
