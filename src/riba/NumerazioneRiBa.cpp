@@ -185,21 +185,28 @@ void NumerazioneRiBa::Inizia(long numDist, int annoDist, const QDate& dataEffett
             try {
                 Query q;
                 const QString k = q.ApriQuery(m_db, m_conn, {},
-                    QStringLiteral("SELECT a.usename AS utente, a.client_addr AS indirizzo, a.application_name AS "
-                                   "programma, a.xact_start AS inizio FROM pg_locks l JOIN pg_stat_activity a ON a.pid "
-                                   "= l.pid WHERE l.relation = 'pagtipi'::regclass AND l.mode = 'RowShareLock' AND "
-                                   "l.granted AND l.pid <> pg_backend_pid()"),
+                    QStringLiteral("SELECT a.usename AS utente, host(a.client_addr) AS indirizzo, a.client_port AS "
+                                   "porta, a.application_name AS programma, a.xact_start AS inizio FROM pg_locks l "
+                                   "JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.relation = 'pagtipi'::regclass "
+                                   "AND l.mode = 'RowShareLock' AND l.granted AND l.pid <> pg_backend_pid()"),
                     false, 4);
                 if (!q.NessunaRiga(k)) {
                     q.PrimaRiga(k);
+                    // The server hides address, port and start of another user's session (all null);
+                    // a session on the server's own socket has port -1 and no address.
+                    const QVariant porta = q.Campo(k, QStringLiteral("porta"));
+                    QString dove = q.Campo(k, QStringLiteral("indirizzo")).toString();
+                    if (dove.isEmpty() && !Gen::Vuoto(porta) && porta.toInt() == -1)
+                        dove = QStringLiteral("locale");
                     const QString prog = q.Campo(k, QStringLiteral("programma")).toString();
-                    m_detentore = QStringLiteral("utente %1 da %2%3, dalle %4")
-                                      .arg(q.Campo(k, QStringLiteral("utente")).toString(),
-                                          q.Campo(k, QStringLiteral("indirizzo"), QStringLiteral("locale")).toString(),
-                                          prog.isEmpty() ? QString() : QStringLiteral(" (") + prog + u')',
-                                          q.Campo(k, QStringLiteral("inizio"))
-                                              .toDateTime()
-                                              .toString(QStringLiteral("HH:mm:ss")));
+                    const QDateTime inizio = q.Campo(k, QStringLiteral("inizio")).toDateTime();
+                    m_detentore = QStringLiteral("utente ") + q.Campo(k, QStringLiteral("utente")).toString();
+                    if (!dove.isEmpty())
+                        m_detentore += QStringLiteral(" da ") + dove;
+                    if (!prog.isEmpty())
+                        m_detentore += QStringLiteral(" (") + prog + u')';
+                    if (inizio.isValid())
+                        m_detentore += QStringLiteral(", dalle ") + inizio.toString(QStringLiteral("HH:mm:ss"));
                 }
                 q.ChiudiQuery(k);
             } catch (...) {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -454,9 +455,18 @@ private slots:
 
     // A second run finds the counters held by another one: after a bounded wait it stops with the
     // message, numbering nothing; once the other one is over it runs.
-    void numerazioneInUso_data() { righeMotori(); }
+    void numerazioneInUso_data()
+    {
+        QTest::addColumn<QString>("motore");
+        QTest::addColumn<QString>("ruolo"); // the other run's database user (the server's own when empty)
+        QTest::newRow("sqlite") << QStringLiteral("sqlite") << QString();
+        QTest::newRow("postgres") << QStringLiteral("postgres") << QStringLiteral("telvar");
+        // Another user's session: the server hides its address and start from us.
+        QTest::newRow("postgres, altro utente") << QStringLiteral("postgres") << QStringLiteral("postgres");
+    }
     void numerazioneInUso()
     {
+        QFETCH(QString, ruolo);
         APRI_DB(p);
         Prova t(p);
         t.f.base();
@@ -470,7 +480,8 @@ private slots:
         if (p.schemaPg.isEmpty()) {
             conn2 = altro.ApriDatabase(p.dir.path("azienda.db"), 0, false, false);
         } else {
-            conn2 = altro.ApriDatabase(DbProva::odbcPg(), 0, false, false);
+            conn2
+                = altro.ApriDatabase(QString(DbProva::odbcPg()).replace("UID=telvar", "UID=" + ruolo), 0, false, false);
             altro.Esegui(conn2, "SET search_path TO " + p.schemaPg, 64);
         }
         auto tiene = std::make_unique<NumerazioneRiBa>(altro, conn2);
@@ -480,8 +491,14 @@ private slots:
         QCOMPARE(t.w.UltimoEsito(), StRiBa::Esito::Fermato);
         const QString visti = t.msg.Mostrati().join('|');
         QVERIFY2(visti.contains("numerazione in uso da un'altra elaborazione"), qPrintable(visti));
-        if (!p.schemaPg.isEmpty())
-            QVERIFY2(visti.contains("utente telvar"), qPrintable(visti)); // the server tells who
+        if (!p.schemaPg.isEmpty()) {
+            // The server tells who; where from and since when only for our own user's sessions,
+            // and nothing it hides is made up.
+            QVERIFY2(visti.contains("utente " + ruolo), qPrintable(visti));
+            QCOMPARE(visti.contains("da 127.0.0.1"), ruolo == "telvar");
+            QCOMPARE(visti.contains(QRegularExpression("dalle \\d\\d:\\d\\d:\\d\\d")), ruolo == "telvar");
+            QVERIFY2(!visti.contains("locale") && !visti.contains("dalle )"), qPrintable(visti));
+        }
         QCOMPARE(t.numEffetto(1), 0L);
         QCOMPARE(fileDi(p.dir.path()).filter("RIBA"), QStringList());
         tiene->Annulla();
