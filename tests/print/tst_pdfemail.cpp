@@ -224,6 +224,8 @@ private slots:
     void invioFallito();
     void intestazioni();
     void sendmailAssente();
+    void registroInvii_data();
+    void registroInvii();
 };
 
 void TstPdfEmail::segnaposti()
@@ -503,6 +505,49 @@ void TstPdfEmail::sendmailAssente()
                  QStringLiteral("Invio email a banca@example.com non riuscito: /usr/sbin/sendmail non presente")),
         qPrintable(a.msg.testi.first()));
     QVERIFY(a.msg.testi.first().contains(a.pdf()) && QFileInfo::exists(a.pdf()));
+}
+
+// "EmailFileLog": a relative name goes to the documents folder, never the current one; a log that
+// cannot take its line says so.
+void TstPdfEmail::registroInvii_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("atteso"); // under the fake home; empty: not written
+    QTest::newRow("assoluto") << "HOME/registro.log"
+                              << "registro.log";
+    QTest::newRow("relativo") << "invii/email.log"
+                              << "Documents/invii/email.log";
+    QTest::newRow("cartella mancante") << "HOME/manca/email.log"
+                                       << "";
+}
+
+void TstPdfEmail::registroInvii()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, atteso);
+    TempDir casa, corrente;
+    QVERIFY(QDir().mkpath(casa.path(QStringLiteral("Documents/invii"))));
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(casa.path()));
+    const QString prima = QDir::currentPath();
+    QDir::setCurrent(corrente.path());
+    DatiEmail d;
+    d.fileLog = QString(nome).replace(QStringLiteral("HOME"), casa.path());
+    d.destinatario = QStringLiteral("banca@example.com");
+    d.oggetto = QStringLiteral("Distinta");
+    EsitoEmail e;
+    e.ok = true;
+    const QString avviso = InvioEmail::ScriviLog(d, e);
+    QDir::setCurrent(prima);
+    qputenv("HOME", home);
+    QCOMPARE(QDir(corrente.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    if (atteso.isEmpty()) {
+        QVERIFY2(avviso.startsWith(QStringLiteral("Registro degli invii email non scritto (")), qPrintable(avviso));
+        QVERIFY(avviso.contains(casa.path(QStringLiteral("manca/email.log"))));
+    } else {
+        QVERIFY2(avviso.isEmpty(), qPrintable(avviso));
+        QVERIFY(leggiFile(casa.path(atteso)).contains(QStringLiteral("banca@example.com | Distinta | inviata")));
+    }
 }
 
 QTEST_MAIN(TstPdfEmail)

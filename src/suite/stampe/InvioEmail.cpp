@@ -1,11 +1,13 @@
 #include "InvioEmail.h"
 #include "LibCurl.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace {
@@ -360,17 +362,28 @@ EsitoEmail Invia(const DatiEmail& d, const std::atomic_bool* ferma)
             ? InviaSendmail(d, messaggio)
             : InviaSmtp(d, messaggio, ferma);
     }
-    ScriviLog(d, e);
+    e.avvisoLog = ScriviLog(d, e);
     return e;
 }
 
-void ScriviLog(const DatiEmail& d, const EsitoEmail& e, const QDateTime& quando)
+QString ScriviLog(const DatiEmail& d, const EsitoEmail& e, const QDateTime& quando)
 {
-    if (d.fileLog.trimmed().isEmpty())
-        return;
-    QFile f(d.fileLog.trimmed());
+    QString nome = d.fileLog.trimmed();
+    if (nome.isEmpty())
+        return {};
+    nome.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (nome.startsWith(QLatin1String("~/")))
+        nome = QDir::homePath() + nome.mid(1);
+    // Never the current folder: a relative name is taken from the documents folder, as the PDF's.
+    if (QFileInfo(nome).isRelative()) {
+        QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (documenti.isEmpty())
+            documenti = QDir::homePath();
+        nome = documenti + QLatin1Char('/') + nome;
+    }
+    QFile f(nome);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return;
+        return QStringLiteral("Registro degli invii email non scritto (%1): %2").arg(nome, f.errorString());
     auto campo = [](QString t) { return UnaRiga(t.replace(QLatin1Char('|'), QLatin1Char('/'))); };
     QString riga = quando.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" | ")
         + campo(Destinatari(d.destinatario).join(QStringLiteral(", "))) + QStringLiteral(" | ") + campo(d.oggetto)
@@ -378,7 +391,10 @@ void ScriviLog(const DatiEmail& d, const EsitoEmail& e, const QDateTime& quando)
         + QStringLiteral(" | ") + campo(e.risposta);
     if (d.password.size() >= 4)
         riga.replace(d.password, QStringLiteral("***"));
-    f.write(riga.toUtf8() + '\n');
+    const QByteArray dati = riga.toUtf8() + '\n';
+    if (f.write(dati) != dati.size() || !f.flush())
+        return QStringLiteral("Registro degli invii email non scritto (%1): %2").arg(nome, f.errorString());
+    return {};
 }
 
 } // namespace InvioEmail

@@ -29,6 +29,7 @@ struct EsitoEmail {
     bool ok = false;
     QString errore; // what went wrong, for the operator (never the password)
     QString risposta; // the server's last reply lines
+    QString avvisoLog; // the log file could not take its line: why
 };
 
 namespace InvioEmail {
@@ -48,7 +49,8 @@ QByteArray CodificaIntestazione(const QString& testo);
 // ferma: set from another thread to abandon the sending.
 EsitoEmail Invia(const DatiEmail& d, const std::atomic_bool* ferma = nullptr);
 
-// Appends "date | recipient | subject | outcome | server reply" to the log file.
-void ScriviLog(const DatiEmail& d, const EsitoEmail& e, const QDateTime& quando = QDateTime::currentDateTime());
+// Appends "date | recipient | subject | outcome | server reply" to the log file (a relative name
+// in the documents folder). Returns why the line could not be written, empty when it was.
+QString ScriviLog(const DatiEmail& d, const EsitoEmail& e, const QDateTime& quando = QDateTime::currentDateTime());
 
 } // namespace InvioEmail

@@ -89,6 +89,8 @@ void Stampa::ConsegnaPdfAutom()
     }
     o.ImpostaValoreOpz(QStringLiteral("EmailEsito"), 12, esito.ok);
     o.ImpostaValoreOpz(QStringLiteral("EmailPwd"), 12, QString());
+    if (!esito.avvisoLog.isEmpty())
+        Avviso(esito.avvisoLog);
     if (!esito.ok)
         Avviso(QStringLiteral("Invio email a %1 non riuscito: %2").arg(d.destinatario, esito.errore)
             + (esito.risposta.isEmpty() ? QString() : QStringLiteral("\r\nRisposta del server:\r\n") + esito.risposta)
