@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 
 void ValoriMenu::Carica(const QString& percorso)
 {
@@ -91,6 +92,12 @@ void ValoriMenu::Salva() const
         return;
     QSaveFile f(m_percorso);
     if (!f.open(QIODevice::WriteOnly))
+        throw ErroreTelvar(
+            75, QStringLiteral("File dei valori non scrivibile: %1 (%2)").arg(m_percorso, f.errorString()));
+    // A file that holds a password (the e-mail's, the SQL login's) is readable by its owner only.
+    const bool segreto = std::any_of(m_valori.keyBegin(), m_valori.keyEnd(),
+        [this](const QString& nome) { return nome.contains(QLatin1String("pwd")) && !m_valori.value(nome).isEmpty(); });
+    if (segreto && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw ErroreTelvar(
             75, QStringLiteral("File dei valori non scrivibile: %1 (%2)").arg(m_percorso, f.errorString()));
     for (const QString& r : m_righe) {

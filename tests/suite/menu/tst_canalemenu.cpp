@@ -142,6 +142,18 @@ void TestCanaleMenu::valoriEDatiLancio()
     QVERIFY2(testo.contains(QStringLiteral("Opzioni.Email=a b=c")), qPrintable(testo));
     QVERIFY(testo.contains(QStringLiteral("[Altro]\nk=v")));
     QVERIFY(testo.indexOf(QStringLiteral("Opzioni.Email")) < testo.indexOf(QStringLiteral("[Altro]")));
+    QVERIFY(QFile::permissions(file) & QFileDevice::ReadOther);
+
+    // Once it holds a password, the file is its owner's only.
+    link.ScriviValore(QStringLiteral("EmailPwd"), QStringLiteral("segreta"));
+    QCOMPARE(QFile::permissions(file)
+            & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+        QFileDevice::Permissions());
+    QVERIFY(QFile::permissions(file) & QFileDevice::ReadOwner);
+    f.close();
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString conPassword = QString::fromUtf8(f.readAll());
+    QVERIFY(conPassword.contains(QStringLiteral("EmailPwd=segreta")));
 
     // A name the file could not read back as written is refused, and the file stays as it was.
     bool rifiutato = false;
@@ -152,7 +164,7 @@ void TestCanaleMenu::valoriEDatiLancio()
     }
     QVERIFY(rifiutato);
     f.seek(0);
-    QCOMPARE(QString::fromUtf8(f.readAll()), testo);
+    QCOMPARE(QString::fromUtf8(f.readAll()), conPassword);
 
     // Keys and disconnection are recorded by the menu in order.
     link.AttivaChiave(QStringLiteral("K"));
