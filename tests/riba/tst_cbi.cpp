@@ -286,6 +286,68 @@ private slots:
             out + ": riga 1: il primo record non è una testata IB o IR (trovato \"XX\")\n" + out
                 + ": riga 2: ABI banca del debitore non numerico \"05\\x01\\x1B8\"\n");
     }
+
+    // A receipt the export would flag for its due date or amount is found by check too, in either
+    // layout (positions 23-28 and 34-46 of record 14 and 10); the trailer total follows a changed
+    // amount, so that only the receipt is at fault.
+    void checkScadenzaImporto_data()
+    {
+        QTest::addColumn<QStringList>("variante");
+        QTest::addColumn<int>("da");
+        QTest::addColumn<QByteArray>("valore");
+        QTest::addColumn<QString>("segnalazione");
+        for (const char* v : { "riba", "rid" }) {
+            const QStringList variante = QString(v) == "rid" ? QStringList({ "--rid" }) : QStringList();
+            QTest::addRow("%s pulito", v) << variante << 0 << QByteArray() << "";
+            QTest::addRow("%s data vuota", v) << variante << 23 << QByteArray("      ") << "data di scadenza mancante";
+            QTest::addRow("%s data 999999", v)
+                << variante << 23 << QByteArray("999999") << "data di scadenza non valida \"999999\"";
+            QTest::addRow("%s 31 febbraio", v)
+                << variante << 23 << QByteArray("310299") << "data di scadenza non valida \"310299\"";
+            QTest::addRow("%s data zero", v)
+                << variante << 23 << QByteArray("000000") << "data di scadenza non valida \"000000\"";
+            QTest::addRow("%s data lettere", v)
+                << variante << 23 << QByteArray("ABCDEF") << "data di scadenza non valida \"ABCDEF\"";
+            QTest::addRow("%s importo zero", v)
+                << variante << 34 << QByteArray("0000000000000") << "importo a zero \"0000000000000\"";
+        }
+    }
+    void checkScadenzaImporto()
+    {
+        QFETCH(QStringList, variante);
+        QFETCH(int, da);
+        QFETCH(QByteArray, valore);
+        QFETCH(QString, segnalazione);
+        const QString out = dir.path("scadenza.cbi");
+        const Esito e = cbi(globali
+            + QStringList(
+                { "export", "--batch", variante.isEmpty() ? "1" : "2", "--created", "02/05/2025", "--out", out })
+            + variante);
+        QCOMPARE(e.stato, 0);
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QList<QByteArray> righe = f.readAll().split('\n');
+        f.close();
+        QVERIFY(righe.size() > 3 && righe[1].mid(1, 2) == (variante.isEmpty() ? "14" : "10"));
+        if (da == 34) {
+            QByteArray& coda = righe[righe.size() - 2];
+            QVERIFY(coda.mid(1, 2) == "EF");
+            const qint64 totale
+                = coda.mid(52, 15).toLongLong() - righe[1].mid(33, 13).toLongLong() + valore.toLongLong();
+            coda.replace(52, 15, QByteArray::number(totale).rightJustified(15, '0'));
+        }
+        if (da > 0)
+            righe[1].replace(da - 1, valore.size(), valore);
+        dir.scrivi("scadenza.cbi", righe.join('\n'));
+        const Esito c = cbi({ "check", out });
+        if (segnalazione.isEmpty()) {
+            QVERIFY2(c.stato == 0, qPrintable(c.out + c.err));
+            QVERIFY(c.out.isEmpty());
+        } else {
+            QCOMPARE(c.stato, 1);
+            QCOMPARE(c.out, out + ": riga 2: " + segnalazione + "\n");
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TstCbi)
