@@ -324,6 +324,53 @@ private slots:
         QVERIFY(QDir(t.path("home")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     }
 
+    // The folder written back is one the file can hold: a Windows-1252 common file cannot hold "Łódź"
+    // (folded it would name "Lodz", another folder), so it keeps the old folder and the run says so
+    // on standard error, its status unchanged; a UTF-8 file takes the folder as it is.
+    void cartellaNonRappresentabile_data()
+    {
+        QTest::addColumn<QByteArray>("inizio");
+        QTest::addColumn<bool>("scritta");
+        QTest::newRow("windows-1252") << QByteArray("; comune di Forl\xEC\r\n") << false;
+        QTest::newRow("utf-8") << QByteArray("\xEF\xBB\xBF; comune di Forl\xC3\xAC\r\n") << true;
+    }
+    void cartellaNonRappresentabile()
+    {
+        QFETCH(QByteArray, inizio);
+        QFETCH(bool, scritta);
+        TempDir t;
+        const QString lodz = t.path(QStringLiteral("Łódź"));
+        QVERIFY(QDir().mkpath(t.path("uscita")) && QDir().mkpath(lodz) && QDir().mkpath(t.path("Lodz")));
+        t.scrivi("valori.ini", "[Valori]\nidazienda=01\n");
+        t.scrivi("telvar.ini", "[Parametri Generali]\r\nOrdIniDBase=comune.ini\r\n");
+        const QByteArray comune = inizio + "[Base]\r\nDirRiBa=" + t.path("uscita").toUtf8() + "\r\n";
+        t.scrivi("comune.ini", comune);
+        const QStringList g = { "--db", dir.path("demo.db"), "--values", t.path("valori.ini"), "--ini",
+            t.path("telvar.ini"), "--work-date", "30/04/2025" };
+        const Esito e = cbi(g + QStringList({ "export", "--batch", "2", "--out", lodz + "/x.seq" }));
+        QCOMPARE(e.stato, 0);
+        QCOMPARE(e.out.trimmed(), lodz + "/x.seq");
+        QFile f(t.path("comune.ini"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray dopo = f.readAll();
+        const QString avviso = QStringLiteral("Il valore \"%1\" di DirRiBa non è stato scritto in %2: la codifica "
+                                              "del file (Windows-1252) non può contenerne i caratteri. Resta il "
+                                              "valore precedente.")
+                                   .arg(lodz, t.path("comune.ini"));
+        if (scritta) {
+            QCOMPARE(dopo, QByteArray(comune).replace(t.path("uscita").toUtf8(), lodz.toUtf8()));
+            QVERIFY2(!e.err.contains("non è stato scritto"), qPrintable(e.err));
+        } else {
+            QCOMPARE(dopo, comune);
+            QVERIFY2(e.err.contains(avviso), qPrintable(e.err));
+        }
+        // The next run writes where the file says: the folder chosen, or the old one, never "Lodz".
+        const Esito n = cbi(g + QStringList({ "export", "--batch", "2" }));
+        QCOMPARE(n.stato, 0);
+        QCOMPARE(n.out.trimmed(), (scritta ? lodz : t.path("uscita")) + "/01R0002.SEQ");
+        QVERIFY(QDir(t.path("Lodz")).isEmpty());
+    }
+
     // A real bank file with a damaged header is still checked record by record, and record text
     // with control characters is quoted readable.
     void checkGuasti()

@@ -89,6 +89,18 @@ QString ProfiloIni::Decodifica(const QByteArray& b) const
 
 QByteArray ProfiloIni::Codifica(const QString& s) const { return m_utf8 ? s.toUtf8() : Gen::CodificaWindows1252(s); }
 
+bool ProfiloIni::PuoContenere(const QString& testo) const
+{
+    return m_utf8 || Gen::DecodificaWindows1252(Gen::CodificaWindows1252(testo)) == testo;
+}
+
+QString ProfiloIni::NomeCodifica() const
+{
+    if (m_utf16 != Utf16::No)
+        return QStringLiteral("UTF-16");
+    return m_utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252");
+}
+
 ProfiloIni::Riga ProfiloIni::Analizza(const QByteArray& grezza) const
 {
     Riga r;

@@ -20,6 +20,11 @@ public:
     // A file of that path whose bytes were already read.
     ProfiloIni(const QString& percorso, const QByteArray& dati);
 
+    // Whether the file's encoding holds the text as it is (Windows-1252 folds "Ł" into "L").
+    bool PuoContenere(const QString& testo) const;
+    // The file's encoding, for messages: "Windows-1252", "UTF-8", "UTF-16".
+    QString NomeCodifica() const;
+
     const QString& Percorso() const { return m_percorso; }
     bool Esiste() const { return m_esiste; }
 

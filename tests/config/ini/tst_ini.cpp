@@ -364,6 +364,25 @@ private slots:
         QCOMPARE(msg.Mostrati().size(), n);
     }
 
+    // The form writes its folder back with failures not shown: a value the file cannot hold is
+    // still not written folded, and its messages say why.
+    void aggiornaIniNonRappresentabile()
+    {
+        TempDir dir;
+        const QByteArray terminale("[Base]\r\nDirRiBa=/srv/citt\xE0\r\n");
+        FileIni f { dir.scrivi(QStringLiteral("telvar.ini"), terminale), QString() };
+        MessaggiConsole msg(nullptr, {}, nullptr);
+        QVERIFY(!AggiornaIni(f, &msg, QStringLiteral("Base"), QStringLiteral("DirRiBa"), QStringLiteral("/srv/Łódź")));
+        QCOMPARE(Leggi(f.terminale), terminale);
+        QCOMPARE(msg.Mostrati(),
+            QStringList({ QStringLiteral("Il valore \"/srv/Łódź\" di DirRiBa non è stato scritto in %1: la codifica "
+                                         "del file (Windows-1252) non può contenerne i caratteri. Resta il valore "
+                                         "precedente.")
+                              .arg(f.terminale) }));
+        QVERIFY(AggiornaIni(f, &msg, QStringLiteral("Base"), QStringLiteral("DirRiBa"), QStringLiteral("/srv/però")));
+        QCOMPARE(Leggi(f.terminale), QByteArray("[Base]\r\nDirRiBa=/srv/per\xF2\r\n"));
+    }
+
     void leggiPersonal()
     {
         MenuProva menu;
