@@ -19,7 +19,7 @@ out=$(mktemp -d "$BENCH_TMP/telvar-bench-sdd.XXXXXX")
 trap 'rm -rf "$out"' EXIT
 "$cbi" demo-db "$out/demo.db" --rows "$ROWS" >/dev/null 2>&1
 printf '[Valori]\nidazienda=01\n' >"$out/valori.ini"
-: >"$out/telvar.ini"
+printf '[Parametri Generali]\nOrdIniDBase=\n' >"$out/telvar.ini"
 
 # Milliseconds of one export of batch 100 from a fresh copy; extra arguments choose the file kind.
 esporta() {

@@ -88,6 +88,17 @@ bool AggiornaIni(const FileIni& file, Messaggi* messaggi, const QString& sezione
         if (destinazione.trimmed().isEmpty())
             return fallito(QStringLiteral("durante l' aggiornamento(1)"));
         ProfiloIni ini(destinazione);
+        // Folded into the file's code page the value would name something else ("Łódź" read back
+        // as "Lodz"): the old value stays, and the caller's messages say so even when failures
+        // are not shown.
+        if (!cancellaSezione && !cancellaChiave && !ini.PuoContenere(valore)) {
+            if (messaggi)
+                messaggi->MsgBox(QStringLiteral("Il valore \"%1\" di %2 non è stato scritto in %3: la codifica del "
+                                                "file (%4) non può contenerne i caratteri. Resta il valore precedente.")
+                                     .arg(valore, chiave, destinazione, ini.NomeCodifica()),
+                    StileMsg::Ok | StileMsg::Esclamativo);
+            return false;
+        }
         if (cancellaSezione)
             ini.CancellaSezione(sezione);
         else if (cancellaChiave)

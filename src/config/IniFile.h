@@ -36,7 +36,10 @@ QString LeggiIni(const FileIni& file, const QString& sezione, const QString& chi
 // when it counts and livello >= 2, else to the terminal's file (unless creaSeManca is false: failure
 // "durante la ricerca"). Deleting a section removes it with all its keys; deleting a missing key
 // succeeds. With mostraErrori the failure text is shown in a plain message box (messaggi may be
-// null otherwise). A missing file is created; the file is replaced through a temporary file.
+// null otherwise). A value the file's encoding cannot hold (a Windows-1252 file and "Łódź") is not
+// written: the key keeps its value, a warning naming value, key and file goes to messaggi when
+// given (whatever mostraErrori), and the result is false. A missing file is created; the file is
+// replaced through a temporary file.
 bool AggiornaIni(const FileIni& file, Messaggi* messaggi, const QString& sezione, const QString& chiave,
     const QString& valore, bool mostraErrori = false, bool creaSeManca = true, int livello = 0,
     bool cancellaSezione = false, bool cancellaChiave = false, const QString& fileScelto = {});

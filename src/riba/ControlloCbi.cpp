@@ -52,6 +52,14 @@ namespace {
 
     qint64 ValoreImporto(const QString& s) { return s.toLongLong(); }
 
+    // A "ddmmyy" date of the file, its year taken in 2000-2099 as the export writes it.
+    bool DataValida(const QString& s)
+    {
+        if (s.size() != 6 || !Cifre(s))
+            return false;
+        return QDate(2000 + s.mid(4, 2).toInt(), s.mid(2, 2).toInt(), s.left(2).toInt()).isValid();
+    }
+
     struct Record {
         qint64 riga = 0;
         QString t;
@@ -357,10 +365,19 @@ Esito Controlla(QIODevice& file, int massimo)
         // Field contents.
         if (tipo == QLatin1String("14") || tipo == QLatin1String("10")) {
             const QString imp = r.campo(34, 46);
+            // The export flags the same receipts: no due date, or nothing to collect.
+            const QString scadenza = r.campo(23, 28);
+            if (scadenza.trimmed().isEmpty())
+                nota(r.riga, QStringLiteral("data di scadenza mancante"));
+            else if (!DataValida(scadenza))
+                nota(r.riga, QStringLiteral("data di scadenza non valida \"%1\"").arg(scadenza));
             if (!Importo(imp))
                 nota(r.riga, QStringLiteral("importo non numerico \"%1\"").arg(imp));
-            else
+            else {
                 totale += ValoreImporto(imp);
+                if (ValoreImporto(imp) == 0)
+                    nota(r.riga, QStringLiteral("importo a zero \"%1\"").arg(imp));
+            }
             // A credit note goes out with its sign, which no bank accepts in a receipt.
             if (imp.startsWith(QLatin1Char('-')))
                 nota(r.riga, QStringLiteral("importo negativo \"%1\"").arg(imp));
@@ -400,7 +417,7 @@ Esito Controlla(QIODevice& file, int massimo)
     if (testa.tipo() == QLatin1String("IB") || rid) {
         if (!Cifre(testa.campo(9, 13)))
             nota(testa.riga, QStringLiteral("ABI del mittente non numerico \"%1\"").arg(testa.campo(9, 13)));
-        if (!QDate::fromString(testa.campo(14, 19), QStringLiteral("ddMMyy")).isValid())
+        if (!DataValida(testa.campo(14, 19)))
             nota(testa.riga, QStringLiteral("data di creazione non valida \"%1\"").arg(testa.campo(14, 19)));
     }
     if (coda.tipo() == QLatin1String("EF") && numRecord >= 2) {

@@ -6,8 +6,8 @@
 
 // Reads a CBI RiBa/RID file (ours or anyone's) and lists, one line each, what a bank would
 // refuse: record length and line ends, record order, progressive numbers, trailer counters and
-// total, header/trailer agreement, and field contents (ABI/CAB, amounts, IBAN, VAT number,
-// fiscal code).
+// total, header/trailer agreement, and field contents (due dates, ABI/CAB, amounts, IBAN, VAT
+// number, fiscal code).
 namespace ControlloCbi {
 
 // Findings kept of a file read as a stream; the SDD check reports the same way.

@@ -11,7 +11,7 @@ dir=$(mktemp -d /tmp/telvar-kill9.XXXXXX)
 trap 'rm -rf "$dir"' EXIT
 "$CBI" demo-db "$dir/demo.db" --rows "$ROWS" >/dev/null 2>&1
 printf '[Valori]\nidazienda=01\nditta.PartIva=76543210157\n' >"$dir/valori.ini"
-printf '[Riba]\nRottDopo10=N\n' >"$dir/telvar.ini"
+printf '[Parametri Generali]\nOrdIniDBase=\n[Riba]\nRottDopo10=N\n' >"$dir/telvar.ini"
 mkdir "$dir/out"
 out="$dir/out/R0100.SEQ"
 export_args() {

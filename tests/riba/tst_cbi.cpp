@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTest>
 
 namespace {
@@ -43,7 +44,9 @@ private slots:
         QVERIFY2(e.stato == 0, qPrintable(e.err));
         dir.scrivi("valori.ini", "[Valori]\nidazienda=01\nditta.PartIva=76543210157\n");
         dir.scrivi("telvar.ini",
-            QStringLiteral("[Base]\nDirRiBa=%1\n[Riba]\nRottDopo10=N\n").arg(dir.path("uscita")).toUtf8());
+            QStringLiteral("[Parametri Generali]\nOrdIniDBase=\n[Base]\nDirRiBa=%1\n[Riba]\nRottDopo10=N\n")
+                .arg(dir.path("uscita"))
+                .toUtf8());
         QVERIFY(QDir().mkpath(dir.path("uscita")));
         globali = { "--db", dir.path("demo.db"), "--values", dir.path("valori.ini"), "--ini", dir.path("telvar.ini"),
             "--work-date", "30/04/2025" };
@@ -89,7 +92,10 @@ private slots:
     // The name the form would compose, in the folder of the initialisation file.
     void nomeFile()
     {
-        dir.scrivi("telvar.ini", QStringLiteral("[Base]\nDirRiBa=%1\n").arg(dir.path("uscita")).toUtf8());
+        dir.scrivi("telvar.ini",
+            QStringLiteral("[Parametri Generali]\nOrdIniDBase=\n[Base]\nDirRiBa=%1\n")
+                .arg(dir.path("uscita"))
+                .toUtf8());
         const Esito e = cbi(globali + QStringList({ "export", "--batch", "2" }));
         QVERIFY2(e.stato == 0 || e.stato == 1, qPrintable(e.err));
         QCOMPARE(e.out.trimmed(), dir.path("uscita/01R0002.SEQ"));
@@ -229,6 +235,16 @@ private slots:
                                    "o con informazioni non corrette.\nCorreggere e rieseguire il programma.";
         QTest::newRow("valori") << QStringList({ "--values", "%T/nope-valori.ini", "--ini", "%T/solo.ini" })
                                 << "Errore(53): File dei valori non trovato: %T/nope-valori.ini";
+        // A terminal's file the form's start-up refuses: without the key naming the common file,
+        // or UTF-16 text cut short (an odd number of bytes).
+        QTest::newRow("senza OrdIniDBase")
+            << QStringList({ "--values", "%T/valori.ini", "--ini", "%T/solo.ini" })
+            << "Errore(53): File di inizializzazione non trovato: %T/solo.ini\no con informazioni non corrette.\n"
+               "Manca la chiave OrdIniDBase nella sezione [Parametri Generali].\n"
+               "Correggere e rieseguire il programma.";
+        QTest::newRow("utf-16 troncato")
+            << QStringList({ "--values", "%T/valori.ini", "--ini", "%T/troncato.ini" })
+            << "Errore(75): File di inizializzazione non leggibile: %T/troncato.ini (testo UTF-16 non valido)";
     }
     void fileMancanti()
     {
@@ -246,6 +262,10 @@ private slots:
                   .toUtf8();
         t.scrivi("telvar.ini", terminale);
         t.scrivi("solo.ini", "[Base]\nDirRiBa=\n");
+        QStringEncoder le(QStringConverter::Utf16LE);
+        const QByteArray troncato = QByteArray("\xFF\xFE")
+            + QByteArray(le.encode(QStringLiteral("[Parametri Generali]\r\nOrdIniDBase=\r\n"))) + 'x';
+        t.scrivi("troncato.ini", troncato);
         const Esito e = cbi(QStringList({ "--db", dir.path("demo.db"), "--work-date", "30/04/2025" }) + args
                 + QStringList({ "export", "--batch", "2" }),
             t.path("qui"), t.path("home"));
@@ -253,7 +273,7 @@ private slots:
         QVERIFY2(e.err.contains(messaggio), qPrintable(e.err));
         QVERIFY(e.out.isEmpty());
         QCOMPARE(QDir(t.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-            QStringList({ "home", "qui", "solo.ini", "telvar.ini", "uscita", "valori.ini" }));
+            QStringList({ "home", "qui", "solo.ini", "telvar.ini", "troncato.ini", "uscita", "valori.ini" }));
         for (const char* vuota : { "home", "qui", "uscita" })
             QVERIFY2(QDir(t.path(vuota)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), vuota);
         QFile f(t.path("telvar.ini"));
@@ -262,6 +282,93 @@ private slots:
         QFile solo(t.path("solo.ini"));
         QVERIFY(solo.open(QIODevice::ReadOnly));
         QCOMPARE(solo.readAll(), QByteArray("[Base]\nDirRiBa=\n"));
+        QFile tr(t.path("troncato.ini"));
+        QVERIFY(tr.open(QIODevice::ReadOnly));
+        QCOMPARE(tr.readAll(), troncato);
+    }
+
+    // A terminal's file saved by Notepad as UTF-16 (either byte order, with its mark) is read, its
+    // common file found, and the folder written back stays UTF-16, every other byte as it was.
+    void terminaleUtf16_data()
+    {
+        QTest::addColumn<bool>("le");
+        QTest::newRow("utf-16 le") << true;
+        QTest::newRow("utf-16 be") << false;
+    }
+    void terminaleUtf16()
+    {
+        QFETCH(bool, le);
+        TempDir t;
+        QVERIFY(QDir().mkpath(t.path("uscita")) && QDir().mkpath(t.path("altra")) && QDir().mkpath(t.path("home")));
+        t.scrivi("valori.ini", "[Valori]\nidazienda=01\n");
+        t.scrivi("comune.ini", "[Riba]\r\nEstensione=CBI\r\nRottDopo10=N\r\n");
+        const QString testo = QStringLiteral("; postazione di Niccolò – città\r\n[Parametri Generali]\r\n"
+                                             "OrdIniDBase=comune.ini\r\n[Base]\r\nDirRiBa=%1\r\n")
+                                  .arg(t.path("uscita"));
+        auto utf16 = [le](const QString& s) {
+            QStringEncoder enc(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+            return (le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF")) + QByteArray(enc.encode(s));
+        };
+        t.scrivi("telvar.ini", utf16(testo));
+        const QStringList g = { "--db", dir.path("demo.db"), "--values", t.path("valori.ini"), "--ini",
+            t.path("telvar.ini"), "--work-date", "30/04/2025" };
+        const Esito e = cbi(g + QStringList({ "export", "--batch", "2" }), {}, t.path("home"));
+        QVERIFY2(e.stato == 0 || e.stato == 1, qPrintable(e.err));
+        QCOMPARE(e.out.trimmed(), t.path("uscita/01R0002.CBI"));
+        const Esito a
+            = cbi(g + QStringList({ "export", "--batch", "2", "--out", t.path("altra/x.seq") }), {}, t.path("home"));
+        QVERIFY2(a.stato == 0 || a.stato == 1, qPrintable(a.err));
+        QFile f(t.path("telvar.ini"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), utf16(QString(testo).replace(t.path("uscita"), t.path("altra"))));
+        QVERIFY(QDir(t.path("home")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
+
+    // The folder written back is one the file can hold: a Windows-1252 common file cannot hold "Łódź"
+    // (folded it would name "Lodz", another folder), so it keeps the old folder and the run says so
+    // on standard error, its status unchanged; a UTF-8 file takes the folder as it is.
+    void cartellaNonRappresentabile_data()
+    {
+        QTest::addColumn<QByteArray>("inizio");
+        QTest::addColumn<bool>("scritta");
+        QTest::newRow("windows-1252") << QByteArray("; comune di Forl\xEC\r\n") << false;
+        QTest::newRow("utf-8") << QByteArray("\xEF\xBB\xBF; comune di Forl\xC3\xAC\r\n") << true;
+    }
+    void cartellaNonRappresentabile()
+    {
+        QFETCH(QByteArray, inizio);
+        QFETCH(bool, scritta);
+        TempDir t;
+        const QString lodz = t.path(QStringLiteral("Łódź"));
+        QVERIFY(QDir().mkpath(t.path("uscita")) && QDir().mkpath(lodz) && QDir().mkpath(t.path("Lodz")));
+        t.scrivi("valori.ini", "[Valori]\nidazienda=01\n");
+        t.scrivi("telvar.ini", "[Parametri Generali]\r\nOrdIniDBase=comune.ini\r\n");
+        const QByteArray comune = inizio + "[Base]\r\nDirRiBa=" + t.path("uscita").toUtf8() + "\r\n";
+        t.scrivi("comune.ini", comune);
+        const QStringList g = { "--db", dir.path("demo.db"), "--values", t.path("valori.ini"), "--ini",
+            t.path("telvar.ini"), "--work-date", "30/04/2025" };
+        const Esito e = cbi(g + QStringList({ "export", "--batch", "2", "--out", lodz + "/x.seq" }));
+        QCOMPARE(e.stato, 0);
+        QCOMPARE(e.out.trimmed(), lodz + "/x.seq");
+        QFile f(t.path("comune.ini"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray dopo = f.readAll();
+        const QString avviso = QStringLiteral("Il valore \"%1\" di DirRiBa non è stato scritto in %2: la codifica "
+                                              "del file (Windows-1252) non può contenerne i caratteri. Resta il "
+                                              "valore precedente.")
+                                   .arg(lodz, t.path("comune.ini"));
+        if (scritta) {
+            QCOMPARE(dopo, QByteArray(comune).replace(t.path("uscita").toUtf8(), lodz.toUtf8()));
+            QVERIFY2(!e.err.contains("non è stato scritto"), qPrintable(e.err));
+        } else {
+            QCOMPARE(dopo, comune);
+            QVERIFY2(e.err.contains(avviso), qPrintable(e.err));
+        }
+        // The next run writes where the file says: the folder chosen, or the old one, never "Lodz".
+        const Esito n = cbi(g + QStringList({ "export", "--batch", "2" }));
+        QCOMPARE(n.stato, 0);
+        QCOMPARE(n.out.trimmed(), (scritta ? lodz : t.path("uscita")) + "/01R0002.SEQ");
+        QVERIFY(QDir(t.path("Lodz")).isEmpty());
     }
 
     // A real bank file with a damaged header is still checked record by record, and record text
@@ -285,6 +392,68 @@ private slots:
         QCOMPARE(c.out,
             out + ": riga 1: il primo record non è una testata IB o IR (trovato \"XX\")\n" + out
                 + ": riga 2: ABI banca del debitore non numerico \"05\\x01\\x1B8\"\n");
+    }
+
+    // A receipt the export would flag for its due date or amount is found by check too, in either
+    // layout (positions 23-28 and 34-46 of record 14 and 10); the trailer total follows a changed
+    // amount, so that only the receipt is at fault.
+    void checkScadenzaImporto_data()
+    {
+        QTest::addColumn<QStringList>("variante");
+        QTest::addColumn<int>("da");
+        QTest::addColumn<QByteArray>("valore");
+        QTest::addColumn<QString>("segnalazione");
+        for (const char* v : { "riba", "rid" }) {
+            const QStringList variante = QString(v) == "rid" ? QStringList({ "--rid" }) : QStringList();
+            QTest::addRow("%s pulito", v) << variante << 0 << QByteArray() << "";
+            QTest::addRow("%s data vuota", v) << variante << 23 << QByteArray("      ") << "data di scadenza mancante";
+            QTest::addRow("%s data 999999", v)
+                << variante << 23 << QByteArray("999999") << "data di scadenza non valida \"999999\"";
+            QTest::addRow("%s 31 febbraio", v)
+                << variante << 23 << QByteArray("310299") << "data di scadenza non valida \"310299\"";
+            QTest::addRow("%s data zero", v)
+                << variante << 23 << QByteArray("000000") << "data di scadenza non valida \"000000\"";
+            QTest::addRow("%s data lettere", v)
+                << variante << 23 << QByteArray("ABCDEF") << "data di scadenza non valida \"ABCDEF\"";
+            QTest::addRow("%s importo zero", v)
+                << variante << 34 << QByteArray("0000000000000") << "importo a zero \"0000000000000\"";
+        }
+    }
+    void checkScadenzaImporto()
+    {
+        QFETCH(QStringList, variante);
+        QFETCH(int, da);
+        QFETCH(QByteArray, valore);
+        QFETCH(QString, segnalazione);
+        const QString out = dir.path("scadenza.cbi");
+        const Esito e = cbi(globali
+            + QStringList(
+                { "export", "--batch", variante.isEmpty() ? "1" : "2", "--created", "02/05/2025", "--out", out })
+            + variante);
+        QCOMPARE(e.stato, 0);
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QList<QByteArray> righe = f.readAll().split('\n');
+        f.close();
+        QVERIFY(righe.size() > 3 && righe[1].mid(1, 2) == (variante.isEmpty() ? "14" : "10"));
+        if (da == 34) {
+            QByteArray& coda = righe[righe.size() - 2];
+            QVERIFY(coda.mid(1, 2) == "EF");
+            const qint64 totale
+                = coda.mid(52, 15).toLongLong() - righe[1].mid(33, 13).toLongLong() + valore.toLongLong();
+            coda.replace(52, 15, QByteArray::number(totale).rightJustified(15, '0'));
+        }
+        if (da > 0)
+            righe[1].replace(da - 1, valore.size(), valore);
+        dir.scrivi("scadenza.cbi", righe.join('\n'));
+        const Esito c = cbi({ "check", out });
+        if (segnalazione.isEmpty()) {
+            QVERIFY2(c.stato == 0, qPrintable(c.out + c.err));
+            QVERIFY(c.out.isEmpty());
+        } else {
+            QCOMPARE(c.stato, 1);
+            QCOMPARE(c.out, out + ": riga 2: " + segnalazione + "\n");
+        }
     }
 };
 

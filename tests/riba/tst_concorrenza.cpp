@@ -27,7 +27,7 @@ private slots:
                 f.scadenza(s);
             }
         p.dir.scrivi("valori.ini", "[Valori]\nidazienda=01\n");
-        p.dir.scrivi("telvar.ini", "[Riba]\nRottDopo10=N\n");
+        p.dir.scrivi("telvar.ini", "[Parametri Generali]\nOrdIniDBase=\n[Riba]\nRottDopo10=N\n");
         // The other process reaches the test's private schema through the connect string.
         const QString db = p.schemaPg.isEmpty() ? p.dir.path("azienda.db")
                                                 : DbProva::odbcPg() + ";ConnSettings=SET search_path TO " + p.schemaPg;
@@ -107,7 +107,7 @@ private slots:
                            "ConnectDBAzie=ODBC;ConnSettings=SET search_path TO %1\n")
                 .arg(p.schemaPg)
                 .toUtf8());
-        p.dir.scrivi("telvar.ini", "[Riba]\nRottDopo10=N\n");
+        p.dir.scrivi("telvar.ini", "[Parametri Generali]\nOrdIniDBase=\n[Riba]\nRottDopo10=N\n");
         QProcess corsa;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ODBCINI"), odbcIni);

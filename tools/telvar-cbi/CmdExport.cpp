@@ -91,7 +91,7 @@ int esporta(const OpzioniGlobali& opz, const QStringList& args)
         if (esito == StRiBa::Esito::Fermato)
             return 2;
         if (!cartella.trimmed().isEmpty() && !opz.ini.isEmpty())
-            AggiornaIni(c.ini, nullptr, QStringLiteral("Base"), QStringLiteral("DirRiBa"), cartella);
+            AggiornaIni(c.ini, &c.msg, QStringLiteral("Base"), QStringLiteral("DirRiBa"), cartella);
         QTextStream(stdout) << nomeFile << "\n";
         return esito == StRiBa::Esito::Segnalato ? 1 : 0;
     } catch (...) {

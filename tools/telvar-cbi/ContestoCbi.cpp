@@ -21,10 +21,18 @@ const OpzioniGlobali& FileEsistenti(const OpzioniGlobali& o)
         return o;
     if (!QFileInfo(o.ini).isFile())
         throw ErroreTelvar(53, QStringLiteral("File ini non trovato: %1\nSistemare e rieseguire").arg(o.ini), fonte);
-    const FileIni ini { o.ini,
-        ProfiloIni(o.ini)
-            .Valore(QStringLiteral("Parametri Generali"), QStringLiteral("OrdIniDBase"))
-            .value_or(QString()) };
+    // As the form's start-up: a terminal's file without the key naming the common file is refused
+    // (an empty value says there is no common file).
+    const std::optional<QString> comune
+        = ProfiloIni(o.ini).Valore(QStringLiteral("Parametri Generali"), QStringLiteral("OrdIniDBase"));
+    if (!comune)
+        throw ErroreTelvar(53,
+            QStringLiteral("File di inizializzazione non trovato: %1\no con informazioni non corrette.\n"
+                           "Manca la chiave OrdIniDBase nella sezione [Parametri Generali].\n"
+                           "Correggere e rieseguire il programma.")
+                .arg(o.ini),
+            fonte);
+    const FileIni ini { o.ini, *comune };
     if (!ini.PercorsoComune().isEmpty() && !QFileInfo(ini.PercorsoComune()).isFile())
         throw ErroreTelvar(53,
             QStringLiteral("File di inizializzazione non trovato: %1\no con informazioni non corrette.\n"

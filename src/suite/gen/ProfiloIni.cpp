@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <ctime>
 #include <memory>
@@ -14,6 +16,8 @@
 
 namespace {
 const QByteArray bomUtf8("\xEF\xBB\xBF");
+const QByteArray bomUtf16Le("\xFF\xFE");
+const QByteArray bomUtf16Be("\xFE\xFF");
 
 bool Uguali(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
 
@@ -45,10 +49,24 @@ ProfiloIni::ProfiloIni(const QString& percorso, const QByteArray& dati)
     Carica(dati);
 }
 
-void ProfiloIni::Carica(const QByteArray& dati)
+void ProfiloIni::Carica(const QByteArray& file)
 {
+    QByteArray dati = file;
+    // A UTF-16 file is held as UTF-8 lines and turned back into UTF-16 when written; it is read
+    // only when that gives back the same text, so that no character is lost on the way.
+    if (file.startsWith(bomUtf16Le) || file.startsWith(bomUtf16Be)) {
+        const bool le = file.startsWith(bomUtf16Le);
+        QStringDecoder dec(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        const QString testo = dec.decode(file.mid(2));
+        dati = testo.toUtf8();
+        if (dec.hasError() || file.size() % 2 != 0 || QString::fromUtf8(dati) != testo)
+            throw ErroreTelvar(75,
+                QStringLiteral("File di inizializzazione non leggibile: %1 (testo UTF-16 non valido)").arg(m_percorso),
+                QStringLiteral("ProfiloIni"));
+        m_utf16 = le ? Utf16::Le : Utf16::Be;
+    }
     m_esiste = true;
-    m_utf8 = dati.startsWith(bomUtf8);
+    m_utf8 = m_utf16 != Utf16::No || dati.startsWith(bomUtf8);
     qsizetype inizio = 0;
     bool primaFine = true;
     while (inizio < dati.size()) {
@@ -70,6 +88,18 @@ QString ProfiloIni::Decodifica(const QByteArray& b) const
 }
 
 QByteArray ProfiloIni::Codifica(const QString& s) const { return m_utf8 ? s.toUtf8() : Gen::CodificaWindows1252(s); }
+
+bool ProfiloIni::PuoContenere(const QString& testo) const
+{
+    return m_utf8 || Gen::DecodificaWindows1252(Gen::CodificaWindows1252(testo)) == testo;
+}
+
+QString ProfiloIni::NomeCodifica() const
+{
+    if (m_utf16 != Utf16::No)
+        return QStringLiteral("UTF-16");
+    return m_utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252");
+}
 
 ProfiloIni::Riga ProfiloIni::Analizza(const QByteArray& grezza) const
 {
@@ -213,7 +243,11 @@ QByteArray ProfiloIni::Dati() const
     QByteArray r;
     for (const Riga& riga : m_righe)
         r += riga.grezza;
-    return r;
+    if (m_utf16 == Utf16::No)
+        return r;
+    const bool le = m_utf16 == Utf16::Le;
+    QStringEncoder enc(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    return (le ? bomUtf16Le : bomUtf16Be) + QByteArray(enc.encode(QString::fromUtf8(r)));
 }
 
 bool ProfiloIni::Salva()

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTest>
 
 #include <fcntl.h>
@@ -154,6 +155,61 @@ private slots:
         l.Imposta(QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("2"));
         QVERIFY(l.Salva());
         QCOMPARE(Leggi(lf), QByteArray("[A]\nx=1\ny=2\n"));
+    }
+
+    // A file Notepad saved as "Unicode" (UTF-16 with its mark, either byte order): read, and written
+    // back in the same encoding and byte order, characters outside Windows-1252 included.
+    void utf16_data()
+    {
+        QTest::addColumn<bool>("le");
+        QTest::newRow("le") << true;
+        QTest::newRow("be") << false;
+    }
+    void utf16()
+    {
+        QFETCH(bool, le);
+        auto utf16 = [le](const QString& s) {
+            QStringEncoder enc(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+            return (le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF")) + QByteArray(enc.encode(s));
+        };
+        const QString testo = QStringLiteral("; città\r\n[Parametri Generali]\r\nOrdIniDBase = comune.ini\r\n"
+                                             "[Base]\r\nDirRiBa=/srv/Łódź\r\n");
+        TempDir dir;
+        const QString p = dir.scrivi(QStringLiteral("telvar.ini"), utf16(testo));
+        ProfiloIni ini(p);
+        QCOMPARE(ini.Valore(QStringLiteral("parametri generali"), QStringLiteral("ordinidbase")),
+            std::optional<QString>(QStringLiteral("comune.ini")));
+        QCOMPARE(ini.Valore(QStringLiteral("Base"), QStringLiteral("DirRiBa")),
+            std::optional<QString>(QStringLiteral("/srv/Łódź")));
+        ini.Imposta(QStringLiteral("Base"), QStringLiteral("DirRiBa"), QStringLiteral("/srv/Kraków"));
+        ini.Imposta(QStringLiteral("Menu"), QStringLiteral("NomeDB"), QStringLiteral("menù.db"));
+        QVERIFY(ini.Salva());
+        QCOMPARE(Leggi(p),
+            utf16(QString(testo).replace(QStringLiteral("Łódź"), QStringLiteral("Kraków"))
+                + QStringLiteral("\r\n[Menu]\r\nNomeDB=menù.db\r\n")));
+    }
+
+    // UTF-16 that does not decode (cut short, a lone surrogate) is refused, naming the file: read
+    // as 8-bit text it would lose its keys and get 8-bit lines appended.
+    void utf16NonValido_data()
+    {
+        QTest::addColumn<QByteArray>("dati");
+        QTest::newRow("byte dispari") << QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0x", 13);
+        QTest::newRow("surrogato isolato") << QByteArray("\xFF\xFE[\0A\0]\0\x00\xD8\r\0\n\0", 14);
+    }
+    void utf16NonValido()
+    {
+        QFETCH(QByteArray, dati);
+        TempDir dir;
+        const QString p = dir.scrivi(QStringLiteral("telvar.ini"), dati);
+        try {
+            ProfiloIni ini(p);
+            QFAIL("file accepted");
+        } catch (const ErroreTelvar& e) {
+            QCOMPARE(e.Descrizione(),
+                QStringLiteral("File di inizializzazione non leggibile: %1 (testo UTF-16 non valido)").arg(p));
+        }
+        QCOMPARE(Leggi(p), dati);
     }
 
     void leggiIni()
@@ -306,6 +362,25 @@ private slots:
         QVERIFY(
             !AggiornaIni(f, &msg, QStringLiteral("Base"), QStringLiteral("Y"), QStringLiteral("5"), false, false, 1));
         QCOMPARE(msg.Mostrati().size(), n);
+    }
+
+    // The form writes its folder back with failures not shown: a value the file cannot hold is
+    // still not written folded, and its messages say why.
+    void aggiornaIniNonRappresentabile()
+    {
+        TempDir dir;
+        const QByteArray terminale("[Base]\r\nDirRiBa=/srv/citt\xE0\r\n");
+        FileIni f { dir.scrivi(QStringLiteral("telvar.ini"), terminale), QString() };
+        MessaggiConsole msg(nullptr, {}, nullptr);
+        QVERIFY(!AggiornaIni(f, &msg, QStringLiteral("Base"), QStringLiteral("DirRiBa"), QStringLiteral("/srv/Łódź")));
+        QCOMPARE(Leggi(f.terminale), terminale);
+        QCOMPARE(msg.Mostrati(),
+            QStringList({ QStringLiteral("Il valore \"/srv/Łódź\" di DirRiBa non è stato scritto in %1: la codifica "
+                                         "del file (Windows-1252) non può contenerne i caratteri. Resta il valore "
+                                         "precedente.")
+                              .arg(f.terminale) }));
+        QVERIFY(AggiornaIni(f, &msg, QStringLiteral("Base"), QStringLiteral("DirRiBa"), QStringLiteral("/srv/però")));
+        QCOMPARE(Leggi(f.terminale), QByteArray("[Base]\r\nDirRiBa=/srv/per\xF2\r\n"));
     }
 
     void leggiPersonal()
