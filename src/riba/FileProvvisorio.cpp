@@ -46,13 +46,19 @@ FileProvvisorio::~FileProvvisorio()
 
 void FileProvvisorio::Apri()
 {
-    const QFileInfo fi(m_finale);
-    if (fi.fileName().isEmpty() || fi.isDir())
+    const QFileInfo dato(m_finale);
+    if (dato.fileName().isEmpty() || dato.isDir())
         errore(
             QStringLiteral("Impossibile creare il file %1: è il nome di una cartella, non di un file").arg(m_finale));
-    if (!fi.absoluteDir().exists())
+    // The folder as the system finds it, not as the text reads: "vecchia/../riba" with no
+    // "vecchia" is no folder. From here on the file, its temporary file, the note and the
+    // recovery all use this one path.
+    const QString cartella = QFileInfo(dato.path()).canonicalFilePath();
+    if (cartella.isEmpty() || !QFileInfo(cartella).isDir())
         errore(QStringLiteral("Impossibile creare il file %1: la cartella %2 non esiste")
-                   .arg(m_finale, QDir::toNativeSeparators(fi.absolutePath())));
+                   .arg(m_finale, QDir::toNativeSeparators(dato.path())));
+    m_finale = cartella + QLatin1Char('/') + dato.fileName();
+    const QFileInfo fi(m_finale);
     // Hidden, in the same folder (the rename must not cross file systems), recognisable.
     std::unique_ptr<QTemporaryFile> f;
     for (int prova = 0;; ++prova) {

@@ -613,6 +613,27 @@ private slots:
         QCOMPARE(fileDi(p.dir.path()).filter(QStringLiteral("numerazione")), QStringList());
     }
 
+    // A folder written through a name that is not there ("vecchia/../riba") is no folder to the
+    // system, whatever the text says: refused before anything is numbered, not after the commit
+    // when the file could not take its name.
+    void cartellaAttraversoUnaMancante_data() { righeMotori(); }
+    void cartellaAttraversoUnaMancante()
+    {
+        APRI_DB(p);
+        Prova t(p);
+        t.f.base();
+        t.f.scadenza(ScadenzaProva {});
+        t.w.osNomeFile = p.dir.path("vecchia/../RIBA.SEQ");
+        for (int corsa = 0; corsa < 2; ++corsa) {
+            t.w.AvviaScarico();
+            QCOMPARE(t.w.UltimoEsito(), StRiBa::Esito::Fermato);
+            QVERIFY2(t.msg.Mostrati().join('|').contains("non esiste"), qPrintable(t.msg.Mostrati().join('|')));
+            QCOMPARE(t.numEffetto(1), 0L);
+            QCOMPARE(t.progr(), 41L);
+            QCOMPARE(fileDi(p.dir.path()).filter(QStringLiteral("RIBA")), QStringList());
+        }
+    }
+
     // The note is drafted under a name of its own: whatever another user lays in a shared bank
     // folder (here a link where a draft could be expected) is not written through.
     void notaNonSegueCollegamenti()
