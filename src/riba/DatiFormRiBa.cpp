@@ -163,7 +163,12 @@ QString NomeFile(const QString& idAzienda, const QString& nomeRiba, const QStrin
     } else {
         nome += rid ? QStringLiteral("RID") : QStringLiteral("RIBA");
     }
-    return nome + QLatin1Char('.') + estensione;
+    nome += QLatin1Char('.') + estensione;
+    // The company code and the extension come from settings files: they never add folders.
+    for (QChar& c : nome)
+        if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u'_';
+    return nome;
 }
 
 QString PercorsoFile(const QString& directory, const QString& nome)

@@ -3,6 +3,7 @@
 #include "FixtureRiBa.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace DatiFormRiBa;
@@ -14,6 +15,8 @@ private slots:
     void modoRid();
     void nomeFile_data();
     void nomeFile();
+    void nomeSenzaCartelle_data();
+    void nomeSenzaCartelle();
     void controllaDatiForm_data();
     void controllaDatiForm();
     void cercaDistinta_data();
@@ -100,6 +103,34 @@ void TstDatiFormRiBa::nomeFile_data()
                                      << "1"
                                      << "SEQ"
                                      << "01R0000.SEQ";
+}
+
+// The company code (menu values) and the extension (initialisation files) never add folders to
+// the name: it stays in the bank folder.
+void TstDatiFormRiBa::nomeSenzaCartelle_data()
+{
+    QTest::addColumn<QString>("azienda");
+    QTest::addColumn<QString>("estensione");
+    QTest::addColumn<QString>("atteso");
+    QTest::newRow("azienda con ..") << "../../fuori/01"
+                                    << "SEQ"
+                                    << ".._.._fuori_01R0007.SEQ";
+    QTest::newRow("estensione con barre") << "01"
+                                          << "SEQ/../x"
+                                          << "01R0007.SEQ_.._x";
+    QTest::newRow("barre rovesce e a capo") << "0\\1"
+                                            << "S\nQ"
+                                            << "0_1R0007.S_Q";
+}
+
+void TstDatiFormRiBa::nomeSenzaCartelle()
+{
+    QFETCH(QString, azienda);
+    QFETCH(QString, estensione);
+    QFETCH(QString, atteso);
+    const QString nome = NomeFile(azienda, QStringLiteral("D"), QStringLiteral("7"), TipoRiba, estensione);
+    QCOMPARE(nome, atteso);
+    QCOMPARE(QFileInfo(PercorsoFile(QStringLiteral("/srv/riba"), nome)).absolutePath(), QStringLiteral("/srv/riba"));
 }
 
 void TstDatiFormRiBa::nomeFile()
