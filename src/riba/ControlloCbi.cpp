@@ -67,22 +67,6 @@ namespace {
         QString campo(int da, int a) const { return t.mid(da - 1, a - da + 1); }
     };
 
-    // Record text quoted in a finding: control characters written as \xNN, so that a stray CR or
-    // binary byte cannot garble the line on a terminal.
-    QString Visibile(const QString& testo)
-    {
-        QString r;
-        r.reserve(testo.size());
-        for (QChar c : testo) {
-            const char16_t u = c.unicode();
-            if (u < 0x20 || (u >= 0x7F && u < 0xA0))
-                r += QStringLiteral("\\x") + QString::number(u, 16).toUpper().rightJustified(2, u'0');
-            else
-                r += c;
-        }
-        return r;
-    }
-
 } // namespace
 
 bool SembraCbi(const QByteArray& inizio)
@@ -239,7 +223,7 @@ Esito Controlla(QIODevice& file, int massimo)
     QStringList& out = esito.segnalazioni;
     auto nota = [&](qint64 riga, const QString& testo) {
         if (out.size() < massimo)
-            out << QStringLiteral("riga %1: %2").arg(riga).arg(Visibile(testo));
+            out << QStringLiteral("riga %1: %2").arg(riga).arg(Gen::TestoVisibile(testo));
         else
             ++esito.altre;
     };

@@ -203,6 +203,24 @@ private slots:
         QVERIFY2(e.err.contains("Errore(3151)"), qPrintable(e.err));
     }
 
+    // A customer name holding terminal escape sequences (typed or imported into the company file):
+    // the reports on standard error quote them as \xNN, never as the bytes a terminal obeys.
+    void nomeConSequenzeDiTerminale()
+    {
+        const QString db = copia("escape.db");
+        {
+            Lato l(db);
+            QVERIFY(l.esegui(QStringLiteral("UPDATE PianoConti SET RagSoc = 'STUDIO ' || char(27) || ']0;TITOLO' || "
+                                            "char(7) || char(27) || '[31mROSSO' WHERE RagSoc LIKE 'Studio Legale%'")));
+        }
+        const Esito e = cbi(globali(db)
+            + QStringList { "export", "--batch", "2", "--sdd", "--created", "20/03/2025", "--out", dir.path("e.xml") });
+        QVERIFY2(e.stato == 0 || e.stato == 1, qPrintable(e.err));
+        QVERIFY2(e.err.contains(QStringLiteral("STUDIO \\x1B]0;TITOLO\\x07\\x1B[31mROSSO")), qPrintable(e.err));
+        for (const QChar c : e.err)
+            QVERIFY2(c == u'\n' || c.unicode() >= 0x20, qPrintable(e.err));
+    }
+
     // A full disk: said as such with the folder; the earlier file of that name stays as it was.
     void discoPieno()
     {

@@ -334,4 +334,18 @@ QString PrefissoLavoro()
     return cartella.isEmpty() ? nome : cartella + QLatin1Char('/') + nome;
 }
 
+QString TestoVisibile(const QString& testo)
+{
+    QString r;
+    r.reserve(testo.size());
+    for (QChar c : testo) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+            r += QStringLiteral("\\x") + QString::number(u, 16).toUpper().rightJustified(2, u'0');
+        else
+            r += c;
+    }
+    return r;
+}
+
 } // namespace Gen

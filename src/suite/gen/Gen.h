@@ -158,6 +158,9 @@ QByteArray CodificaWindows1252(const QString& testo);
 // The same, appended to dest (no buffer of its own); returns the bytes added.
 qsizetype AccodaWindows1252(QByteArray& dest, QStringView testo);
 QString DecodificaWindows1252(const QByteArray& dati);
+// Text quoted in a message: control characters written as \xNN, so that a stray CR, escape
+// sequence or binary byte from a file or the database cannot garble a terminal or a window.
+QString TestoVisibile(const QString& testo);
 
 // ---- Sound -------------------------------------------------------------------------------------
 // The tone of the message window: 8-bit mono 11025 Hz WAV, samples i = 0 .. durata*11025/1000

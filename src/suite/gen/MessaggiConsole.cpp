@@ -35,7 +35,12 @@ void MessaggiConsole::Scrivi(const QString& titolo, const QString& testo, const 
     if (!risposta.isEmpty())
         riga += QStringLiteral("\n  -> ") + risposta;
     if (m_uscita) {
-        std::fputs((riga + QLatin1Char('\n')).toLocal8Bit().constData(), m_uscita);
+        // Line by line: texts from files and the database reach the terminal without their
+        // control characters (an escape sequence would take the terminal over).
+        QStringList righe = riga.split(QLatin1Char('\n'));
+        for (QString& r : righe)
+            r = Gen::TestoVisibile(r);
+        std::fputs((righe.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLocal8Bit().constData(), m_uscita);
         std::fflush(m_uscita);
     }
 }
