@@ -1,6 +1,7 @@
 // Two telvar-cbi exports at once, of two batches with the same payment type: their numbers never
 // overlap (each run takes the counter under a lock), or one of them is refused with the message.
 #include "FixtureRiBa.h"
+#include "FonteDatiPg.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,20 +88,8 @@ private slots:
         s.numProg = 1;
         s.numDist = 7;
         f.scadenza(s);
-        QString server, porta, database;
-        for (const QString& a : DbProva::odbcPg().mid(5).split(u';', Qt::SkipEmptyParts)) {
-            const QString k = a.section(u'=', 0, 0).toUpper(), v = a.section(u'=', 1);
-            if (k == u"SERVER")
-                server = v;
-            else if (k == u"PORT")
-                porta = v;
-            else if (k == u"DATABASE")
-                database = v;
-        }
-        const QString odbcIni = p.dir.scrivi("odbc.ini",
-            QStringLiteral("[DittaProva]\nDriver=PostgreSQL Unicode\nServername=%1\nPort=%2\nDatabase=%3\n")
-                .arg(server, porta, database)
-                .toUtf8());
+        const QString odbcIni = ScriviOdbcIniPg(p.dir, QStringLiteral("DittaProva"));
+        QVERIFY(!odbcIni.isEmpty());
         // The test server trusts its users: a password that braces must keep whole is enough.
         p.dir.scrivi("valori.ini",
             QStringLiteral("[Valori]\nidazienda=01\nNomeDBAzie=DittaProva\nSqlLogin=telvar\nSqlPwd=a;b}c\n"

@@ -3,6 +3,7 @@
 #include "SupportoConnessione.h"
 #include "TempDir.h"
 
+#include "FonteDatiPg.h"
 #include "Query.h"
 
 #include <QFile>
@@ -23,23 +24,9 @@ QString creaDb(const TempDir& dir, const QString& nome, const QString& schema)
 // A private ODBC data source pointing at the test PostgreSQL (the DSN name has no ".").
 bool preparaFonteDati(const TempDir& dir)
 {
-    const QString odbc = qEnvironmentVariable("TELVAR_PG_ODBC");
-    if (odbc.isEmpty())
+    const QString ini = ScriviOdbcIniPg(dir, QStringLiteral("TelvarProva"));
+    if (ini.isEmpty())
         return false;
-    QString server, porta, database;
-    for (const QString& a : odbc.mid(5).split(u';', Qt::SkipEmptyParts)) {
-        const QString k = a.section(u'=', 0, 0).toUpper(), v = a.section(u'=', 1);
-        if (k == u"SERVER")
-            server = v;
-        else if (k == u"PORT")
-            porta = v;
-        else if (k == u"DATABASE")
-            database = v;
-    }
-    const QString ini = dir.scrivi(QStringLiteral("odbc.ini"),
-        QStringLiteral("[TelvarProva]\nDriver=PostgreSQL Unicode\nServername=%1\nPort=%2\nDatabase=%3\n")
-            .arg(server, porta, database)
-            .toUtf8());
     qputenv("ODBCINI", ini.toLocal8Bit());
     return true;
 }
