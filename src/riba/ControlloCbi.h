@@ -19,6 +19,14 @@ struct Esito {
     QStringList segnalazioni;
     qint64 altre = 0;
     QStringList avvisi; // what the check could not cover; not findings
+    // A finding: listed up to massimo, counted beyond.
+    void Aggiungi(const QString& testo, int massimo)
+    {
+        if (segnalazioni.size() < massimo)
+            segnalazioni << testo;
+        else
+            ++altre;
+    }
 };
 Esito Controlla(QIODevice& file, int massimo = MassimoSegnalazioni);
 // Every finding of a file in memory.

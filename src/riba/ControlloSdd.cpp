@@ -118,12 +118,7 @@ namespace {
 ControlloCbi::Esito Controlla(QIODevice& file, int massimo)
 {
     ControlloCbi::Esito esito;
-    auto aggiungi = [&](const QString& testo) {
-        if (esito.segnalazioni.size() < massimo)
-            esito.segnalazioni << testo;
-        else
-            ++esito.altre;
-    };
+    auto aggiungi = [&](const QString& testo) { esito.Aggiungi(testo, massimo); };
     Limitato dispositivo(file);
     QXmlStreamReader r(&dispositivo);
     auto nota = [&](const QString& testo) { aggiungi(QStringLiteral("riga %1: %2").arg(r.lineNumber()).arg(testo)); };
@@ -308,12 +303,7 @@ QStringList Controlla(const QByteArray& dati)
 ControlloCbi::Esito ValidaSchema(const QString& file, const QString& cartellaSchemi, int massimo)
 {
     ControlloCbi::Esito esito;
-    auto aggiungi = [&](const QString& testo) {
-        if (esito.segnalazioni.size() < massimo)
-            esito.segnalazioni << testo;
-        else
-            ++esito.altre;
-    };
+    auto aggiungi = [&](const QString& testo) { esito.Aggiungi(testo, massimo); };
     const QString xsd = QDir(cartellaSchemi).filePath(QStringLiteral("CBIBdySDDReq.00.01.01.xsd"));
     if (!QFileInfo::exists(xsd)) {
         aggiungi(QStringLiteral("schema non trovato: %1").arg(xsd));

@@ -2,7 +2,6 @@
 
 #include "ControlloCbi.h"
 #include "ErroreTelvar.h"
-#include "Gen.h"
 
 #include <QIODevice>
 #include <QRegularExpression>
@@ -242,9 +241,9 @@ QStringList ScritturaSdd::Inizia(const Effetto& primo)
 
 void ScritturaSdd::Segnala(const Effetto& eff, long numero, const QString& testo)
 {
-    // The customer's name and the characters quoted come from the database.
-    m_segnalazioni << Gen::TestoVisibile(
-        QStringLiteral("Ricevuta n. %1 (%2, scad. %3): %4").arg(numero).arg(eff.RagSoc.trimmed(), eff.DataScad, testo));
+    m_segnalazioni << QStringLiteral("Ricevuta n. %1 (%2, scad. %3): %4")
+                          .arg(numero)
+                          .arg(eff.RagSoc.trimmed(), eff.DataScad, testo);
 }
 
 bool ScritturaSdd::Aggiungi(const Effetto& eff, const RicevutaCbi& ric, const TracciatoCbi::Testi50& testi)

@@ -1,5 +1,6 @@
 // telvar-cbi distinta on the demo database: the PDF's text has, per batch, the page header,
 // the bank line, the column headings, the bills, the subtotals when asked and the totals.
+#include "StampaSegnalata.h"
 #include "TempDir.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QTest>
 
 #include <csignal>
-#include <unistd.h>
 
 namespace {
 
@@ -32,19 +32,6 @@ Esito esegui(const QString& programma, const QStringList& args)
 QString testoPdf(const QString& pdf)
 {
     return esegui(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") }).out;
-}
-
-// Whether the process holds open a file in the folder (a temporary file may have no name there).
-bool scriveIn(qint64 pid, const QString& cartella)
-{
-    const QString fd = QStringLiteral("/proc/%1/fd").arg(pid);
-    for (const QString& n : QDir(fd).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        char dove[4096];
-        const ssize_t l = ::readlink(QFile::encodeName(fd + QLatin1Char('/') + n).constData(), dove, sizeof dove);
-        if (l > 0 && QFile::decodeName(QByteArray(dove, int(l))).startsWith(cartella + QLatin1Char('/')))
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -344,33 +331,12 @@ private slots:
         for (QString& a : uscita)
             if (a.startsWith(QLatin1String("d.")))
                 a = cartella.path(a);
-        QProcess p;
-        p.start(QStringLiteral(TELVAR_CBI),
+        InterrompiConSegnale(QStringLiteral(TELVAR_CBI),
             QStringList { QStringLiteral("--db"), grande, QStringLiteral("distinta"), QStringLiteral("--year"),
                 QStringLiteral("2025"), QStringLiteral("--batch-from"), QStringLiteral("100"),
                 QStringLiteral("--batch-to"), QStringLiteral("100") }
-                + uscita);
-        QVERIFY(p.waitForStarted());
-        // Stopped once its pages are going into the output's temporary file (named or not).
-        const QDir d(cartella.path());
-        QVERIFY2(QTest::qWaitFor(
-                     [&] { return scriveIn(p.processId(), d.path()) || p.state() != QProcess::Running; }, 120000),
-            "nessun file provvisorio");
-        // The workbook's library names its scratch files for an instant as it sets up: a kill is
-        // sent once that is over.
-        if (segnale == SIGKILL)
-            QTest::qWait(300);
-        QVERIFY2(p.state() == QProcess::Running, "la stampa è finita prima del segnale");
-        ::kill(pid_t(p.processId()), segnale);
-        QVERIFY(p.waitForFinished(120000));
-        if (segnale != SIGKILL) {
-            QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-            const QString err = QString::fromUtf8(p.readAllStandardError());
-            QCOMPARE(p.exitCode(), 2);
-            QVERIFY2(err.contains(QStringLiteral("stampa interrotta")), qPrintable(err));
-            QVERIFY(p.readAllStandardOutput().isEmpty());
-        }
-        QCOMPARE(d.entryList(QDir::Files | QDir::Hidden), QStringList());
+                + uscita,
+            cartella.path(), segnale);
     }
 
     // More receipts than a 16-bit counter holds: "Nr.Effetti" is their number, not a wrapped one.

@@ -1,5 +1,6 @@
 // telvar-cbi on an operator's bad day: a damaged or locked company file, a full disk, a password
 // in a connect text, a huge malformed file given to the checker.
+#include "StampaSegnalata.h"
 #include "TempDir.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QTest>
 
 #include <csignal>
-#include <unistd.h>
 
 namespace {
 
@@ -28,19 +28,6 @@ Esito cbi(const QStringList& args, const QString& programma = QStringLiteral(TEL
     p.waitForFinished(300000);
     return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
         QString::fromUtf8(p.readAllStandardError()) };
-}
-
-// Whether the process holds open a file in the folder (a temporary file may have no name there).
-bool scriveIn(qint64 pid, const QString& cartella)
-{
-    const QString fd = QStringLiteral("/proc/%1/fd").arg(pid);
-    for (const QString& n : QDir(fd).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        char dove[4096];
-        const ssize_t l = ::readlink(QFile::encodeName(fd + QLatin1Char('/') + n).constData(), dove, sizeof dove);
-        if (l > 0 && QFile::decodeName(QByteArray(dove, int(l))).startsWith(cartella + QLatin1Char('/')))
-            return true;
-    }
-    return false;
 }
 
 // A side connection of the test on a company file.
@@ -375,30 +362,9 @@ private slots:
         for (QString& a : uscita)
             if (a.startsWith(QLatin1String("d.")))
                 a = cartella.path(a);
-        QProcess p;
-        p.start(QStringLiteral(TELVAR_CBI),
-            QStringList { "--db", grande, "listing", "--batch", "100", "--created", "31/05/2025" } + uscita);
-        QVERIFY(p.waitForStarted());
-        // Stopped once its pages are going into the output's temporary file (named or not).
-        const QDir d(cartella.path());
-        QVERIFY2(QTest::qWaitFor(
-                     [&] { return scriveIn(p.processId(), d.path()) || p.state() != QProcess::Running; }, 120000),
-            "nessun file provvisorio");
-        // The workbook's library names its scratch files for an instant as it sets up: a kill is
-        // sent once that is over.
-        if (segnale == SIGKILL)
-            QTest::qWait(300);
-        QVERIFY2(p.state() == QProcess::Running, "la stampa è finita prima del segnale");
-        ::kill(pid_t(p.processId()), segnale);
-        QVERIFY(p.waitForFinished(120000));
-        if (segnale != SIGKILL) {
-            QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-            const QString err = QString::fromUtf8(p.readAllStandardError());
-            QCOMPARE(p.exitCode(), 2);
-            QVERIFY2(err.contains(QStringLiteral("stampa interrotta")), qPrintable(err));
-            QVERIFY(p.readAllStandardOutput().isEmpty());
-        }
-        QCOMPARE(d.entryList(QDir::Files | QDir::Hidden), QStringList());
+        InterrompiConSegnale(QStringLiteral(TELVAR_CBI),
+            QStringList { "--db", grande, "listing", "--batch", "100", "--created", "31/05/2025" } + uscita,
+            cartella.path(), segnale);
     }
 };
 

@@ -1,8 +1,10 @@
 #include "ArgomentiUscita.h"
 
 #include "OpzSta.h"
+#include "Stampa.h"
 
 #include <QFileInfo>
+#include <csignal>
 
 bool ArgomentiUscita::Leggi(const QStringList& args, int& i, QString& errore)
 {
@@ -97,4 +99,18 @@ QString ArgomentiUscita::Applica(OpzSta& opz) const
 QString ArgomentiUscita::Destinazione() const
 {
     return coda.isEmpty() ? QFileInfo(out).absoluteFilePath() : QStringLiteral("coda ") + coda;
+}
+
+namespace {
+extern "C" void fermaStampa(int) { Stampa::ChiediFermata(); }
+} // namespace
+
+void FermaConSegnali()
+{
+    struct sigaction sa { };
+    sa.sa_handler = fermaStampa;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
 }

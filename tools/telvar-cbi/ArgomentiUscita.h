@@ -21,3 +21,7 @@ struct ArgomentiUscita {
     // Where the output went, for the line printed on success.
     QString Destinazione() const;
 };
+
+// Ctrl-C or a TERM stop the running print job as "Interrompi la stampa" does: nothing is delivered
+// and no temporary file stays behind. A second one ends the program at once.
+void FermaConSegnali();

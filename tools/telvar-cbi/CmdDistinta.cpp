@@ -19,11 +19,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
-#include <csignal>
-
 namespace {
-
-extern "C" void fermaDistinta(int) { Stampa::ChiediFermata(); }
 
 int rifiuta(const QString& testo)
 {
@@ -159,14 +155,7 @@ int distinta(const OpzioniGlobali& opz, const QStringList& argomenti)
         st.ogOpzSta = &opzSta;
         if (!png.Attiva() && !uscita.usata && !pdf.trimmed().isEmpty())
             st.ImpostaFilePdf(QFileInfo(pdf).absoluteFilePath());
-        // Ctrl-C or a TERM stop the job as "Interrompi la stampa" does: nothing is delivered and
-        // no temporary file stays behind. A second one ends the program at once.
-        struct sigaction sa { };
-        sa.sa_handler = fermaDistinta;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART | SA_RESETHAND;
-        sigaction(SIGINT, &sa, nullptr);
-        sigaction(SIGTERM, &sa, nullptr);
+        FermaConSegnali();
         st.AvviaStampa();
         if (Stampa::FermataChiesta()) {
             QTextStream(stderr) << "Stampa Distinta: stampa interrotta, nulla è stato consegnato\n";

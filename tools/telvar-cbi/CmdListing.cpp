@@ -16,11 +16,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-#include <csignal>
-
 namespace {
-
-extern "C" void fermaListing(int) { Stampa::ChiediFermata(); }
 
 const QString Titolo = DatiFormRiBa::TitoloRiba;
 
@@ -89,14 +85,7 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& argomenti)
             w.ImpostaFilePdfTracciato(QFileInfo(pdf).absoluteFilePath());
         w.oiFile = 0;
         w.oiStampa = 1;
-        // Ctrl-C or a TERM stop the job as "Interrompi la stampa" does: nothing is delivered and
-        // no temporary file stays behind. A second one ends the program at once.
-        struct sigaction sa { };
-        sa.sa_handler = fermaListing;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART | SA_RESETHAND;
-        sigaction(SIGINT, &sa, nullptr);
-        sigaction(SIGTERM, &sa, nullptr);
+        FermaConSegnali();
         w.AvviaStampa();
         w.oiStampa = 0;
         if (Stampa::FermataChiesta()) {
