@@ -158,10 +158,12 @@ private slots:
         const QByteArray file = fisso(m_dir.path(QStringLiteral("riferimento.txt")), {});
         const QStringList prima = QDir(cattura).entryList({ QStringLiteral("job-*.data") });
         fisso({}, QStringLiteral("cattura"));
+        // Other tests print on the same queues at the same time: ours is the raw one, which starts
+        // with the compression sequence.
         QString nuovo;
         for (int i = 0; i < 100 && nuovo.isEmpty(); ++i) {
             for (const QString& f : QDir(cattura).entryList({ QStringLiteral("job-*.data") }))
-                if (!prima.contains(f))
+                if (!prima.contains(f) && leggi(cattura + QLatin1Char('/') + f).startsWith("\x1b\x0f"))
                     nuovo = f;
             if (nuovo.isEmpty())
                 QTest::qWait(200);
