@@ -1,4 +1,4 @@
-#include "AiutoInLinea.h"
+#include "GuidaInLinea.h"
 #include "FileChm.h"
 #include "FinestraGuida.h"
 #include "FinestraTelvar.h"
@@ -78,14 +78,14 @@ pagine/campo.htm
 }
 
 // A form as the function forms are: a field inside a frame with a topic, another field outside it.
-struct FormAiuto {
+struct FormGuida {
     QWidget form;
     QGroupBox* frame = new QGroupBox(QStringLiteral("Tipo di Elaborazione"));
     QLineEdit* nelFrame = new QLineEdit;
     QLineEdit* fuori = new QLineEdit;
     QList<int> tastiArrivati; // keys that reached the form's own handling
 
-    FormAiuto()
+    FormGuida()
     {
         form.setProperty("HelpContextID", 100);
         frame->setProperty("HelpContextID", 120);
@@ -101,8 +101,8 @@ struct FormAiuto {
     }
 
     struct Registra : QObject {
-        FormAiuto* f;
-        explicit Registra(FormAiuto* f)
+        FormGuida* f;
+        explicit Registra(FormGuida* f)
             : QObject(&f->form)
             , f(f)
         {
@@ -117,7 +117,7 @@ struct FormAiuto {
 };
 } // namespace
 
-class TstAiuto : public QObject {
+class TstGuida : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -140,20 +140,20 @@ private:
     QString m_chm;
 };
 
-void TstAiuto::initTestCase()
+void TstGuida::initTestCase()
 {
     m_chm = CompilaGuida(m_dir);
     QVERIFY2(!m_chm.isEmpty(), "chmcmd (package fp-utils) did not compile the help project");
 }
 
-void TstAiuto::cleanup()
+void TstGuida::cleanup()
 {
     if (FinestraGuida* g = GuidaAperta())
         g->close();
-    ImpostaFileAiuto({});
+    ImpostaFileGuida({});
 }
 
-void TstAiuto::mappaDelSito()
+void TstGuida::mappaDelSito()
 {
     const QList<VoceGuida> v = LeggiMappaSito(R"(<ul><li><object type="text/sitemap">
         <param name="Name" value="Capitolo &quot;uno&quot;"><param name="Local" value="a.htm"></object>
@@ -173,7 +173,7 @@ void TstAiuto::mappaDelSito()
     QCOMPARE(v[2].livello, 0);
 }
 
-void TstAiuto::fileCompilato()
+void TstGuida::fileCompilato()
 {
     FileChm chm(m_chm);
     QVERIFY(chm.Aperto());
@@ -191,7 +191,7 @@ void TstAiuto::fileCompilato()
     QVERIFY(!chm.Leggi(QStringLiteral("/manca.htm")).has_value());
 }
 
-void TstAiuto::f1NelCampoDelFrame_data()
+void TstGuida::f1NelCampoDelFrame_data()
 {
     QTest::addColumn<bool>("nelFrame");
     QTest::addColumn<int>("modificatori");
@@ -201,13 +201,13 @@ void TstAiuto::f1NelCampoDelFrame_data()
     QTest::newRow("no context anywhere: the window's") << false << int(Qt::NoModifier) << "/intro.htm";
 }
 
-void TstAiuto::f1NelCampoDelFrame()
+void TstGuida::f1NelCampoDelFrame()
 {
     QFETCH(bool, nelFrame);
     QFETCH(int, modificatori);
     QFETCH(QString, argomento);
-    ImpostaFileAiuto(m_chm);
-    FormAiuto f;
+    ImpostaFileGuida(m_chm);
+    FormGuida f;
     QLineEdit* campo = nelFrame ? f.nelFrame : f.fuori;
     campo->setFocus();
     QTest::keyClick(campo, Qt::Key_F1, Qt::KeyboardModifiers(modificatori));
@@ -224,14 +224,14 @@ void TstAiuto::f1NelCampoDelFrame()
     }
 }
 
-void TstAiuto::contestoSenzaArgomento()
+void TstGuida::contestoSenzaArgomento()
 {
-    ImpostaFileAiuto(m_chm);
-    FormAiuto f;
+    ImpostaFileGuida(m_chm);
+    FormGuida f;
     f.form.setProperty("HelpContextID", 999);
     f.fuori->setFocus();
     int tasto = 112;
-    QVERIFY(TastoAiuto(tasto, 0, &f.form));
+    QVERIFY(TastoGuida(tasto, 0, &f.form));
     QCOMPARE(tasto, 0);
     FinestraGuida* g = GuidaAperta();
     QCOMPARE(g->schede->currentIndex(), 0);
@@ -239,14 +239,14 @@ void TstAiuto::contestoSenzaArgomento()
     QCOMPARE(g->ArgomentoCorrente(), QStringLiteral("/intro.htm")); // the default topic
     // Other keys are not the help key.
     int altro = 113;
-    QVERIFY(!TastoAiuto(altro, 0, &f.form));
+    QVERIFY(!TastoGuida(altro, 0, &f.form));
     QCOMPARE(altro, 113);
 }
 
-void TstAiuto::ctrlF1Sommario()
+void TstGuida::ctrlF1Sommario()
 {
-    ImpostaFileAiuto(m_chm);
-    FormAiuto f;
+    ImpostaFileGuida(m_chm);
+    FormGuida f;
     f.nelFrame->setFocus();
     QTest::keyClick(f.nelFrame, Qt::Key_F1, Qt::ControlModifier);
     FinestraGuida* g = GuidaAperta();
@@ -262,10 +262,10 @@ void TstAiuto::ctrlF1Sommario()
     QCOMPARE(g->ArgomentoCorrente(), QStringLiteral("/pagine/campo.htm"));
 }
 
-void TstAiuto::altF1IndiceECerca()
+void TstGuida::altF1IndiceECerca()
 {
-    ImpostaFileAiuto(m_chm);
-    FormAiuto f;
+    ImpostaFileGuida(m_chm);
+    FormGuida f;
     f.fuori->setFocus();
     QTest::keyClick(f.fuori, Qt::Key_F1, Qt::AltModifier);
     FinestraGuida* g = GuidaAperta();
@@ -278,12 +278,12 @@ void TstAiuto::altF1IndiceECerca()
     QCOMPARE(g->ArgomentoCorrente(), QStringLiteral("/pagine/campo.htm"));
 }
 
-void TstAiuto::collegamentiAvantiIndietro()
+void TstGuida::collegamentiAvantiIndietro()
 {
-    ImpostaFileAiuto(m_chm);
-    FormAiuto f;
+    ImpostaFileGuida(m_chm);
+    FormGuida f;
     int tasto = 112;
-    QVERIFY(TastoAiuto(tasto, 2, &f.form));
+    QVERIFY(TastoGuida(tasto, 2, &f.form));
     FinestraGuida* g = GuidaAperta();
     QVERIFY(g->MostraArgomento(QStringLiteral("intro.htm")));
     // The page's image comes from the help file.
@@ -302,7 +302,7 @@ void TstAiuto::collegamentiAvantiIndietro()
     QCOMPARE(g->ArgomentoCorrente(), QStringLiteral("/intro.htm"));
 }
 
-void TstAiuto::nomeHlp_data()
+void TstGuida::nomeHlp_data()
 {
     QTest::addColumn<QString>("nome");
     QTest::addColumn<bool>("servito");
@@ -313,13 +313,13 @@ void TstAiuto::nomeHlp_data()
     QTest::newRow("empty") << "" << false;
 }
 
-void TstAiuto::nomeHlp()
+void TstGuida::nomeHlp()
 {
     QFETCH(QString, nome);
     QFETCH(bool, servito);
-    ImpostaFileAiuto(nome.isEmpty() ? QString() : m_dir.path(nome));
-    QCOMPARE(FileAiuto().isEmpty(), !servito);
-    FormAiuto f;
+    ImpostaFileGuida(nome.isEmpty() ? QString() : m_dir.path(nome));
+    QCOMPARE(FileGuida().isEmpty(), !servito);
+    FormGuida f;
     f.fuori->setFocus();
     QTest::keyClick(f.fuori, Qt::Key_F1);
     QCOMPARE(GuidaAperta() && GuidaAperta()->isVisible(), servito);
@@ -327,22 +327,22 @@ void TstAiuto::nomeHlp()
     QCOMPARE(f.tastiArrivati, servito ? QList<int> {} : QList<int> { Qt::Key_F1 });
 }
 
-void TstAiuto::fileNonLeggibile()
+void TstGuida::fileNonLeggibile()
 {
-    ImpostaFileAiuto(m_dir.scrivi(QStringLiteral("rotto.chm"), "non una guida"));
-    FormAiuto f;
+    ImpostaFileGuida(m_dir.scrivi(QStringLiteral("rotto.chm"), "non una guida"));
+    FormGuida f;
     int tasto = 112;
-    QVERIFY(TastoAiuto(tasto, 0, &f.form));
+    QVERIFY(TastoGuida(tasto, 0, &f.form));
     FinestraGuida* g = GuidaAperta();
     QVERIFY(g->isVisible());
     QVERIFY2(g->Avviso().contains(QStringLiteral("rotto.chm")), qPrintable(g->Avviso()));
     QCOMPARE(g->sommario->topLevelItemCount(), 0);
 }
 
-void TstAiuto::daUnaFinestraModale()
+void TstGuida::daUnaFinestraModale()
 {
     // A modal window blocks the others: the help opened from it must not be one of them.
-    ImpostaFileAiuto(m_chm);
+    ImpostaFileGuida(m_chm);
     QDialog dialogo;
     dialogo.setProperty("HelpContextID", 120);
     auto* campo = new QLineEdit(&dialogo);
@@ -367,10 +367,10 @@ void TstAiuto::daUnaFinestraModale()
     PreparaFinestra(&form);
     form.show();
     int tasto = 112;
-    QVERIFY(TastoAiuto(tasto, 0, &form));
+    QVERIFY(TastoGuida(tasto, 0, &form));
     QVERIFY(GuidaAperta() && !GuidaAperta()->parentWidget());
     QCOMPARE(GuidaAperta()->ArgomentoCorrente(), QStringLiteral("/intro.htm"));
 }
 
-QTEST_MAIN(TstAiuto)
-#include "tst_aiuto.moc"
+QTEST_MAIN(TstGuida)
+#include "tst_guida.moc"

@@ -1,4 +1,4 @@
-#include "AiutoInLinea.h"
+#include "GuidaInLinea.h"
 
 #include "FinestraGuida.h"
 #include "Gen.h"
@@ -24,9 +24,9 @@ QPointer<FinestraGuida>& Guida()
 
 int Contesto(const QWidget* w) { return w ? w->property("HelpContextID").toInt() : 0; }
 
-class FiltroAiuto : public QObject {
+class FiltroGuida : public QObject {
 public:
-    explicit FiltroAiuto(QWidget* finestra)
+    explicit FiltroGuida(QWidget* finestra)
         : QObject(finestra)
         , m_finestra(finestra)
     {
@@ -44,7 +44,7 @@ protected:
         const int shift
             = ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) | ((m & Qt::AltModifier) ? 4 : 0);
         int codice = 112;
-        if (!TastoAiuto(codice, shift, m_finestra))
+        if (!TastoGuida(codice, shift, m_finestra))
             return false;
         tasto->accept();
         return true;
@@ -55,11 +55,11 @@ private:
 };
 } // namespace
 
-void ImpostaFileAiuto(const QString& file) { File() = file; }
+void ImpostaFileGuida(const QString& file) { File() = file; }
 
-QString FileAiutoApplicazione() { return File(); }
+QString FileGuidaApplicazione() { return File(); }
 
-QString FileAiuto()
+QString FileGuida()
 {
     QString f = File();
     if (Gen::Vuoto(f))
@@ -87,11 +87,11 @@ int ContestoAttivo(QWidget* finestra)
     return n;
 }
 
-bool TastoAiuto(int& codiceTasto, int shift, QWidget* finestra)
+bool TastoGuida(int& codiceTasto, int shift, QWidget* finestra)
 {
     if (codiceTasto != 112)
         return false;
-    const QString file = FileAiuto();
+    const QString file = FileGuida();
     if (file.isEmpty())
         return false;
     if (shift == 2) {
@@ -146,10 +146,10 @@ bool HtmlHelp(QWidget* finestra, const QString& file, int comando, quint32 dati)
 
 FinestraGuida* GuidaAperta() { return Guida(); }
 
-void InstallaTastoAiuto(QWidget* finestra)
+void InstallaTastoGuida(QWidget* finestra)
 {
-    if (!finestra || finestra->property("telvarTastoAiuto").toBool())
+    if (!finestra || finestra->property("telvarTastoGuida").toBool())
         return;
-    finestra->setProperty("telvarTastoAiuto", true);
-    finestra->installEventFilter(new FiltroAiuto(finestra));
+    finestra->setProperty("telvarTastoGuida", true);
+    finestra->installEventFilter(new FiltroGuida(finestra));
 }
