@@ -75,14 +75,14 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString siNo(bool b) { return b ? QStringLiteral("Sì") : QStringLiteral("No"); }
 
-QString descrFormato(int formato)
+QString descrFormato(OpzSta::FormatoFile formato)
 {
     switch (formato) {
-    case 0:
+    case OpzSta::CompatibileExcel:
         return QStringLiteral("Compatibile Excel");
-    case 1:
+    case OpzSta::Testo:
         return QStringLiteral("Testo");
-    case 2:
+    case OpzSta::FormatoExcel:
         return QStringLiteral("Formato Excel");
     }
     return QString::number(formato);
@@ -731,7 +731,7 @@ void FrmSceltaStam::OptStampaSu_Click(int indice)
 {
     m_frames->setCurrentIndex(indice);
     ComUsaDef->setVisible(indice == OpzSta::Stampante || indice == OpzSta::Fissa);
-    ogOpzSta->StaVid = qint16(indice);
+    ogOpzSta->StaVid = OpzSta::Destinazione(indice);
     if (indice == OpzSta::Video)
         ogOpzSta->VideoDiretto = true;
     VisStaAttuale();
@@ -842,7 +842,7 @@ void FrmSceltaStam::ScegliStampante(const QString& nomeScelto, const QString& po
 
 void FrmSceltaStam::ComUsaDef_Click()
 {
-    const int staVid = ogOpzSta->StaVid;
+    const OpzSta::Destinazione staVid = ogOpzSta->StaVid;
     if (staVid == OpzSta::Stampante) {
         if (!ChePdfAutom->isHidden() && ChePdfAutom->isChecked()) {
             ChePdfAutom->setChecked(false);

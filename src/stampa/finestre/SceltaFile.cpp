@@ -47,9 +47,15 @@ QStringList FiltriFile()
         QStringLiteral("Testo (*.txt)") };
 }
 
-int FormaDaFiltro(int indice) { return indice <= 0 ? 2 : indice - 1; }
+OpzSta::FormatoFile FormaDaFiltro(int indice)
+{
+    return indice <= 0 ? OpzSta::FormatoExcel : indice == 1 ? OpzSta::CompatibileExcel : OpzSta::Testo;
+}
 
-int FiltroDaForma(int forma) { return forma == 2 ? 0 : forma == 1 ? 2 : 1; }
+int FiltroDaForma(OpzSta::FormatoFile forma)
+{
+    return forma == OpzSta::FormatoExcel ? 0 : forma == OpzSta::Testo ? 2 : 1;
+}
 
 bool ScegliFileStampa(QWidget* parent, OpzSta& opz)
 {
@@ -58,11 +64,13 @@ bool ScegliFileStampa(QWidget* parent, OpzSta& opz)
     QString file = Chiedi(parent, CartellaIniziale(opz, opz.FileName), opz.FileName, FiltriFile(), scelto, scelto);
     if (file.isEmpty())
         return false;
-    const int forma = FormaDaFiltro(scelto);
+    const OpzSta::FormatoFile forma = FormaDaFiltro(scelto);
     if (QFileInfo(file).suffix().isEmpty())
-        file += forma == 2 ? QStringLiteral(".xlsx") : forma == 0 ? QStringLiteral(".csv") : QStringLiteral(".txt");
+        file += forma == OpzSta::FormatoExcel ? QStringLiteral(".xlsx")
+            : forma == OpzSta::CompatibileExcel ? QStringLiteral(".csv")
+                                                : QStringLiteral(".txt");
     opz.FileName = file;
-    opz.FileForm = qint16(forma);
+    opz.FileForm = forma;
     return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
+#include "OpzSta.h"
+
 #include <QString>
 #include <QStringList>
 
-class OpzSta;
 class QFileDialog;
 class QWidget;
 
@@ -12,10 +13,11 @@ namespace SceltaFile {
 
 // "Formato Excel (*.xlsx)", "Compatibile Excel (*.csv *.txt)", "Testo (*.txt)".
 QStringList FiltriFile();
-// FileForm for the filter chosen (its position from 0): 2 for the first, then 0 and 1.
-int FormaDaFiltro(int indice);
+// FileForm for the filter chosen (its position from 0): "Formato Excel" for the first, then
+// "Compatibile Excel" and "Testo".
+OpzSta::FormatoFile FormaDaFiltro(int indice);
 // The filter that shows a stored FileForm.
-int FiltroDaForma(int forma);
+int FiltroDaForma(OpzSta::FormatoFile forma);
 
 // "Cambia": asks the output file. On a choice sets FileName (with the filter's extension when
 // the name has none) and FileForm, and returns true; a cancelled dialog changes nothing but

@@ -7,13 +7,16 @@
 // One per form, shared by reference with the destination dialog and the workers.
 class OpzSta {
 public:
-    // Destinations.
-    static constexpr qint16 Stampante = 0, Video = 1, File = 2, Fissa = 3;
+    // Where the printouts go ("StaVid"): the values the initialisation files and the menu store.
+    // A value out of the list, read from a file, is kept as it is.
+    enum Destinazione : qint16 { Stampante = 0, Video = 1, File = 2, Fissa = 3 };
+    // The format of a print to file ("FileForm").
+    enum FormatoFile : qint16 { CompatibileExcel = 0, Testo = 1, FormatoExcel = 2 };
 
     QString SezioneIni;
-    qint16 StaVid = Stampante;
+    Destinazione StaVid = Stampante;
     qint16 ForzaVert = 0;
-    qint16 FileForm = 0;
+    FormatoFile FileForm = CompatibileExcel;
     QString FileName;
     QString PathDefault;
     QString SepCampi = QStringLiteral(";");

@@ -115,7 +115,7 @@ void Stampa::ScegliUscita()
         m_uscita = std::make_unique<UscitaPdf>(m_filePdf);
         return;
     }
-    const int staVid = m_opzioni ? m_opzioni->StaVid : OpzSta::Stampante;
+    const OpzSta::Destinazione staVid = m_opzioni ? m_opzioni->StaVid : OpzSta::Stampante;
     if (staVid != OpzSta::Stampante) {
         auto it = fabbriche().find(staVid);
         if (it != fabbriche().end() && (m_uscita = it->second(*this)))

@@ -437,7 +437,8 @@ private:
 UscitaFile::Impostazioni UscitaFile::DaOpzioni(const OpzSta& opz)
 {
     Impostazioni i;
-    i.forma = opz.FileForm >= 0 && opz.FileForm <= 2 ? int(opz.FileForm) : int(CompatibileExcel);
+    i.forma = opz.FileForm >= OpzSta::CompatibileExcel && opz.FileForm <= OpzSta::FormatoExcel ? opz.FileForm
+                                                                                           : OpzSta::CompatibileExcel;
     i.percorso = opz.FileName;
     i.separatore = opz.SepCampi.isEmpty() ? QStringLiteral(";") : opz.SepCampi.left(1);
     i.qualificatore = opz.DelimStr.left(1);
@@ -474,7 +475,7 @@ void UscitaFile::Apri(const Stampa& job)
         Errore(QStringLiteral("Il file di stampa %1 è una cartella").arg(fi.absoluteFilePath()));
     m_job = &job;
     m_righe = RigheFile {};
-    if (m_imp.forma == FormatoExcel) {
+    if (m_imp.forma == OpzSta::FormatoExcel) {
         m_xlsx = std::make_unique<Xlsx>(fi.absoluteFilePath(), job);
         return;
     }
@@ -485,7 +486,7 @@ void UscitaFile::Apri(const Stampa& job)
         Errore(QStringLiteral("Impossibile scrivere il file %1: %2").arg(fi.absoluteFilePath(), err));
     }
     // Plain text is UTF-8 with its mark, so that any editor tells the encoding.
-    if (m_imp.forma == Testo)
+    if (m_imp.forma == OpzSta::Testo)
         Scrivi(QByteArrayLiteral("\xEF\xBB\xBF"));
 }
 
@@ -570,7 +571,7 @@ void UscitaFile::Pagina(const PaginaStampa& pagina)
         AccodaRiga(testo, r, m_imp);
         testo += u"\r\n";
     }
-    Scrivi(m_imp.forma == Testo ? testo.toUtf8() : Gen::CodificaWindows1252(testo));
+    Scrivi(m_imp.forma == OpzSta::Testo ? testo.toUtf8() : Gen::CodificaWindows1252(testo));
 }
 
 void UscitaFile::Chiudi(bool consegna)

@@ -1,4 +1,5 @@
 #pragma once
+#include "OpzSta.h"
 #include "TestoFisso.h"
 #include "UscitaStampa.h"
 
@@ -9,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-class OpzSta;
 class QSaveFile;
 
 // The rows of fields of a job as the lines of a sheet: report columns become sheet columns by
@@ -48,9 +48,8 @@ private:
 // "File" destination: "Compatibile Excel" (csv/txt for a spreadsheet), "Testo", "Formato Excel" (xlsx).
 class UscitaFile : public UscitaStampa {
 public:
-    enum Forma { CompatibileExcel = 0, Testo = 1, FormatoExcel = 2 };
     struct Impostazioni {
-        int forma = CompatibileExcel;
+        OpzSta::FormatoFile forma = OpzSta::CompatibileExcel;
         QString percorso;
         QString separatore = QStringLiteral(";");
         QString qualificatore = QStringLiteral("\""); // empty: none

@@ -62,7 +62,7 @@ namespace {
         using C = ContestoStampa;
         static const std::vector<Chiave> k = {
             { "StaVid", [](const C&, const OpzSta& o) { return QString::number(o.StaVid); },
-                [](const C&, OpzSta& o, const QString& v) { o.StaVid = qint16(ConvertiIntero(v)); } },
+                [](const C&, OpzSta& o, const QString& v) { o.StaVid = OpzSta::Destinazione(ConvertiIntero(v)); } },
             { "NomeStampante",
                 [](const C& c, const OpzSta& o) { return Stampanti::NomeStampanteModello(c, o.NomeStampante); },
                 [](const C& c, OpzSta& o, const QString& v) {
@@ -73,7 +73,7 @@ namespace {
             { "ForzaVert", [](const C&, const OpzSta& o) { return QString::number(o.ForzaVert); },
                 [](const C&, OpzSta& o, const QString& v) { o.ForzaVert = qint16(ConvertiIntero(v)); } },
             { "FileForm", [](const C&, const OpzSta& o) { return QString::number(o.FileForm); },
-                [](const C&, OpzSta& o, const QString& v) { o.FileForm = qint16(ConvertiIntero(v)); } },
+                [](const C&, OpzSta& o, const QString& v) { o.FileForm = OpzSta::FormatoFile(ConvertiIntero(v)); } },
             { "FileName", [](const C&, const OpzSta& o) { return o.FileName; },
                 [](const C&, OpzSta& o, const QString& v) { o.FileName = v.trimmed(); } },
             { "PathDefault", [](const C&, const OpzSta& o) { return o.PathDefault; },
@@ -350,28 +350,18 @@ void ImpostaCopie(const ContestoStampa& ctx, int& copie, Stampa& job)
     }
 }
 
-qint16 StampaAVideo(OpzSta& opz, const std::function<void()>& visStaAttuale,
-    const std::function<void()>& comStampaClick, bool ripristina)
+OpzSta OpzioniAVideo(const OpzSta& opz)
 {
-    const qint16 prima = opz.StaVid;
-    opz.VideoDiretto = true;
-    opz.StaVid = OpzSta::Video;
-    if (visStaAttuale)
-        visStaAttuale();
-    if (comStampaClick)
-        comStampaClick();
-    if (ripristina) {
-        opz.StaVid = prima;
-        if (visStaAttuale)
-            visStaAttuale();
-    }
-    return prima;
+    OpzSta video = opz;
+    video.VideoDiretto = true;
+    video.StaVid = OpzSta::Video;
+    return video;
 }
 
 bool StampaSuFoglioElettronico(const Stampa& job)
 {
     const OpzSta* o = job.OpzioniStampa();
-    return o && o->StaVid == OpzSta::File && o->FileForm == 2;
+    return o && o->StaVid == OpzSta::File && o->FileForm == OpzSta::FormatoExcel;
 }
 
 void LeggiCaptionMenu(const ContestoStampa& ctx, OpzSta& opz, const QString& keySec)

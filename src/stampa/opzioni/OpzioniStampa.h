@@ -36,9 +36,9 @@ void IniMarginiStampante(ContestoStampa& ctx, Stampa& job);
 // Copies go to the printer (count becomes 1) unless this terminal never hands them over.
 void ImpostaCopie(const ContestoStampa& ctx, int& copie, Stampa& job);
 
-// Prints once on screen through the form's own procedures; returns the previous StaVid.
-qint16 StampaAVideo(OpzSta& opz, const std::function<void()>& visStaAttuale,
-    const std::function<void()>& comStampaClick, bool ripristina);
+// The options of one job to the preview ("Stampa a Video"): the form's, with the screen as the
+// destination. The form's own options are left as they are.
+OpzSta OpzioniAVideo(const OpzSta& opz);
 
 bool StampaSuFoglioElettronico(const Stampa& job);
 

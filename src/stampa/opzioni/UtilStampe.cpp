@@ -366,7 +366,7 @@ void StampaTesta(ContestoStampa& ctx, Stampa& job, const QString& titolo, int pa
     bool rigaVuota, int modoSalto)
 {
     const OpzSta* opz = job.OpzioniStampa();
-    const qint16 staVid = opz ? opz->StaVid : OpzSta::Stampante;
+    const OpzSta::Destinazione staVid = opz ? opz->StaVid : OpzSta::Stampante;
     QString versione = QStringLiteral("Corvane ") + valoreMenu(ctx, "versione");
     const QString stampaVersione = ctx.LeggiPersonal
         ? ctx.LeggiPersonal(QStringLiteral("Stampe"), QStringLiteral("StampaVersione"), QStringLiteral("S"))

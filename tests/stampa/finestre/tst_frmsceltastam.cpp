@@ -471,7 +471,7 @@ void TestFrmSceltaStam::fileObbligatorio()
     QVERIFY(dlg.VisDecodOk());
     dlg.show();
     clicca(dlg.OptStampaSu(2));
-    QCOMPARE(a.opz.StaVid, qint16(2));
+    QCOMPARE(a.opz.StaVid, OpzSta::File);
     QVERIFY(dlg.FraOpz(2)->isVisible());
     clicca(dlg.ComChiudi);
     QVERIFY(dlg.isVisible());
@@ -481,7 +481,7 @@ void TestFrmSceltaStam::fileObbligatorio()
     clicca(dlg.OptStampaSu(3));
     clicca(dlg.ComChiudi);
     QVERIFY(!dlg.isVisible());
-    QCOMPARE(a.opz.StaVid, qint16(3));
+    QCOMPARE(a.opz.StaVid, OpzSta::Fissa);
 }
 
 void TestFrmSceltaStam::fissaSuCodaEInvioAlCampoSuccessivo()
@@ -654,7 +654,7 @@ void TestFrmSceltaStam::sceltaDelFile()
     rispondiFile(a.dir.path(QStringLiteral("distinta.txt")), 2); // "Testo" (after xlsx and csv)
     clicca(dlg.ComFile);
     QCOMPARE(a.opz.FileName, a.dir.path(QStringLiteral("distinta.txt")));
-    QCOMPARE(a.opz.FileForm, qint16(1));
+    QCOMPARE(a.opz.FileForm, OpzSta::Testo);
     QVERIFY(!a.opz.VideoDiretto);
     QCOMPARE(dlg.LabFileForm->text(), QStringLiteral("Testo"));
     QCOMPARE(dlg.labStaAttuale->text(), QStringLiteral("Stampante attuale: File: ") + a.opz.FileName);

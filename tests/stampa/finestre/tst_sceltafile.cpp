@@ -86,7 +86,7 @@ void TestSceltaFile::cambia()
     OpzSta opz;
     opz.PathDefault = dir.path();
     opz.VideoDiretto = true;
-    opz.FileForm = 2;
+    opz.FileForm = OpzSta::FormatoExcel;
     QStringList filtri;
     QString cartella;
     rispondi(nome, filtro, &filtri, &cartella,
@@ -95,7 +95,7 @@ void TestSceltaFile::cambia()
     QVERIFY(SceltaFile::ScegliFileStampa(nullptr, opz));
     QCOMPARE(filtri, SceltaFile::FiltriFile());
     QCOMPARE(cartella, QDir(dir.path()).absolutePath());
-    QCOMPARE(opz.FileForm, qint16(forma));
+    QCOMPARE(opz.FileForm, OpzSta::FormatoFile(forma));
     QCOMPARE(opz.FileName, dir.path(file));
     QVERIFY(!opz.VideoDiretto);
 }
@@ -104,12 +104,12 @@ void TestSceltaFile::annullaTieneIValori()
 {
     OpzSta opz;
     opz.FileName = QStringLiteral("/tmp/prima.csv");
-    opz.FileForm = 0;
+    opz.FileForm = OpzSta::CompatibileExcel;
     opz.VideoDiretto = true;
     rispondi({}, {});
     QVERIFY(!SceltaFile::ScegliFileStampa(nullptr, opz));
     QCOMPARE(opz.FileName, QStringLiteral("/tmp/prima.csv"));
-    QCOMPARE(opz.FileForm, qint16(0));
+    QCOMPARE(opz.FileForm, OpzSta::CompatibileExcel);
     QVERIFY(!opz.VideoDiretto);
 }
 

@@ -92,8 +92,8 @@ void TestUsciteFile::fermataLasciaIlFileDiPrima()
     TempDir dir;
     const QString file = dir.scrivi(QStringLiteral("uscita.dat"), "di prima");
     OpzSta opz;
-    opz.StaVid = qint16(staVid);
-    opz.FileForm = qint16(forma);
+    opz.StaVid = OpzSta::Destinazione(staVid);
+    opz.FileForm = OpzSta::FormatoFile(forma);
     opz.FileName = file;
     opz.FisFileName = file;
     auto s = lavoro(opz);
@@ -149,8 +149,8 @@ void TestUsciteFile::permessiDelFileConsegnato()
         QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(esistente)), 0);
     }
     OpzSta opz;
-    opz.StaVid = qint16(staVid);
-    opz.FileForm = qint16(forma);
+    opz.StaVid = OpzSta::Destinazione(staVid);
+    opz.FileForm = OpzSta::FormatoFile(forma);
     opz.FileName = file;
     opz.FisFileName = file;
     const mode_t prima = ::umask(mode_t(maschera));
@@ -206,8 +206,8 @@ void TestUsciteFile::cartellaENomeSbagliati()
     QFETCH(QString, percorso);
     QFETCH(QString, atteso);
     OpzSta opz;
-    opz.StaVid = qint16(staVid);
-    opz.FileForm = qint16(forma);
+    opz.StaVid = OpzSta::Destinazione(staVid);
+    opz.FileForm = OpzSta::FormatoFile(forma);
     opz.FileName = percorso;
     opz.FisFileName = percorso;
     auto s = lavoro(opz);
@@ -355,7 +355,7 @@ void TestUsciteFile::importiEDate()
         TempDir dir;
         OpzSta opz;
         opz.StaVid = OpzSta::File;
-        opz.FileForm = 0;
+        opz.FileForm = OpzSta::CompatibileExcel;
         opz.FileName = dir.path(QStringLiteral("righe.csv"));
         opz.NumNoForm = numeriSemplici;
         auto s = lavoro(opz);

@@ -279,7 +279,7 @@ void TestOpzioniStampa::esclusioni()
     opz.FileName = QStringLiteral("mio.txt");
     OpzioniStampa::IniOpzSta(a.ctx, opz, QStringLiteral("RB"), {}, {}, QStringLiteral(",filename"));
     QCOMPARE(opz.FileName, QStringLiteral("mio.txt"));
-    QCOMPARE(opz.StaVid, qint16(1));
+    QCOMPARE(opz.StaVid, OpzSta::Video);
 }
 
 void TestOpzioniStampa::nomiDiSessione()
@@ -313,7 +313,7 @@ void TestOpzioniStampa::erroreNeiParametri()
     };
     OpzSta opz;
     OpzioniStampa::IniOpzSta(a.ctx, opz, QStringLiteral("RB"));
-    QCOMPARE(opz.StaVid, qint16(1));
+    QCOMPARE(opz.StaVid, OpzSta::Video);
     QCOMPARE(opz.FileName, QStringLiteral("a.txt"));
     QCOMPARE(a.msg.testi.size(), 1);
     QCOMPARE(a.msg.titoli[0], QStringLiteral("Errore file ini"));
