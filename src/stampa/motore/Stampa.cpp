@@ -8,6 +8,7 @@
 #include "OpzSta.h"
 #include "TestoFisso.h"
 #include "UscitaFile.h"
+#include "UscitaFissa.h"
 #include "UscitaPdf.h"
 #include "UscitaStampante.h"
 

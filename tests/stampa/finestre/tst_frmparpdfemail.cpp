@@ -7,6 +7,7 @@
 #include "ContestoStampa.h"
 #include "DbProva.h"
 #include "FrmParPdfEmail.h"
+#include "FrameStampante.h"
 #include "FrmSceltaStam.h"
 #include "IniFile.h"
 #include "MenuProva.h"
@@ -494,7 +495,7 @@ void TstFrmParPdfEmail::dallaSceltaStampa()
         salvaSchermata(f, QStringLiteral("FrmParPdfEmail-temporaneo"));
         f->Pulsante(QStringLiteral("ComPEOk"))->click();
     });
-    dlg.ComParIniPE->click();
+    dlg.Stampante->ComParIniPE->click();
     QVERIFY(visto);
     QVERIFY2(p.msg.testi.isEmpty(), qPrintable(p.msg.testi.join('\n')));
     QCOMPARE(opz.ValoreOpz(QStringLiteral("EmailToTemp")).toString(), QStringLiteral("info@rossi.example"));

@@ -3,6 +3,11 @@
 // trays and five papers).
 #include "CollegaIni.h"
 #include "ContestoStampa.h"
+#include "FrameFile.h"
+#include "FrameFissa.h"
+#include "FrameStampante.h"
+#include "GrigliaStampanti.h"
+#include "PannelloSalva.h"
 #include "FrmSceltaStam.h"
 #include "IniFile.h"
 #include "MenuProva.h"
@@ -191,41 +196,41 @@ void TestFrmSceltaStam::stampanteCassettoECartaArrivanoAlLavoro()
     QVERIFY(dlg.VisDecodOk());
     dlg.show();
     QVERIFY(dlg.FraOpz(0)->isVisible());
-    QVERIFY(dlg.labTotStamp->text().startsWith(QStringLiteral("Stampanti disponibili: ")));
-    const int riga = rigaDi(dlg.GriPri, QStringLiteral("cattura3"));
+    QVERIFY(dlg.Stampante->labTotStamp->text().startsWith(QStringLiteral("Stampanti disponibili: ")));
+    const int riga = rigaDi(dlg.Stampante->GriPri, QStringLiteral("cattura3"));
     QVERIFY(riga >= 0);
-    QCOMPARE(dlg.GriPri->item(riga, 0)->text(), QString::number(riga));
+    QCOMPARE(dlg.Stampante->GriPri->item(riga, 0)->text(), QString::number(riga));
     const QString porta = QStringLiteral("capture:") + qEnvironmentVariable("TELVAR_CUPS_CAPTURE");
-    QCOMPARE(dlg.GriPri->item(riga, 2)->text(), porta);
+    QCOMPARE(dlg.Stampante->GriPri->item(riga, 2)->text(), porta);
 
-    cliccaRiga(dlg.GriPri, QStringLiteral("cattura3"));
+    cliccaRiga(dlg.Stampante->GriPri, QStringLiteral("cattura3"));
     QCOMPARE(a.opz.NomeStampante, QStringLiteral("cattura3"));
     QCOMPARE(a.opz.NomePorta, porta);
-    QCOMPARE(voci(dlg.cboCassetti),
+    QCOMPARE(voci(dlg.Stampante->cboCassetti),
         (QStringList { QStringLiteral("Nessuna impostazione - Default"), QStringLiteral("1 - Cassetto 1"),
             QStringLiteral("2 - Cassetto 2"), QStringLiteral("3 - Alimentazione manuale"),
             QStringLiteral("4 - Cassetto 3"), QStringLiteral("5 - Alimentatore buste") }));
-    QCOMPARE(voci(dlg.cboTipoCarta),
+    QCOMPARE(voci(dlg.Stampante->cboTipoCarta),
         (QStringList { QStringLiteral("Nessuna impostazione - Default"), QStringLiteral("9 - A4"),
             QStringLiteral("8 - A3"), QStringLiteral("1 - US Letter"), QStringLiteral("11 - A5"),
             QStringLiteral("5 - US Legal") }));
-    scegliVoce(dlg.cboCassetti, QStringLiteral("4 - "));
-    scegliVoce(dlg.cboTipoCarta, QStringLiteral("11 - "));
+    scegliVoce(dlg.Stampante->cboCassetti, QStringLiteral("4 - "));
+    scegliVoce(dlg.Stampante->cboTipoCarta, QStringLiteral("11 - "));
     QCOMPARE(a.opz.ValoreOpz(QStringLiteral("NumCassetto"), 2).toInt(), 4);
     QCOMPARE(a.opz.ValoreOpz(QStringLiteral("NumTipoCarta"), 2).toInt(), 11);
     QCOMPARE(dlg.labStaAttuale->text(), QStringLiteral("Stampante attuale: cattura3 - Cassetto 4"));
     // Choosing another printer starts again from no tray and no paper.
-    cliccaRiga(dlg.GriPri, QStringLiteral("cattura2"));
-    QCOMPARE(dlg.cboCassetti->count(), 4);
+    cliccaRiga(dlg.Stampante->GriPri, QStringLiteral("cattura2"));
+    QCOMPARE(dlg.Stampante->cboCassetti->count(), 4);
     QCOMPARE(a.opz.ValoreOpz(QStringLiteral("NumCassetto"), 2).toInt(), 0);
-    cliccaRiga(dlg.GriPri, QStringLiteral("cattura3"));
-    scegliVoce(dlg.cboCassetti, QStringLiteral("4 - "));
-    scegliVoce(dlg.cboTipoCarta, QStringLiteral("11 - "));
+    cliccaRiga(dlg.Stampante->GriPri, QStringLiteral("cattura3"));
+    scegliVoce(dlg.Stampante->cboCassetti, QStringLiteral("4 - "));
+    scegliVoce(dlg.Stampante->cboTipoCarta, QStringLiteral("11 - "));
 
     // Saved for this print in the terminal's file, so the next load of the form has it.
     clicca(dlg.ComSalOpz);
-    QVERIFY(dlg.PicSalPar->isVisible());
-    clicca(dlg.ComOk);
+    QVERIFY(dlg.Salva->isVisible());
+    clicca(dlg.Salva->ComOk);
     clicca(dlg.ComChiudi);
     QVERIFY(!dlg.isVisible());
     QVERIFY(a.msg.testi.isEmpty());
@@ -300,10 +305,10 @@ void TestFrmSceltaStam::stampantiNoCassetti()
     a.Carica();
     FrmSceltaStam dlg(a.ctx, a.file, a.opz);
     QVERIFY(dlg.VisDecodOk());
-    QCOMPARE(dlg.cboCassetti->isEnabled(), !esclusa);
-    QCOMPARE(dlg.cboTipoCarta->isEnabled(), !esclusa);
-    QCOMPARE(dlg.cboCassetti->count() == 0, esclusa);
-    QCOMPARE(dlg.cboTipoCarta->count() == 0, esclusa);
+    QCOMPARE(dlg.Stampante->cboCassetti->isEnabled(), !esclusa);
+    QCOMPARE(dlg.Stampante->cboTipoCarta->isEnabled(), !esclusa);
+    QCOMPARE(dlg.Stampante->cboCassetti->count() == 0, esclusa);
+    QCOMPARE(dlg.Stampante->cboTipoCarta->count() == 0, esclusa);
 }
 
 void TestFrmSceltaStam::formatiDisponibili()
@@ -315,7 +320,7 @@ void TestFrmSceltaStam::formatiDisponibili()
     FrmSceltaStam dlg(a.ctx, a.file, a.opz);
     QVERIFY(dlg.VisDecodOk());
     dlg.show();
-    clicca(dlg.ComPaperSize);
+    clicca(dlg.Stampante->ComPaperSize);
     QCOMPARE(a.msg.testi.value(0),
         QStringLiteral(
             "Formati disponibili \r\n9 - A4 (ATTUALE)\r\n8 - A3\r\n1 - US Letter\r\n11 - A5\r\n5 - US Legal"));
@@ -339,12 +344,12 @@ void TestFrmSceltaStam::stampantePredefinita()
     FrmSceltaStam dlg(a.ctx, a.file, a.opz);
     QVERIFY(dlg.VisDecodOk());
     dlg.show();
-    QCOMPARE(dlg.cboCassetti->currentText(), QStringLiteral("2 - Cassetto 2"));
+    QCOMPARE(dlg.Stampante->cboCassetti->currentText(), QStringLiteral("2 - Cassetto 2"));
     clicca(dlg.ComUsaDef);
     QCOMPARE(a.opz.NomeStampante, QStringLiteral("cattura")); // the user's CUPS default
     QCOMPARE(a.opz.ValoreOpz(QStringLiteral("NumCassetto"), 2).toInt(), 0);
-    QCOMPARE(dlg.cboCassetti->currentIndex(), 0);
-    QCOMPARE(dlg.GriPri->currentRow(), rigaDi(dlg.GriPri, QStringLiteral("cattura")));
+    QCOMPARE(dlg.Stampante->cboCassetti->currentIndex(), 0);
+    QCOMPARE(dlg.Stampante->GriPri->currentRow(), rigaDi(dlg.Stampante->GriPri, QStringLiteral("cattura")));
     // Fixed width: the default queue becomes the target.
     clicca(dlg.OptStampaSu(3));
     clicca(dlg.ComUsaDef);
@@ -368,20 +373,20 @@ void TestFrmSceltaStam::stampanteDaGrigliaSpegnePdfEEmail()
     FrmSceltaStam dlg(a.ctx, a.file, a.opz);
     QVERIFY(dlg.VisDecodOk());
     dlg.show();
-    QVERIFY(dlg.ChePdfAutom->isVisible() && dlg.ChePdfAutom->isChecked());
-    QVERIFY(dlg.CheInviaEmail->isVisible() && dlg.CheInviaEmail->isChecked() && dlg.CheInviaEmail->isEnabled());
-    cliccaRiga(dlg.GriPri, QStringLiteral("cattura2"));
+    QVERIFY(dlg.Stampante->ChePdfAutom->isVisible() && dlg.Stampante->ChePdfAutom->isChecked());
+    QVERIFY(dlg.Stampante->CheInviaEmail->isVisible() && dlg.Stampante->CheInviaEmail->isChecked() && dlg.Stampante->CheInviaEmail->isEnabled());
+    cliccaRiga(dlg.Stampante->GriPri, QStringLiteral("cattura2"));
     QCOMPARE(a.opz.NomeStampante, QStringLiteral("cattura2"));
-    QVERIFY(!dlg.ChePdfAutom->isChecked());
-    QVERIFY(!dlg.CheInviaEmail->isChecked());
-    QVERIFY(!dlg.CheInviaEmail->isEnabled());
+    QVERIFY(!dlg.Stampante->ChePdfAutom->isChecked());
+    QVERIFY(!dlg.Stampante->CheInviaEmail->isChecked());
+    QVERIFY(!dlg.Stampante->CheInviaEmail->isEnabled());
     QVERIFY(!a.opz.BoolOpz(QStringLiteral("PdfAutomAbil")));
     QVERIFY(!a.opz.BoolOpz(QStringLiteral("EmailInvia")));
     // The boxes store what the clerk ticks.
-    clicca(dlg.ChePdfAutom);
+    clicca(dlg.Stampante->ChePdfAutom);
     QVERIFY(a.opz.BoolOpz(QStringLiteral("PdfAutomAbil")));
-    QVERIFY(dlg.CheInviaEmail->isEnabled());
-    clicca(dlg.CheInviaEmail);
+    QVERIFY(dlg.Stampante->CheInviaEmail->isEnabled());
+    clicca(dlg.Stampante->CheInviaEmail);
     QVERIFY(a.opz.BoolOpz(QStringLiteral("EmailInvia")));
     // "Stampante predefinita" with the automatic PDF on only switches the PDF off.
     clicca(dlg.ComUsaDef);
@@ -412,8 +417,8 @@ void TestFrmSceltaStam::caselleVisibiliSoloConParametriPdf()
         a.Carica();
         FrmSceltaStam dlg(a.ctx, a.file, a.opz);
         QVERIFY(dlg.VisDecodOk());
-        QCOMPARE(dlg.ChePdfAutom->isVisibleTo(dlg.FraOpz(0)), c.pdf);
-        QCOMPARE(dlg.CheInviaEmail->isVisibleTo(dlg.FraOpz(0)), c.invia);
+        QCOMPARE(dlg.Stampante->ChePdfAutom->isVisibleTo(dlg.FraOpz(0)), c.pdf);
+        QCOMPARE(dlg.Stampante->CheInviaEmail->isVisibleTo(dlg.FraOpz(0)), c.invia);
     }
 }
 
@@ -493,30 +498,30 @@ void TestFrmSceltaStam::fissaSuCodaEInvioAlCampoSuccessivo()
     dlg.show();
     QVERIFY(QTest::qWaitForWindowActive(&dlg));
     QVERIFY(dlg.FraOpz(3)->isVisible());
-    QCOMPARE(dlg.TxtFisRighe->text(), QStringLiteral("66"));
-    dlg.TxtFisRighe->setFocus();
-    dlg.TxtFisRighe->selectAll();
-    QTest::keyClicks(dlg.TxtFisRighe, QStringLiteral("72"));
-    QTest::keyClick(dlg.TxtFisRighe, Qt::Key_Return);
+    QCOMPARE(dlg.Fissa->TxtFisRighe->text(), QStringLiteral("66"));
+    dlg.Fissa->TxtFisRighe->setFocus();
+    dlg.Fissa->TxtFisRighe->selectAll();
+    QTest::keyClicks(dlg.Fissa->TxtFisRighe, QStringLiteral("72"));
+    QTest::keyClick(dlg.Fissa->TxtFisRighe, Qt::Key_Return);
     QCOMPARE(a.opz.FisRighe, qint16(72));
-    QVERIFY(!dlg.TxtFisRighe->hasFocus()); // Enter moved on
-    dlg.TxtFisCodIniComp->setFocus();
-    QTest::keyClicks(dlg.TxtFisCodIniComp, QStringLiteral("27,15"));
-    QTest::keyClick(dlg.TxtFisCodIniComp, Qt::Key_Tab);
+    QVERIFY(!dlg.Fissa->TxtFisRighe->hasFocus()); // Enter moved on
+    dlg.Fissa->TxtFisCodIniComp->setFocus();
+    QTest::keyClicks(dlg.Fissa->TxtFisCodIniComp, QStringLiteral("27,15"));
+    QTest::keyClick(dlg.Fissa->TxtFisCodIniComp, Qt::Key_Tab);
     QCOMPARE(a.opz.FisCodIniComp, QStringLiteral("27,15"));
-    clicca(dlg.CheFisUtilComp);
+    clicca(dlg.Fissa->CheFisUtilComp);
     QVERIFY(a.opz.FisUtilComp);
     if (!cupsAvviato())
         return;
-    cliccaRiga(dlg.GriPorte, QStringLiteral("cattura2"));
+    cliccaRiga(dlg.Fissa->GriPorte, QStringLiteral("cattura2"));
     QCOMPARE(a.opz.FisFileName, QStringLiteral("cattura2"));
     QVERIFY(a.opz.FisStampante);
-    QCOMPARE(dlg.LabFileStampaFis->text(), QStringLiteral("cattura2"));
+    QCOMPARE(dlg.Fissa->LabFileStampaFis->text(), QStringLiteral("cattura2"));
     QCOMPARE(dlg.labStaAttuale->text(), QStringLiteral("Stampante attuale: Fissa su stampante: cattura2"));
     // Enter on a row takes it as well.
-    dlg.GriPorte->setFocus();
-    dlg.GriPorte->setCurrentCell(rigaDi(dlg.GriPorte, QStringLiteral("cattura3")), 1);
-    QTest::keyClick(dlg.GriPorte, Qt::Key_Return);
+    dlg.Fissa->GriPorte->setFocus();
+    dlg.Fissa->GriPorte->setCurrentCell(rigaDi(dlg.Fissa->GriPorte, QStringLiteral("cattura3")), 1);
+    QTest::keyClick(dlg.Fissa->GriPorte, Qt::Key_Return);
     QCOMPARE(a.opz.FisFileName, QStringLiteral("cattura3"));
 }
 
@@ -529,22 +534,22 @@ void TestFrmSceltaStam::salvaTuttoETerminaleCancellaLaSezione()
     QVERIFY(dlg.VisDecodOk());
     dlg.show();
     clicca(dlg.OptStampaSu(2));
-    clicca(dlg.OptSepCampi(1)); // ";"
-    clicca(dlg.OptDelimStr(0)); // no qualifier
-    clicca(dlg.CheNumNoForm);
+    clicca(dlg.File->OptSepCampi(1)); // ";"
+    clicca(dlg.File->OptDelimStr(0)); // no qualifier
+    clicca(dlg.File->CheNumNoForm);
     clicca(dlg.ComSalOpz);
-    QCOMPARE(dlg.FraQualeIni->title(), QStringLiteral("Dove salvare"));
-    QCOMPARE(dlg.ComOk->text(), QStringLiteral("&Salvare"));
-    QCOMPARE(dlg.LabValParam(0)->text(), QStringLiteral("File"));
-    QCOMPARE(dlg.LabValParam(5)->text(), QStringLiteral(";"));
-    QCOMPARE(dlg.LabValParam(7)->text(), QStringLiteral("Sì"));
-    QCOMPARE(dlg.LabValParam(21)->text(), QStringLiteral("Default"));
-    for (int i = 0; i < FrmSceltaStam::NumParametri; ++i)
-        QVERIFY(dlg.Check1(i)->isChecked());
-    QVERIFY(dlg.OptIniPers->isChecked());
-    QVERIFY(dlg.OptSalInStamp->isChecked());
-    clicca(dlg.ComOk);
-    QVERIFY(!dlg.PicSalPar->isVisible());
+    QCOMPARE(dlg.Salva->FraQualeIni->title(), QStringLiteral("Dove salvare"));
+    QCOMPARE(dlg.Salva->ComOk->text(), QStringLiteral("&Salvare"));
+    QCOMPARE(dlg.Salva->LabValParam(0)->text(), QStringLiteral("File"));
+    QCOMPARE(dlg.Salva->LabValParam(5)->text(), QStringLiteral(";"));
+    QCOMPARE(dlg.Salva->LabValParam(7)->text(), QStringLiteral("Sì"));
+    QCOMPARE(dlg.Salva->LabValParam(21)->text(), QStringLiteral("Default"));
+    for (int i = 0; i < PannelloSalva::NumParametri; ++i)
+        QVERIFY(dlg.Salva->Check1(i)->isChecked());
+    QVERIFY(dlg.Salva->OptIniPers->isChecked());
+    QVERIFY(dlg.Salva->OptSalInStamp->isChecked());
+    clicca(dlg.Salva->ComOk);
+    QVERIFY(!dlg.Salva->isVisible());
     const QByteArray t = a.Terminale();
     QVERIFY2(t.startsWith("; terminale\r\n[EFFRB]\r\nStaVid=2\r\nVecchia=1\r\n"), t.constData());
     for (const char* riga : { "SepCampi=59\r\n", "DelimStr=-1\r\n", "NumNoForm=-1\r\n", "NomeStampante=cattura2\r\n",
@@ -563,11 +568,11 @@ void TestFrmSceltaStam::salvaTuttoETerminaleCancellaLaSezione()
 
     // Delete mode starts with nothing ticked; everything ticked in the terminal's file: the section goes.
     clicca(dlg.ComCancOpz);
-    QCOMPARE(dlg.FraQualeIni->title(), QStringLiteral("Dove cancellare"));
-    QCOMPARE(dlg.ComOk->text(), QStringLiteral("&Cancellare"));
-    QVERIFY(!dlg.Check1(0)->isChecked());
-    clicca(dlg.ComSelTutto);
-    clicca(dlg.ComOk);
+    QCOMPARE(dlg.Salva->FraQualeIni->title(), QStringLiteral("Dove cancellare"));
+    QCOMPARE(dlg.Salva->ComOk->text(), QStringLiteral("&Cancellare"));
+    QVERIFY(!dlg.Salva->Check1(0)->isChecked());
+    clicca(dlg.Salva->ComSelTutto);
+    clicca(dlg.Salva->ComOk);
     QCOMPARE(a.Terminale(), QByteArray("; terminale\r\n[Altro]\r\nChiave=valore\r\n"));
     QVERIFY(a.msg.testi.isEmpty());
 }
@@ -582,20 +587,20 @@ void TestFrmSceltaStam::comuneCancellaChiavePerChiave()
     QVERIFY(dlg.VisDecodOk());
     dlg.show();
     clicca(dlg.ComCancOpz);
-    clicca(dlg.ComSelTutto);
-    clicca(dlg.OptIniStd);
-    clicca(dlg.OptSalInDef);
-    clicca(dlg.ComOk);
+    clicca(dlg.Salva->ComSelTutto);
+    clicca(dlg.Salva->OptIniStd);
+    clicca(dlg.Salva->OptSalInDef);
+    clicca(dlg.Salva->ComOk);
     QCOMPARE(a.Comune(), QByteArray("[Opzioni Stampa]\r\nAltra=1\r\n"));
     QCOMPARE(a.Terminale(), QByteArray("[EFFRB]\nStaVid=1\n"));
     // Saving into the common defaults writes there, key by key.
     clicca(dlg.ComSalOpz);
-    clicca(dlg.ComDeSelTutto);
-    clicca(dlg.Check1(15)); // "FisRighe"
-    clicca(dlg.Check1(5)); // "SepCampi"
-    clicca(dlg.OptIniStd);
-    clicca(dlg.OptSalInDef);
-    clicca(dlg.ComOk);
+    clicca(dlg.Salva->ComDeSelTutto);
+    clicca(dlg.Salva->Check1(15)); // "FisRighe"
+    clicca(dlg.Salva->Check1(5)); // "SepCampi"
+    clicca(dlg.Salva->OptIniStd);
+    clicca(dlg.Salva->OptSalInDef);
+    clicca(dlg.Salva->ComOk);
     QCOMPARE(a.Comune(), QByteArray("[Opzioni Stampa]\r\nAltra=1\r\nSepCampi=59\r\nFisRighe=70\r\n"));
 }
 
@@ -609,21 +614,21 @@ void TestFrmSceltaStam::salvaSoloSpuntati()
     a.opz.ImpostaValoreOpz(QStringLiteral("NumCassetto"), 2, 0);
     a.opz.FileName.clear();
     clicca(dlg.ComSalOpz);
-    clicca(dlg.ComDeSelTutto);
-    clicca(dlg.Check1(2)); // FileName: blank removes the key
-    clicca(dlg.Check1(21)); // tray 0 removes "Cassetto"
-    clicca(dlg.Check1(1)); // ForzaVert
-    clicca(dlg.ComOk);
+    clicca(dlg.Salva->ComDeSelTutto);
+    clicca(dlg.Salva->Check1(2)); // FileName: blank removes the key
+    clicca(dlg.Salva->Check1(21)); // tray 0 removes "Cassetto"
+    clicca(dlg.Salva->Check1(1)); // ForzaVert
+    clicca(dlg.Salva->ComOk);
     QCOMPARE(a.Terminale(), QByteArray("[EFFRB]\nStaVid=1\nForzaVert=0\n"));
     // Without a common file only the terminal's file can be chosen.
     clicca(dlg.ComSalOpz);
-    QVERIFY(!dlg.OptIniStd->isEnabled());
-    QVERIFY(dlg.OptIniPers->isChecked());
-    clicca(dlg.ComAnnulla);
+    QVERIFY(!dlg.Salva->OptIniStd->isEnabled());
+    QVERIFY(dlg.Salva->OptIniPers->isChecked());
+    clicca(dlg.Salva->ComAnnulla);
     // "Annulla" only hides the panel.
     clicca(dlg.ComSalOpz);
-    clicca(dlg.ComAnnulla);
-    QVERIFY(!dlg.PicSalPar->isVisible());
+    clicca(dlg.Salva->ComAnnulla);
+    QVERIFY(!dlg.Salva->isVisible());
     QCOMPARE(a.Terminale(), QByteArray("[EFFRB]\nStaVid=1\nForzaVert=0\n"));
 }
 
@@ -646,22 +651,22 @@ void TestFrmSceltaStam::sceltaDelFile()
     FrmSceltaStam dlg(a.ctx, a.file, a.opz);
     QVERIFY(dlg.VisDecodOk());
     dlg.show();
-    QCOMPARE(dlg.LabFileName->text(), QStringLiteral("/vecchio.csv"));
+    QCOMPARE(dlg.File->LabFileName->text(), QStringLiteral("/vecchio.csv"));
     // Cancelled: nothing changes.
     rispondiFile(QString());
-    clicca(dlg.ComFile);
+    clicca(dlg.File->ComFile);
     QCOMPARE(a.opz.FileName, QStringLiteral("/vecchio.csv"));
     rispondiFile(a.dir.path(QStringLiteral("distinta.txt")), 2); // "Testo" (after xlsx and csv)
-    clicca(dlg.ComFile);
+    clicca(dlg.File->ComFile);
     QCOMPARE(a.opz.FileName, a.dir.path(QStringLiteral("distinta.txt")));
     QCOMPARE(a.opz.FileForm, OpzSta::Testo);
     QVERIFY(!a.opz.VideoDiretto);
-    QCOMPARE(dlg.LabFileForm->text(), QStringLiteral("Testo"));
+    QCOMPARE(dlg.File->LabFileForm->text(), QStringLiteral("Testo"));
     QCOMPARE(dlg.labStaAttuale->text(), QStringLiteral("Stampante attuale: File: ") + a.opz.FileName);
     // Fixed width into a file instead of the queue.
     clicca(dlg.OptStampaSu(3));
     rispondiFile(a.dir.path(QStringLiteral("fissa.txt")));
-    clicca(dlg.ComFisFile);
+    clicca(dlg.Fissa->ComFisFile);
     QCOMPARE(a.opz.FisFileName, a.dir.path(QStringLiteral("fissa.txt")));
     QVERIFY(!a.opz.FisStampante);
     QCOMPARE(dlg.labStaAttuale->text(), QStringLiteral("Stampante attuale: Fissa su file: ") + a.opz.FisFileName);
@@ -705,7 +710,7 @@ void TestFrmSceltaStam::schermate()
     dlg.ComSalOpz->click();
     QTest::qWait(20);
     salvaSchermata(&dlg, QStringLiteral("sceltastam-salva"));
-    dlg.ComAnnulla->click();
+    dlg.Salva->ComAnnulla->click();
 }
 
 QTEST_MAIN(TestFrmSceltaStam)

@@ -3,6 +3,9 @@
 // runs of "M", rows taller than a line of text. Printers are the private CUPS server's queues.
 #include "CollegaIni.h"
 #include "ContestoStampa.h"
+#include "FrameFissa.h"
+#include "FrameStampante.h"
+#include "GrigliaStampanti.h"
 #include "FrmSceltaStam.h"
 #include "IniFile.h"
 #include "MenuProva.h"
@@ -71,7 +74,7 @@ void TstSceltaStamScala::griglie()
     QTest::qWait(20);
     salvaSchermata(&dlg, nome + QStringLiteral("-fissa"));
 
-    for (QTableWidget* g : { dlg.GriPri, dlg.GriPorte }) {
+    for (QTableWidget* g : { dlg.Stampante->GriPri, dlg.Fissa->GriPorte }) {
         const QFontMetrics fm(g->font());
         // The grid's font is the dialog's, scaled with it.
         QVERIFY2(std::abs(g->font().pointSizeF() - QApplication::font().pointSizeF() * fattore) < 0.01,
