@@ -321,8 +321,9 @@ void TstFrmStaDeffet::stampaAVideo()
 {
     RegistraFinestreStampa();
     Banco b(200);
-    const qint16 prima = b.form->OpzioniStampa()->StaVid;
+    const OpzSta::Destinazione prima = b.form->OpzioniStampa()->StaVid;
     QStringList visti;
+    QList<int> destinazioni;
     bool rifiutata = false;
     QTimer operatore;
     operatore.setInterval(5);
@@ -331,6 +332,8 @@ void TstFrmStaDeffet::stampaAVideo()
         if (!w || !w->InAttesa())
             return;
         visti << w->labPage->text();
+        // The preview is this job's alone: the form's destination is never switched.
+        destinazioni << int(b.form->OpzioniStampa()->StaVid);
         if (visti.size() == 1) {
             QTest::mouseClick(w->imaMuovi[3], Qt::LeftButton);
         } else if (visti.size() == 2) {
@@ -343,6 +346,7 @@ void TstFrmStaDeffet::stampaAVideo()
     QTest::mouseClick(b.form->cmdStaVid, Qt::LeftButton);
     operatore.stop();
     QCOMPARE(visti, QStringList({ "Pag.001", "Pag.002" }));
+    QCOMPARE(destinazioni, QList<int>({ int(prima), int(prima) }));
     QVERIFY(rifiutata);
     QCOMPARE(
         b.msg.testi, QStringList { QStringLiteral("Stampa ancora attiva, non è possibbile uscire dal programma") });
@@ -361,7 +365,7 @@ void TstFrmStaDeffet::interrottaDallaFinestraInCorso()
     // To a spreadsheet file: a stopped list must leave no file behind.
     const QString file = b.p.dir.path(QStringLiteral("distinta.csv"));
     b.form->OpzioniStampa()->StaVid = OpzSta::File;
-    b.form->OpzioniStampa()->FileForm = 0;
+    b.form->OpzioniStampa()->FileForm = OpzSta::CompatibileExcel;
     b.form->OpzioniStampa()->FileName = file;
     QPointer<frmStampaInCorso> inCorso;
     int giri = 0;

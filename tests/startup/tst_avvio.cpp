@@ -1,5 +1,5 @@
 // Start-up sequence, form launch, menu commands and closing, in-process with real widgets.
-#include "AiutoInLinea.h"
+#include "GuidaInLinea.h"
 #include "SupportoAvvio.h"
 
 #include "FrmPrincipale.h"
@@ -60,7 +60,7 @@ private slots:
     void nomeForm_data();
     void nomeForm();
     void stadioASenzaMenu();
-    void fileAiutoDallaLetteraH();
+    void fileGuidaDallaLetteraH();
     void riattivazione();
     void caricamentoFallito();
     void comandi_data();
@@ -162,14 +162,14 @@ void TestAvvio::stadioASenzaMenu()
     QVERIFY(b.terminato->wait(5000));
 }
 
-void TestAvvio::fileAiutoDallaLetteraH()
+void TestAvvio::fileGuidaDallaLetteraH()
 {
     // Letter H of the launch data is the application's help file, trimmed (".hlp" is resolved on F1).
     Banco b;
     b.menu.dati.osParam = QStringLiteral("/J:Rid /H:  /srv/telvar/guida effetti.hlp  ");
     QCOMPARE(b.Avvia(QStringLiteral("/M:m1 /P:46 /F:FrmStaRiBa")), 0);
-    QCOMPARE(FileAiutoApplicazione(), QStringLiteral("/srv/telvar/guida effetti.hlp"));
-    QCOMPARE(b.avvio->Stato().osFileAiuto, QStringLiteral("/srv/telvar/guida effetti.hlp"));
+    QCOMPARE(FileGuidaApplicazione(), QStringLiteral("/srv/telvar/guida effetti.hlp"));
+    QCOMPARE(b.avvio->Stato().osFileGuida, QStringLiteral("/srv/telvar/guida effetti.hlp"));
 }
 
 void TestAvvio::riattivazione()

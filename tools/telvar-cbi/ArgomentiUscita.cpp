@@ -35,7 +35,9 @@ QString ArgomentiUscita::Applica(OpzSta& opz) const
     const QString f = formato.trimmed().toLower();
     if (f == QLatin1String("csv") || f == QLatin1String("txt") || f == QLatin1String("xlsx")) {
         opz.StaVid = OpzSta::File;
-        opz.FileForm = f == QLatin1String("csv") ? 0 : f == QLatin1String("txt") ? 1 : 2;
+        opz.FileForm = f == QLatin1String("csv") ? OpzSta::CompatibileExcel
+            : f == QLatin1String("txt")     ? OpzSta::Testo
+                                             : OpzSta::FormatoExcel;
     } else if (f == QLatin1String("fixed")) {
         opz.StaVid = OpzSta::Fissa;
     } else {

@@ -461,7 +461,9 @@ QString FrmStaDeffet::ControllaCampi() const
     return {};
 }
 
-void FrmStaDeffet::ComStampa_Click()
+void FrmStaDeffet::ComStampa_Click() { Stampa(nullptr); }
+
+void FrmStaDeffet::Stampa(OpzSta* opzioni)
 {
     if (ValoreStampaAttiva() == 1) {
         Messaggio(QStringLiteral("Non è possibile lanciare più di una stampa alla volta"));
@@ -519,8 +521,8 @@ void FrmStaDeffet::ComStampa_Click()
         w.obStaCUPCIG = CheStaCUPCIG->isChecked();
         w.oiStaImpEuro = 1;
         w.oiNumCopie = qint16(Gen::ConvertiIntero(Txt(90)->text()));
-        w.ogOpzSta = m_opzSta.get();
-        if (m_opzSta->StaVid == OpzSta::Video)
+        w.ogOpzSta = opzioni ? opzioni : m_opzSta.get();
+        if (w.ogOpzSta->StaVid == OpzSta::Video)
             m_anteprima = true;
         w.AvviaStampa();
     } catch (...) {
@@ -533,8 +535,9 @@ void FrmStaDeffet::cmdStaVid_Click()
 {
     if (!m_opzSta)
         return;
-    OpzioniStampa::StampaAVideo(
-        *m_opzSta, [this] { VisStaAttuale(); }, [this] { ComStampa_Click(); }, true);
+    // The job alone goes to the screen: the form's destination stays as the clerk chose it.
+    m_opzVideo = std::make_unique<OpzSta>(OpzioniStampa::OpzioniAVideo(*m_opzSta));
+    Stampa(m_opzVideo.get());
 }
 
 void FrmStaDeffet::comSceStam_Click()
@@ -567,4 +570,5 @@ void FrmStaDeffet::Form_Unload()
         scaricaAnteprima();
     m_worker.reset();
     m_opzSta.reset();
+    m_opzVideo.reset();
 }

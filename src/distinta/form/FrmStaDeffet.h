@@ -77,6 +77,8 @@ private:
     bool CercaBanca(int indice);
     void Aiuto(int indice);
     QString ControllaCampi() const;
+    // Runs the list with the given options (null: the form's own).
+    void Stampa(OpzSta* opzioni);
     int Messaggio(const QString& testo, const QString& titolo = {});
     ContestoStampa& Contesto();
     int IndiceDi(const QLineEdit* campo) const;
@@ -91,6 +93,7 @@ private:
     bool m_anteprima = false;
     QLineEdit* m_ritorno = nullptr; // field an earlier check sends the focus back to
     std::unique_ptr<OpzSta> m_opzSta;
+    std::unique_ptr<OpzSta> m_opzVideo; // "Stampa a Video": the options of its one job
     std::unique_ptr<StDistinta> m_worker;
     std::unique_ptr<ContestoStampa> m_contesto;
 };

@@ -1,6 +1,6 @@
 // The bank receipts form at the screen factors of "Risoluzione Video", and F1 on it with the
 // demo's help file.
-#include "AiutoInLinea.h"
+#include "GuidaInLinea.h"
 #include "Avvio.h"
 #include "AvvioConfigurazione.h"
 #include "DlgAiuto.h"
@@ -81,7 +81,7 @@ private slots:
     void fattori_data();
     void fattori();
     void f1SulNumeroDistinta();
-    void finestraDiAiutoConIlSuoFattore();
+    void finestraDellaGuidaConIlSuoFattore();
 };
 
 void TstFrmStaRiBaVideo::fattori_data()
@@ -123,7 +123,7 @@ void TstFrmStaRiBaVideo::f1SulNumeroDistinta()
     const QString chm = GuidaDemo(guida);
     QVERIFY2(!chm.isEmpty(), "chmcmd (package fp-utils) did not compile demo/aiuto");
     Banco b(QStringLiteral("Generale=1"));
-    ImpostaFileAiuto(chm); // letter H of the launch data, as the start-up sets it
+    ImpostaFileGuida(chm); // letter H of the launch data, as the start-up sets it
     b.form->Txt(20)->setFocus();
     QTest::keyClick(b.form->Txt(20), Qt::Key_F1);
     FinestraGuida* g = GuidaAperta();
@@ -134,7 +134,7 @@ void TstFrmStaRiBaVideo::f1SulNumeroDistinta()
     g->close();
 }
 
-void TstFrmStaRiBaVideo::finestraDiAiutoConIlSuoFattore()
+void TstFrmStaRiBaVideo::finestraDellaGuidaConIlSuoFattore()
 {
     // The lookup-help window takes "Help" (here over "PersBase"), the forms "PersBase".
     Banco b(QStringLiteral("Generale=-2\r\nPersBase=1\r\nHelp=1.5"));
