@@ -16,3 +16,7 @@ for s in scripts/services/*.sh; do
   source "$s"
 done
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" "$@"
+# The Debian package, unpacked and tried (whole runs only: arguments choose CTest tests).
+if (($# == 0)); then
+  scripts/test-package.sh
+fi

@@ -5,6 +5,7 @@
 #include "ErroreTelvar.h"
 #include "Gen.h"
 #include "MenuLink.h"
+#include "Messaggi.h"
 #include "Query.h"
 #include "Stampa.h"
 #include "StampaAttiva.h"
@@ -62,6 +63,33 @@ QString StDistinta::ComponiSelect() const
     s += QStringLiteral(
         ",IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB),Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg");
     return s;
+}
+
+qint64 StDistinta::ContaEffettiPerAvanzamento() const
+{
+    if (!m_amb.messaggi || !m_amb.messaggi->AvanzamentoVisibile() || !m_amb.db)
+        return 0;
+    try {
+        // The selection's condition names Scadenze only, and its joins add no rows.
+        Query q;
+        const QString k = q.ApriQuery(*m_amb.db, m_amb.connessione, {},
+            QStringLiteral("SELECT count(*) AS n FROM Scadenze WHERE Scadenze.NumDist is not null")
+                + QStringLiteral(" AND Scadenze.DataDist is not null AND Scadenze.BanPresEffetti is not null")
+                + ComponiWhere(),
+            false, 2);
+        const qint64 n = q.NessunaRiga(k) ? 0 : q.Campo(k, QStringLiteral("n"), 0).toLongLong();
+        q.ChiudiQuery(k);
+        return n;
+    } catch (...) {
+        return 0;
+    }
+}
+
+void StDistinta::Avanza()
+{
+    if (m_amb.messaggi)
+        m_amb.messaggi->Avanzamento(QStringLiteral("Stampa distinta"), ++m_lettiAvanzamento, QStringLiteral("effetti"),
+            PercentualeAvanzamento(m_lettiAvanzamento, m_totaleAvanzamento));
 }
 
 QString StDistinta::ComponiWhere() const

@@ -50,6 +50,9 @@ public:
     // ---- Selection ----
     QString ComponiSelect() const;
     QString ComponiWhere() const; // empty when there is no condition
+    // The rows the selection will read, for the progress shown on a terminal (0 when nobody sees it).
+    qint64 ContaEffettiPerAvanzamento() const;
+    void Avanza();
     // Reads the current row of the query into r (sign, currency, prefix and IBAN rules).
     void LeggiRiga(Query& q, const QString& chiave, RigaDistinta& r);
     void LeggiIndSped(RigaDistinta& r);
@@ -129,6 +132,7 @@ private:
     QString m_titolo;
     QString m_lineaBanca;
     bool m_iniziata = false;
+    qint64 m_totaleAvanzamento = 0, m_lettiAvanzamento = 0;
     bool m_primaRiga = true;
     qint16 m_pagina = 0;
     int m_col[13] = {};

@@ -118,6 +118,8 @@ void StDistinta::AvviaStampa()
                 throw ErroreTelvar(
                     3420, QStringLiteral("Database dell'azienda non aperto"), QStringLiteral("StDistinta"));
             LeggiDatiRiBa();
+            m_lettiAvanzamento = 0;
+            m_totaleAvanzamento = ContaEffettiPerAvanzamento() * (oiTotDist == 0 ? copie : 1);
             chiave = q.ApriQuery(*m_amb.db, m_amb.connessione, QStringLiteral("Distinta"), ComponiSelect(), false, 2);
             if (!q.NessunaRiga(chiave)) {
                 if (oiTotDist == 0)
@@ -125,6 +127,8 @@ void StDistinta::AvviaStampa()
                 else
                     StampaSoloTotali(q, chiave);
             }
+            if (m_amb.messaggi)
+                m_amb.messaggi->FineAvanzamento();
         }
     } catch (...) {
         errore = true;
@@ -231,6 +235,7 @@ void StDistinta::StampaCopie(Query& q, const QString& k, int copie)
                 break;
             StampaEffetto(cur);
             prev = cur;
+            Avanza();
             q.RigaSuccessiva(k);
         }
         if (m_iniziata && !StampaFermata())
@@ -265,6 +270,7 @@ void StDistinta::StampaSoloTotali(Query& q, const QString& k)
     while (!q.FineQuery(k) && !ogStampa->StampaInterrotta()) {
         LeggiRiga(q, k, r);
         somma += UnitaEuro(r.ImportoScadEuro);
+        Avanza();
         q.RigaSuccessiva(k);
     }
     ogStampa->Stile(QStringLiteral("CorpoLab"));

@@ -1,12 +1,14 @@
 #include "ControlloCbi.h"
 
 #include "Gen.h"
+#include "Messaggi.h"
 
 #include <QBuffer>
 #include <QList>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace ControlloCbi {
 
@@ -217,7 +219,7 @@ namespace {
 
 } // namespace
 
-Esito Controlla(QIODevice& file, int massimo)
+Esito Controlla(QIODevice& file, int massimo, Messaggi* avanzamento)
 {
     Esito esito;
     QStringList& out = esito.segnalazioni;
@@ -228,6 +230,11 @@ Esito Controlla(QIODevice& file, int massimo)
             ++esito.altre;
     };
     const qint64 inizioFile = file.pos();
+    // The first pass is the first half of the work, the second the other half.
+    const bool mostra = avanzamento && avanzamento->AvanzamentoVisibile();
+    const qint64 dimensione = mostra && !file.isSequential() ? file.size() - inizioFile : 0;
+    const std::unique_ptr<Messaggi, void (*)(Messaggi*)> fine(
+        mostra ? avanzamento : nullptr, [](Messaggi* m) { m->FineAvanzamento(); });
 
     // First pass: records and their line ends; the header, the trailer and the variant.
     qint64 riga = 0;
@@ -252,6 +259,9 @@ Esito Controlla(QIODevice& file, int massimo)
             const QByteArray tipo = l.testa.mid(1, 2);
             sepa = sepa || tipo == "16" || tipo == "17";
             ultimaLinea = l;
+            if (mostra)
+                avanzamento->Avanzamento(QStringLiteral("Controllo del file"), riga, QStringLiteral("record"),
+                    dimensione > 0 ? PercentualeAvanzamento(file.pos() - inizioFile, 2 * dimensione) : -1);
         }
     }
     const qint64 numRecord = riga;
@@ -292,6 +302,9 @@ Esito Controlla(QIODevice& file, int massimo)
     Lettore lettore(file);
     Linea l;
     for (qint64 i = 0; i < ultimoCorpo && lettore.Prossima(l); ++i) {
+        if (mostra)
+            avanzamento->Avanzamento(QStringLiteral("Controllo del file"), i + 1, QStringLiteral("record"),
+                50 + PercentualeAvanzamento(i + 1, 2 * numRecord));
         if (i == 0)
             continue;
         const Record r = RecordDi(i + 1, l);

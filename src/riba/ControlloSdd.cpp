@@ -1,6 +1,7 @@
 #include "ControlloSdd.h"
 
 #include "ControlloCbi.h"
+#include "Messaggi.h"
 #include "ScritturaSdd.h"
 
 #include <QBuffer>
@@ -16,6 +17,7 @@
 #include <QXmlStreamReader>
 
 #include <limits>
+#include <memory>
 
 namespace ControlloSdd {
 
@@ -55,6 +57,7 @@ namespace {
             open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         }
         void Token() { m_alToken = m_letti; }
+        qint64 Letti() const { return m_letti; }
         bool Troppo() const { return m_troppo; }
         bool isSequential() const override { return true; }
 
@@ -115,11 +118,15 @@ namespace {
 
 } // namespace
 
-ControlloCbi::Esito Controlla(QIODevice& file, int massimo)
+ControlloCbi::Esito Controlla(QIODevice& file, int massimo, Messaggi* avanzamento)
 {
     ControlloCbi::Esito esito;
     auto aggiungi = [&](const QString& testo) { esito.Aggiungi(testo, massimo); };
     Limitato dispositivo(file);
+    const bool mostra = avanzamento && avanzamento->AvanzamentoVisibile();
+    const qint64 dimensione = mostra && !file.isSequential() ? file.size() - file.pos() : 0;
+    const std::unique_ptr<Messaggi, void (*)(Messaggi*)> fine(
+        mostra ? avanzamento : nullptr, [](Messaggi* m) { m->FineAvanzamento(); });
     QXmlStreamReader r(&dispositivo);
     auto nota = [&](const QString& testo) { aggiungi(QStringLiteral("riga %1: %2").arg(r.lineNumber()).arg(testo)); };
     auto avviso
@@ -177,6 +184,9 @@ ControlloCbi::Esito Controlla(QIODevice& file, int massimo)
                 else
                     totale += c;
                 ++transazioni;
+                if (mostra)
+                    avanzamento->Avanzamento(QStringLiteral("Controllo del file"), transazioni,
+                        QStringLiteral("transazioni"), PercentualeAvanzamento(dispositivo.Letti(), dimensione));
                 continue;
             }
             const bool foglia = nome == QLatin1String("CreDtTm") || nome == QLatin1String("NbOfTxs")

@@ -219,6 +219,27 @@ void StRiBa::LeggiDatiRiBa()
     }
 }
 
+qint64 StRiBa::ContaEffettiPerAvanzamento() const
+{
+    if (!m_amb.messaggi || !m_amb.messaggi->AvanzamentoVisibile())
+        return 0;
+    try {
+        // The selection's condition; its joins add no rows.
+        Query q;
+        const QString k = q.ApriQuery(*m_amb.db, m_amb.connessione, {},
+            QStringLiteral("SELECT count(*) AS n FROM Scadenze WHERE Scadenze.NumDist = ")
+                + Sql(qlonglong(olNumDist), TipoValore::Lungo) + QStringLiteral(" AND year(Scadenze.DataDist) = ")
+                + Sql(Gen::ConvertiData(otDataDist).year(), TipoValore::Intero)
+                + QStringLiteral(" AND Scadenze.BanPresEffetti is not null"),
+            false, 2);
+        const qint64 n = q.NessunaRiga(k) ? 0 : q.Campo(k, QStringLiteral("n"), 0).toLongLong();
+        q.ChiudiQuery(k);
+        return n;
+    } catch (...) {
+        return 0;
+    }
+}
+
 QString StRiBa::PreparaSelectRiBa() const
 {
     const QString distinta = Sql(qlonglong(olNumDist), TipoValore::Lungo);
@@ -716,6 +737,7 @@ void StRiBa::AvviaScarico()
         // The unit of work begins before the selection: the batch is read inside it.
         if (oiFile == 1 && !IniziaNumerazione())
             throw Fermata {};
+        const qint64 totale = ContaEffettiPerAvanzamento();
         k = q.ApriQuery(*m_amb.db, m_amb.connessione, {}, PreparaSelectRiBa(), false, 2);
         if (!q.NessunaRiga(k)) {
             righe = true;
@@ -740,11 +762,15 @@ void StRiBa::AvviaScarico()
                 ferma();
                 AggiornaNumerazione(*corr);
                 ferma();
-                if (m_amb.avanzamento && !m_amb.avanzamento(++letti))
+                ++letti;
+                m_amb.messaggi->Avanzamento(QStringLiteral("Creazione del file"), letti, QStringLiteral("effetti"),
+                    PercentualeAvanzamento(letti, totale));
+                if (m_amb.avanzamento && !m_amb.avanzamento(letti))
                     throw ErroreTelvar(
                         0, QStringLiteral("Elaborazione interrotta dall'operatore"), QStringLiteral("StRiBa"));
                 q.RigaSuccessiva(k);
             }
+            m_amb.messaggi->FineAvanzamento();
             if (m_fileAperto) {
                 ControllaRottura(Effetto {}, *corr);
                 ferma();

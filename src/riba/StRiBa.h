@@ -76,6 +76,9 @@ public:
 
     void LeggiDatiRiBa();
     QString PreparaSelectRiBa() const;
+    // How many receivables the selection will read: the total of the progress shown on a
+    // terminal (0 when nobody sees it or it cannot be counted).
+    qint64 ContaEffettiPerAvanzamento() const;
     void AvviaScarico();
     bool Scarico_ApriFile();
     bool Scarico_ChiudiFile();

@@ -1,6 +1,7 @@
 #pragma once
 #include "Messaggi.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <cstdio>
 #include <functional>
@@ -17,6 +18,7 @@ class MessaggiConsole : public Messaggi {
 public:
     using InoltroMenu = std::function<bool(const QString& testo)>;
     explicit MessaggiConsole(InoltroMenu alMenu = {}, QStringList risposte = {}, FILE* uscita = stderr);
+    ~MessaggiConsole() override;
 
     void ImpostaRisposte(const QStringList& risposte) { m_risposte = risposte; }
     void ImpostaTitolo(const QString& titolo) { m_titolo = titolo; }
@@ -39,6 +41,11 @@ public:
     int MsgBox(const QString& testo, int stile = 0, const QString& titolo = {}) override;
     std::optional<QString> InputBox(
         const QString& prompt, const QString& titolo, const QString& predefinito = {}) override;
+    // Progress is one line rewritten in place, at most ten times a second, and only on a
+    // terminal: a file or a pipe gets none of it.
+    bool AvanzamentoVisibile() const override { return m_terminale; }
+    void Avanzamento(const QString& lavoro, qint64 fatti, const QString& unita, int percentuale = -1) override;
+    void FineAvanzamento() override;
 
 private:
     std::optional<QString> ProssimaRisposta();
@@ -49,4 +56,7 @@ private:
     FILE* m_uscita;
     QString m_titolo;
     QStringList m_mostrati;
+    bool m_terminale = false;
+    bool m_rigaAvanzamento = false; // a progress line is on the terminal
+    QElapsedTimer m_ultimoAvanzamento;
 };
