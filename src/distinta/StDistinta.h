@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class IndirizziSpedizione;
 class Database;
 class Query;
 class Messaggi;
@@ -125,6 +126,7 @@ private:
     bool m_primaMoneta = true;
     QString m_codFiscDitta;
     QString m_codIndSped;
+    std::unique_ptr<IndirizziSpedizione> m_indirizzi; // the run's shipping addresses
 
     // Job state.
     std::unique_ptr<Stampa> ogStampa;

@@ -10,6 +10,7 @@
 #include "OpzSta.h"
 #include "OpzioniStampa.h"
 #include "Query.h"
+#include "SelezioneScadenze.h"
 #include "Stampa.h"
 #include "UtilStampe.h"
 
@@ -114,6 +115,7 @@ void StDistinta::AvviaStampa()
             if (ogStampa->FilePdf().isEmpty())
                 OpzioniStampa::ImpostaCopie(ctx, copie, *ogStampa);
             m_codIndSped = m_amb.Personal(QStringLiteral("Riba"), QStringLiteral("IndirRiba"));
+            m_indirizzi.reset();
             if (!m_amb.db)
                 throw ErroreTelvar(
                     3420, QStringLiteral("Database dell'azienda non aperto"), QStringLiteral("StDistinta"));

@@ -16,6 +16,7 @@ class ScritturaSdd;
 class Query;
 class FileProvvisorio;
 class NumerazioneRiBa;
+class IndirizziSpedizione;
 class OpzSta;
 class Stampa;
 struct ContestoStampa;
@@ -144,6 +145,7 @@ private:
     QList<int> m_colonne;
     std::unique_ptr<FileProvvisorio> m_file;
     std::unique_ptr<NumerazioneRiBa> m_numerazione;
+    std::unique_ptr<IndirizziSpedizione> m_indirizzi; // the run's shipping addresses
     ParametriCbi m_par; // Parametri() of the run
     bool m_fileAperto = false;
     static constexpr qsizetype DimensioneBlocco = 64 * 1024;

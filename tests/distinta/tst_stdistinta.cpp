@@ -6,6 +6,7 @@
 #include "MessaggiProva.h"
 #include "OpzSta.h"
 #include "Query.h"
+#include "RigaDistinta.h"
 #include "StDistinta.h"
 #include "StampaAttiva.h"
 
@@ -16,25 +17,6 @@
 #include <QTest>
 
 namespace {
-
-const QString kSelectBase = QStringLiteral(
-    "SELECT Scadenze.NumEffetto,Scadenze.DataScad,Scadenze.ImportoScad,PianoConti.Descrizione, PianoConti.Indirizzo, "
-    "PianoConti.CAP,PianoConti.Localita, PianoConti.Pr, PianoConti.PartIva,PianoConti.Iban,Scadenze.Pagamento, "
-    "Scadenze.Prefisso, Scadenze.NumDoc,Scadenze.DataDoc, Scadenze.BancaCF, Scadenze.Moneta,IIf(Scadenze.RagRB Is "
-    "Null,'N',Scadenze.RagRB) AS RagRB,Scadenze.NumDist,Scadenze.DataDist,Scadenze.BanPresEffetti,Scadenze.Tipo,"
-    "Scadenze.GruppoScad,Scadenze.MastroScad,Scadenze.ContoScad,PianoConti.CodFisc,Scadenze.ImportoScadEuro,"
-    "Scadenze.EntrataUscita,Scadenze.Cup, Scadenze.Cig,Banche.Descrizione, Banche.Indirizzo as IndirBanca,"
-    "Banche.Localita as LocalBanca,Banche.ABI,Banche.CAB,Banca1.Descrizione as DesBanPresEffetti,Banca1.CCorrente "
-    "as CCorrenteBanPresEffetti,Banca1.Abi as AbiBanPresEffetti,Banca1.CAB as CABBanPresEffetti,PagTipi.DescBreve,"
-    "Monete.NumDec FROM ((((((Scadenze LEFT JOIN PianoConti ON (Scadenze.Tipo = PianoConti.Tipo) AND "
-    "(Scadenze.ContoScad = PianoConti.Conto) AND (Scadenze.MastroScad = PianoConti.Mastro) AND (Scadenze.GruppoScad "
-    "= PianoConti.Gruppo))  LEFT JOIN Banche ON  Scadenze.BancaCF = Banche.Banca) LEFT JOIN Pagamenti ON  "
-    "Scadenze.Pagamento = Pagamenti.Pagamento) LEFT JOIN PagTipi ON  Scadenze.PagTipo = PagTipi.PagTipo) LEFT JOIN "
-    "Monete ON  Scadenze.Moneta = Monete.Moneta) LEFT JOIN Banche as Banca1 ON  Scadenze.BanPresEffetti = "
-    "Banca1.Banca) WHERE Scadenze.NumDist is not null AND Scadenze.DataDist is not null AND "
-    "Scadenze.BanPresEffetti is not null");
-const QString kCoda
-    = QStringLiteral(",IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB),Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg");
 
 // A worker on the test database, printing to a PDF file of the test's folder.
 struct Lavoro {
@@ -92,6 +74,7 @@ int trova(const QStringList& righe, const QString& inizio, int da = 0)
 class TstStDistinta : public QObject {
     Q_OBJECT
 private slots:
+    void componiSelect_data() { righeMotori(); }
     void componiSelect();
     void componiWhere_data();
     void componiWhere();
@@ -111,21 +94,59 @@ private slots:
     void codFiscDitta();
 };
 
+// The selection returns the bills of the year presented to a bank, in the order asked (due date,
+// or customer name first), with the presenting bank's values.
 void TstStDistinta::componiSelect()
 {
-    StDistinta st { AmbienteDistinta {} };
+    APRI_DB(p);
+    DatiDistinta d(p.db, p.conn);
+    d.base();
+    struct Riga {
+        int conto;
+        const char* scad;
+        int numDist;
+        const char* dataDist;
+    };
+    const Riga righe[] = {
+        { 2, "2024-04-30", 1, "2024-03-15" }, // 1: Beta, late
+        { 1, "2024-05-31", 1, "2024-03-15" }, // 2: Alfa, later
+        { 2, "2024-04-10", 1, "2024-03-15" }, // 3: Beta, first
+        { 1, "2024-04-10", 2, "2024-03-15" }, // 4: the next batch
+        { 1, "2024-04-10", 1, "2023-03-15" }, // 5: another year
+        { 1, "2024-04-01", 1, "2024-03-15" }, // 6: not presented to a bank
+    };
+    for (const Riga& r : righe) {
+        BollaProva b;
+        b.conto = r.conto;
+        b.dataScad = QString::fromLatin1(r.scad);
+        b.numDist = r.numDist;
+        b.dataDist = QString::fromLatin1(r.dataDist);
+        d.bolla(b);
+    }
+    d.esegui(QStringLiteral("UPDATE Scadenze SET BanPresEffetti = NULL WHERE NumProg = 6"));
+    AmbienteDistinta a;
+    a.db = &p.db;
+    a.connessione = p.conn;
+    StDistinta st(a);
     st.oiAnno = 2024;
-    QCOMPARE(st.ComponiSelect(),
-        kSelectBase
-            + QStringLiteral(" AND year(Scadenze.DataDist)=2024 ORDER BY "
-                             "Scadenze.NumDist,Scadenze.DataDist,Scadenze.DataScad,"
-                             "Scadenze.Tipo,PianoConti.Descrizione")
-            + kCoda);
-    st.oiOrdin = 1;
-    QVERIFY(st.ComponiSelect().endsWith(
-        QStringLiteral(" ORDER BY Scadenze.NumDist,Scadenze.DataDist,PianoConti.Descrizione,Scadenze.DataScad,"
-                       "Scadenze.Tipo")
-        + kCoda));
+    for (const int ordine : { 0, 1 }) {
+        st.oiOrdin = ordine;
+        Query q;
+        const QString k = q.ApriQuery(p.db, p.conn, {}, st.ComponiSelect());
+        QStringList lette;
+        for (q.PrimaRiga(k); !q.FineQuery(k); q.RigaSuccessiva(k)) {
+            lette << q.Campo(k, QStringLiteral("Scadenze.NumProg")).toString();
+            RigaDistinta r;
+            st.LeggiRiga(q, k, r);
+            QCOMPARE(r.DesBanPres, QStringLiteral("Banca Presentatrice"));
+            QCOMPARE(r.AbiBanPres, QStringLiteral("03069"));
+            QCOMPARE(r.CABBanPres, QStringLiteral("09606"));
+            QCOMPARE(r.CCorrenteBanPres, QStringLiteral("1234"));
+            QCOMPARE(r.LocalBanca, QStringLiteral("Torino"));
+        }
+        q.ChiudiQuery(k);
+        QCOMPARE(lette, ordine == 0 ? QStringList({ "3", "1", "2", "4" }) : QStringList({ "2", "3", "1", "4" }));
+    }
 }
 
 void TstStDistinta::componiWhere_data()
@@ -175,8 +196,7 @@ void TstStDistinta::componiWhere()
     st.osBancaDa = bancaDa;
     st.osBancaA = bancaA;
     QCOMPARE(st.ComponiWhere(), atteso);
-    QVERIFY(st.ComponiSelect().contains(
-        QStringLiteral("BanPresEffetti is not null") + atteso + QStringLiteral(" ORDER BY")));
+    QVERIFY(st.ComponiSelect().contains(atteso + QStringLiteral(" ORDER BY")));
 }
 
 void TstStDistinta::leggiRiga()
