@@ -123,8 +123,8 @@ void TstStDistinta::componiSelect()
             + kCoda);
     st.oiOrdin = 1;
     QVERIFY(st.ComponiSelect().endsWith(
-        QStringLiteral(" ORDER BY Scadenze.NumDist,Scadenze.DataDist,PianoConti.Descrizione,Scadenze.DataScad,"
-                       "Scadenze.Tipo")
+        QStringLiteral(" ORDER BY Scadenze.NumDist,Scadenze.DataDist,PianoConti.Descrizione,Scadenze.Tipo,"
+                       "Scadenze.GruppoScad,Scadenze.MastroScad,Scadenze.ContoScad,Scadenze.DataScad")
         + kCoda));
 }
 
@@ -148,13 +148,14 @@ void TstStDistinta::componiWhere_data()
                                             "AND Scadenze.DataScad <='2024-12-01'");
     QTest::newRow("banche con apice") << 0L << 0L << nessuna << nessuna << QStringLiteral("B'1") << QStringLiteral("  ")
                                       << QStringLiteral(" AND year(Scadenze.DataDist)=2024 AND "
-                                                        "Scadenze.BanPresEffetti >= 'B''1'");
+                                                        "UCase(Scadenze.BanPresEffetti) >= 'B''1'");
     QTest::newRow("tutto") << 1L << 2L << QDate(2024, 2, 1) << QDate(2024, 6, 30) << QStringLiteral("A")
                            << QStringLiteral("Z")
-                           << QStringLiteral(" AND Scadenze.NumDist >=1 AND Scadenze.NumDist <=2 AND "
-                                             "year(Scadenze.DataDist)=2024 AND Scadenze.DataDist >='2024-02-01' AND "
-                                             "Scadenze.DataScad <='2024-06-30' AND Scadenze.BanPresEffetti >= 'A' AND "
-                                             "Scadenze.BanPresEffetti <= 'Z'");
+                           << QStringLiteral(
+                                  " AND Scadenze.NumDist >=1 AND Scadenze.NumDist <=2 AND "
+                                  "year(Scadenze.DataDist)=2024 AND Scadenze.DataDist >='2024-02-01' AND "
+                                  "Scadenze.DataScad <='2024-06-30' AND UCase(Scadenze.BanPresEffetti) >= 'A' AND "
+                                  "UCase(Scadenze.BanPresEffetti) <= 'Z'");
 }
 
 void TstStDistinta::componiWhere()
