@@ -25,9 +25,11 @@ void StDistinta::setOiStaAtt(qint16 valore) { ImpostaValoreStampaAttiva(valore);
 
 QString StDistinta::ComponiSelect() const
 {
+    // Customers of the same name keep their own subtotals: the account follows the name.
     QString ordine = oiOrdin == 0
         ? QStringLiteral("Scadenze.NumDist,Scadenze.DataDist,Scadenze.DataScad,Scadenze.Tipo,PianoConti.Descrizione")
-        : QStringLiteral("Scadenze.NumDist,Scadenze.DataDist,PianoConti.Descrizione,Scadenze.DataScad,Scadenze.Tipo");
+        : QStringLiteral("Scadenze.NumDist,Scadenze.DataDist,PianoConti.Descrizione,Scadenze.Tipo,"
+                         "Scadenze.GruppoScad,Scadenze.MastroScad,Scadenze.ContoScad,Scadenze.DataScad");
     ordine += QStringLiteral(
         ",IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB),Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg");
     return SelezioneScadenze::Sql(
@@ -79,10 +81,11 @@ QString StDistinta::ComponiWhere() const
         w += QStringLiteral(" AND Scadenze.DataScad >=") + lit(otDataScadDa, TipoValore::Data);
     if (!Gen::Vuoto(otDataScadA, TipoValore::Data))
         w += QStringLiteral(" AND Scadenze.DataScad <=") + lit(otDataScadA, TipoValore::Data);
+    // Bank codes match regardless of case, as the bank fields' lookup does.
     if (!Gen::Vuoto(osBancaDa, TipoValore::Testo))
-        w += QStringLiteral(" AND Scadenze.BanPresEffetti >= ") + lit(osBancaDa, TipoValore::Testo);
+        w += QStringLiteral(" AND UCase(Scadenze.BanPresEffetti) >= ") + lit(osBancaDa.toUpper(), TipoValore::Testo);
     if (!Gen::Vuoto(osBancaA, TipoValore::Testo))
-        w += QStringLiteral(" AND Scadenze.BanPresEffetti <= ") + lit(osBancaA, TipoValore::Testo);
+        w += QStringLiteral(" AND UCase(Scadenze.BanPresEffetti) <= ") + lit(osBancaA.toUpper(), TipoValore::Testo);
     return w;
 }
 

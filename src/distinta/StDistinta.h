@@ -1,5 +1,6 @@
 #pragma once
 #include "AmbienteDistinta.h"
+#include "ParametriDistinta.h"
 #include "RigaDistinta.h"
 
 #include <QDate>
@@ -18,31 +19,20 @@ class Stampa;
 struct PaginaStampa;
 
 // The "Distinta Effetti": the bills presented to the bank in one or more batches, listed
-// with customer, due-date and batch totals. Set the properties, then call AvviaStampa.
-class StDistinta {
+// with customer, due-date and batch totals. Set the parameters and options, then call AvviaStampa.
+class StDistinta : public ParametriDistinta {
 public:
     explicit StDistinta(AmbienteDistinta ambiente);
     ~StDistinta();
     StDistinta(const StDistinta&) = delete;
     StDistinta& operator=(const StDistinta&) = delete;
 
-    // ---- Properties set by the form ----
-    long olNumDistDa = 0;
-    long olNumDistA = 0;
-    qint16 oiAnno = 0;
-    QDate otDataDistDa, otDataDistA;
-    QDate otDataScadDa, otDataScadA;
-    QString osBancaDa, osBancaA;
-    qint16 oiNumCopie = 1;
-    qint16 oiStaIndirizzo = 0;
-    qint16 oiStaTotali = 0;
-    qint16 oiTotDist = 0;
-    qint16 oiStaImpEuro = 1;
-    bool obRottDopo10 = false;
-    qint16 oiOrdin = 0;
-    bool obStaCUPCIG = false;
+    // ---- Set by the form or the command line before a run ----
+    // The run parameters: the record of ParametriDistinta, filled once and checked by ControllaCampiDistinta.
+    void ImpostaParametri(const ParametriDistinta& p) { static_cast<ParametriDistinta&>(*this) = p; }
     OpzSta* ogOpzSta = nullptr;
     bool obStaAtt = false;
+    const AmbienteDistinta& Ambiente() const { return m_amb; }
 
     // The program-wide print-running value.
     qint16 oiStaAtt() const;

@@ -357,7 +357,9 @@ void StDistinta::StampaTitolo2()
     s.LimiteDes(0);
     s.Allineamento(QStringLiteral("C"));
     s.Stile(QStringLiteral("CorpoLab"));
-    s.StampaTesto(ogOpzSta ? ogOpzSta->FisColonne : 0, m_lineaBanca, true);
+    // Centred on the fixed-width line when it fits; whole when it does not (an account is never cut).
+    const int colonne = ogOpzSta ? ogOpzSta->FisColonne : 0;
+    s.StampaTesto(m_lineaBanca.size() <= colonne ? colonne : 0, m_lineaBanca, true);
     s.NuovaRiga();
     s.NuovaRiga();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "Effetto.h"
+#include "ParametriRiBa.h"
 #include "TracciatoCbi.h"
 
 #include <QDate>
@@ -40,35 +41,19 @@ struct AmbienteRiBa {
 
 // The bank receipts worker: reads one batch, writes its CBI RiBa/RID file and numbers the
 // receivables. No widgets: everything the operator sees goes through Messaggi.
-class StRiBa {
+class StRiBa : public ParametriRiBa {
 public:
     explicit StRiBa(AmbienteRiBa ambiente);
     ~StRiBa();
     StRiBa(const StRiBa&) = delete;
     StRiBa& operator=(const StRiBa&) = delete;
 
-    // Run parameters, set before a run.
-    QDate otDataCrea;
-    long olNumDist = 0;
-    QDate otDataDist;
+    // Run parameters, set before a run (the record, then what the run does).
+    void ImpostaParametri(const ParametriRiBa& p) { static_cast<ParametriRiBa&>(*this) = p; }
     int oiFile = 0;
     int oiStampa = 0;
-    QString osNomeFile;
-    QString osTipoFile = QStringLiteral("1");
-    int oiNumEffe = 0;
-    long oiOldEffe = 0;
-    int oiScriviImpoEuro = 0;
-    QString osIndirRiba;
-    bool obRottDopo10 = false;
-    bool obCcDitta = false;
-    bool obSepa = false;
-    QString osCodRifMitt;
     // How long a run waits for the numbering counters another run holds (ms).
     void ImpostaAttesaBlocco(int ms) { m_attesaBlocco = ms; }
-    // RID only: the file is the CBI SEPA Direct Debit XML instead of the fixed-width records
-    // (StRiBaSdd.cpp); B2B scheme instead of CORE.
-    bool obSdd = false;
-    bool obB2b = false;
     // Title of the last layout listing printed by this worker (prefix of the step texts).
     QString osTitoloTracciato;
 

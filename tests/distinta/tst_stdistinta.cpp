@@ -169,13 +169,14 @@ void TstStDistinta::componiWhere_data()
                                             "AND Scadenze.DataScad <='2024-12-01'");
     QTest::newRow("banche con apice") << 0L << 0L << nessuna << nessuna << QStringLiteral("B'1") << QStringLiteral("  ")
                                       << QStringLiteral(" AND year(Scadenze.DataDist)=2024 AND "
-                                                        "Scadenze.BanPresEffetti >= 'B''1'");
+                                                        "UCase(Scadenze.BanPresEffetti) >= 'B''1'");
     QTest::newRow("tutto") << 1L << 2L << QDate(2024, 2, 1) << QDate(2024, 6, 30) << QStringLiteral("A")
                            << QStringLiteral("Z")
-                           << QStringLiteral(" AND Scadenze.NumDist >=1 AND Scadenze.NumDist <=2 AND "
-                                             "year(Scadenze.DataDist)=2024 AND Scadenze.DataDist >='2024-02-01' AND "
-                                             "Scadenze.DataScad <='2024-06-30' AND Scadenze.BanPresEffetti >= 'A' AND "
-                                             "Scadenze.BanPresEffetti <= 'Z'");
+                           << QStringLiteral(
+                                  " AND Scadenze.NumDist >=1 AND Scadenze.NumDist <=2 AND "
+                                  "year(Scadenze.DataDist)=2024 AND Scadenze.DataDist >='2024-02-01' AND "
+                                  "Scadenze.DataScad <='2024-06-30' AND UCase(Scadenze.BanPresEffetti) >= 'A' AND "
+                                  "UCase(Scadenze.BanPresEffetti) <= 'Z'");
 }
 
 void TstStDistinta::componiWhere()

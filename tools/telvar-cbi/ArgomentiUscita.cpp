@@ -3,31 +3,22 @@
 #include "OpzSta.h"
 #include "Stampa.h"
 
+#include <QCommandLineParser>
 #include <QFileInfo>
 #include <csignal>
 
-bool ArgomentiUscita::Leggi(const QStringList& args, int& i, QString& errore)
+void ArgomentiUscita::Leggi(const QCommandLineParser& p)
 {
-    const std::pair<const char*, QString*> valori[] = { { "--out", &out }, { "--format", &formato }, { "--sep", &sep },
-        { "--qualifier", &qualificatore }, { "--queue", &coda }, { "--lines", &righe }, { "--columns", &colonne },
-        { "--top", &alto }, { "--bottom", &basso }, { "--compress-on", &inizioComp }, { "--compress-off", &fineComp } };
-    const QString& a = args[i];
-    if (a == QLatin1String("--plain-numbers")) {
-        numeriSemplici = usata = true;
-        return true;
-    }
-    for (const auto& [nome, dest] : valori) {
-        if (a != QLatin1String(nome))
-            continue;
-        if (i + 1 >= args.size()) {
-            errore = QStringLiteral("manca il valore dopo ") + a;
-            return true;
+    const std::pair<const char*, QString*> valori[] = { { "out", &out }, { "format", &formato }, { "sep", &sep },
+        { "qualifier", &qualificatore }, { "queue", &coda }, { "lines", &righe }, { "columns", &colonne },
+        { "top", &alto }, { "bottom", &basso }, { "compress-on", &inizioComp }, { "compress-off", &fineComp } };
+    numeriSemplici = p.isSet(QStringLiteral("plain-numbers"));
+    usata = numeriSemplici;
+    for (const auto& [nome, dest] : valori)
+        if (p.isSet(QLatin1String(nome))) {
+            *dest = p.value(QLatin1String(nome));
+            usata = true;
         }
-        *dest = args[++i];
-        usata = true;
-        return true;
-    }
-    return false;
 }
 
 QString ArgomentiUscita::Applica(OpzSta& opz) const

@@ -1,5 +1,6 @@
 #pragma once
 #include "FormFunzione.h"
+#include "ParametriDistinta.h"
 
 #include <QHash>
 #include <functional>
@@ -76,7 +77,7 @@ private:
     void txt_KeyUp(QLineEdit* campo, int tasto, bool shift);
     bool CercaBanca(int indice);
     void Aiuto(int indice);
-    QString ControllaCampi() const;
+    CampiDistinta Campi() const;
     // Runs the list with the given options (null: the form's own).
     void Stampa(OpzSta* opzioni);
     int Messaggio(const QString& testo, const QString& titolo = {});
