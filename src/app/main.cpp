@@ -28,6 +28,7 @@
 namespace {
 const char* const Uso
     = "Uso: telvar-effetti [OPZIONI] /M:MENU /P:CHIAVE [CHIAVE-SECONDARIA] [/F:FORM] [/I:FILE-INI]\n"
+      "\n"
       "Funzioni di Telvar Effetti (file ricevute bancarie, distinta effetti), lanciate dal menu.\n"
       "\n"
       "Parametri (li compone il menu: telvar-menu --lancia FORM):\n"

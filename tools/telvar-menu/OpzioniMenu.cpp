@@ -8,8 +8,11 @@ QString UsoMenu()
     return QStringLiteral(
         "Uso:\n"
         "  telvar-menu [OPZIONI] [--lancia FORM [--chiave K] [--key-sec S] [--ini-terminale FILE]]\n"
+        "\n"
         "  telvar-menu --ditta-utente [--lancia FORM] [OPZIONI]\n"
+        "\n"
         "  telvar-menu send [--id M] [--chiave K] [--key-sec S] [--param TESTO] COMANDO [PARAMETRO...]\n"
+        "\n"
         "Fa da menu della suite per telvar-effetti: serve il collegamento col menu, lancia il programma\n"
         "e gli inoltra comandi (send; --param cambia prima DatiLancio.osParam del menu, come un nuovo\n"
         "lancio: es. \"attiva\").\n"
