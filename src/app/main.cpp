@@ -4,6 +4,7 @@
 //   --misura-avvio     prints "mostrata <ms>" when the function form is shown (benchmark)
 #include "Avvio.h"
 #include "AvvioConfigurazione.h"
+#include "AvvioQt.h"
 #include "FinestreStampa.h"
 #include "FrmStaDeffet.h"
 #include "FrmStaRiBa.h"
@@ -33,7 +34,9 @@ int main(int argc, char** argv)
     // code cost about 3 ms of every start and saved nothing measurable in the long runs.
     if (!qEnvironmentVariableIsSet("QT_ENABLE_REGEXP_JIT"))
         qputenv("QT_ENABLE_REGEXP_JIT", "0");
+    AvvioQt::PreparaCartellaRuntime();
     QApplication app(argc, argv);
+    AvvioQt::CaricaTraduzioniQt();
     QApplication::setApplicationName(QStringLiteral("Telvar Effetti"));
     // The program ends when its main window is unloaded, not when a window happens to close.
     QApplication::setQuitOnLastWindowClosed(false);

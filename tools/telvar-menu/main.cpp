@@ -1,4 +1,5 @@
 // telvar-menu: plays the suite's menu for telvar-effetti (see README, "Menu link").
+#include "AvvioQt.h"
 #include "CanaleMenu.h"
 #include "DbMenu.h"
 #include "ErroreTelvar.h"
@@ -94,11 +95,13 @@ int main(int argc, char** argv)
         Scrivi(stderr, UsoMenu());
         return 2;
     }
+    AvvioQt::PreparaCartellaRuntime();
     std::unique_ptr<QCoreApplication> app;
     if (o.invia || o.headless)
         app = std::make_unique<QCoreApplication>(argc, argv);
     else
         app = std::make_unique<QApplication>(argc, argv);
+    AvvioQt::CaricaTraduzioniQt();
     if (o.invia)
         return Invia(o);
 
