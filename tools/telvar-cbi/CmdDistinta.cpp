@@ -130,7 +130,8 @@ int distinta(const OpzioniGlobali& opz, const QStringList& argomenti)
         // (caption, personal fonts) reach every output.
         std::unique_ptr<ContestoStampa> stampa = CreaContestoStampa(&c.menu, &c.msg, c.ini, {}, {});
         if (email.Attivo())
-            email.Prepara(c, *stampa, opzSta);
+            email.Prepara(c, *stampa, opzSta, QStringLiteral("FrmStaDeffet"), QStringLiteral("Stampa Distinta"),
+                QStringLiteral("Distinta Effetti"));
         a.stampa = stampa.get();
         StDistinta st(a);
         st.obRottDopo10 = a.Personal(QStringLiteral("Riba"), QStringLiteral("RottDopo10"), QStringLiteral("N"))

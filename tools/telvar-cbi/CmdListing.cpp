@@ -72,7 +72,9 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& argomenti)
         stampa.messaggi = &c.msg;
         stampa.prefissoLavoro = Gen::PrefissoLavoro();
         if (email.Attivo())
-            email.Prepara(c, stampa, opzSta);
+            email.Prepara(c, stampa, opzSta, QStringLiteral("FrmStaRiBa"),
+                a.rid ? QStringLiteral("Preparazione file RID") : QStringLiteral("Preparazione file RiBa"),
+                QStringLiteral("Stampa Tracciato"));
         if (png.Attiva())
             png.Registra();
 
