@@ -2,6 +2,7 @@
 // /F:<form> /I:<terminal ini>", after the options of UsoProgramma().
 #include "Avvio.h"
 #include "AvvioConfigurazione.h"
+#include "AvvioQt.h"
 #include "FinestreStampa.h"
 #include "FrmStaDeffet.h"
 #include "FrmStaRiBa.h"
@@ -111,7 +112,9 @@ int main(int argc, char** argv)
     // code cost about 3 ms of every start and saved nothing measurable in the long runs.
     if (!qEnvironmentVariableIsSet("QT_ENABLE_REGEXP_JIT"))
         qputenv("QT_ENABLE_REGEXP_JIT", "0");
+    AvvioQt::PreparaCartellaRuntime();
     QApplication app(argc, argv);
+    AvvioQt::CaricaTraduzioniQt();
     QApplication::setApplicationName(QStringLiteral("Telvar Effetti"));
     QApplication::setApplicationVersion(QStringLiteral(TELVAR_VERSIONE));
     // Qt's own dialogs and buttons in the user's language (package qt6-translations-l10n).

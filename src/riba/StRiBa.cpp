@@ -352,6 +352,7 @@ void StRiBa::LeggiResto(Effetto& e, const QVariantList& r) const
 
 void StRiBa::TagliaIndirizzo(Effetto& e)
 {
+    e.RagSocIntera = e.RagSoc;
     e.RagSoc = Taglia(e.RagSoc, 30);
     e.RagSoc2 = Taglia(e.RagSoc2, 30);
     e.Indirizzo = Taglia(e.Indirizzo, 30);

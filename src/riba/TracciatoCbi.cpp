@@ -319,6 +319,11 @@ QString Coda(
     return r.Fine();
 }
 
+namespace {
+    // The customer as the messages name it: whole, not cut to the record's field.
+    QString NomeCliente(const Effetto& e) { return e.RagSocIntera.isEmpty() ? e.RagSoc : e.RagSocIntera; }
+} // namespace
+
 QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const Effetto& e, const RicevutaCbi& ric)
 {
     const VarianteCbi v = par.variante;
@@ -408,7 +413,7 @@ QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const E
         }
         aggiungi(r, n == 0 || Blank(e.RagSoc), Ctr30, [&] {
             return QStringLiteral("Rec.30-") + N7(n) + QStringLiteral(" Manca la Ragione sociale del cliente ")
-                + e.RagSoc;
+                + NomeCliente(e);
         });
     }
     { // 40
@@ -421,7 +426,7 @@ QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const E
             r.Blank(50);
         aggiungi(r, n == 0 || Blank(e.Indirizzo) || Blank(e.CAP) || Blank(loc), Ctr40, [&] {
             return QStringLiteral("Rec.40-") + N7(n)
-                + QStringLiteral(" Mancano Indirizzo o Cap o Località del cliente ") + e.RagSoc;
+                + QStringLiteral(" Mancano Indirizzo o Cap o Località del cliente ") + NomeCliente(e);
         });
     }
     { // 50 (or the "60" pair)
@@ -432,7 +437,7 @@ QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const E
         const auto msg = [&] {
             return senzaFiscale ? QStringLiteral("Rec.50- Manca cod.fiscale o partita iva ditta che emette Ri.Ba")
                                 : QStringLiteral("Rec.50-") + N7(n)
-                    + QStringLiteral(" Mancano nr. e data fatture del cliente: ") + e.RagSoc;
+                    + QStringLiteral(" Mancano nr. e data fatture del cliente: ") + NomeCliente(e);
         };
         if (v == VarianteCbi::RidSepa && ric.raggruppata && t.primo.size() > 90) {
             Riga a("60");

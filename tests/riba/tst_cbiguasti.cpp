@@ -173,6 +173,8 @@ private slots:
         l.esegui("ROLLBACK");
         QCOMPARE(e.stato, 2);
         QVERIFY2(e.err.contains("Errore(3260)") && e.err.contains("attualmente bloccato"), qPrintable(e.err));
+        // The step and the error are two lines, never one run-together word.
+        QVERIFY2(!e.err.contains(QRegularExpression(QStringLiteral("\\wErrore\\("))), qPrintable(e.err));
         QVERIFY2(!e.err.contains("3343"), qPrintable(e.err));
         QVERIFY(!QFile::exists(out));
     }

@@ -370,6 +370,33 @@ private slots:
         QCOMPARE(t.msg.Mostrati().size(), 1);
     }
 
+    // The report names the customer whole; the record keeps the 30 characters of its field.
+    void rapportoNomeIntero()
+    {
+        DbProva p;
+        QString m;
+        QVERIFY(p.apri(QStringLiteral("sqlite"), m));
+        Prova t(p);
+        t.f.base();
+        const QString nome = QStringLiteral("Officine Meccaniche Lombarde Riunite di Brianza S.p.A.");
+        t.f.esegui(QStringLiteral("UPDATE PianoConti SET RagSoc = '%1', Indirizzo = '' WHERE Conto = 35").arg(nome));
+        ScadenzaProva s;
+        s.numProg = 1;
+        s.conto = 35;
+        t.f.scadenza(s);
+        t.w.AvviaScarico();
+        QCOMPARE(t.w.UltimoEsito(), StRiBa::Esito::Segnalato);
+        QCOMPARE(t.msg.Mostrati().size(), 1);
+        const QString rapporto = QString(t.msg.Mostrati().first()).replace("\r\n", "\n");
+        QVERIFY2(rapporto.contains(
+                     QStringLiteral("Rec.40-0000001 Mancano Indirizzo o Cap o Località del cliente ") + nome + '\n'),
+            qPrintable(rapporto));
+        const QList<QByteArray> r = t.righe();
+        QCOMPARE(r.size(), 9);
+        QCOMPARE(r[3].mid(1, 2), QByteArray("30"));
+        QCOMPARE(QString::fromLatin1(r[3].mid(10, 30)), nome.left(30));
+    }
+
     // Thousands of small amounts: the trailer total is exact.
     void totaleEsatto()
     {

@@ -76,7 +76,9 @@ int stampa(ContestoCbi& c, ParametriDistinta par, const DestinazioneCbi& dest, O
     // As on the form: the print settings of the initialisation files and the menu's values
     // (caption, personal fonts) reach every output.
     std::unique_ptr<ContestoStampa> contesto = CreaContestoStampa(&c.menu, &c.msg, c.ini, {}, {});
-    if (const QString errore = dest.Prepara(c, *contesto, opzSta); !errore.isEmpty())
+    if (const QString errore = dest.Prepara(c, *contesto, opzSta,
+            { QStringLiteral("FrmStaDeffet"), QStringLiteral("Stampa Distinta"), QStringLiteral("Distinta Effetti") });
+        !errore.isEmpty())
         return rifiuta(errore);
     a.stampa = contesto.get();
     StDistinta st(a);

@@ -57,7 +57,11 @@ int tracciato(const OpzioniGlobali& opz, const QCommandLineParser& p)
         CollegaIni(stampa, c.ini, &c.menu);
         stampa.messaggi = &c.msg;
         stampa.prefissoLavoro = Gen::PrefissoLavoro();
-        if (const QString errore = dest.Prepara(c, stampa, opzSta); !errore.isEmpty())
+        if (const QString errore = dest.Prepara(c, stampa, opzSta,
+                { QStringLiteral("FrmStaRiBa"),
+                    a.rid ? QStringLiteral("Preparazione file RID") : QStringLiteral("Preparazione file RiBa"),
+                    QStringLiteral("Stampa Tracciato") });
+            !errore.isEmpty())
             return rifiuta(errore);
 
         AmbienteRiBa amb = c.Ambiente();

@@ -82,10 +82,10 @@ QString DestinazioneCbi::Scegli(OpzSta& opzSta) const
     return {};
 }
 
-QString DestinazioneCbi::Prepara(ContestoCbi& c, ContestoStampa& stampa, OpzSta& opzSta) const
+QString DestinazioneCbi::Prepara(ContestoCbi& c, ContestoStampa& stampa, OpzSta& opzSta, const Lavoro& lavoro) const
 {
     if (email.Attivo())
-        email.Prepara(c, stampa, opzSta);
+        email.Prepara(c, stampa, opzSta, lavoro.form, lavoro.titolo, lavoro.descrizione);
     if (png.Attiva())
         png.Registra();
     if (!stampante)

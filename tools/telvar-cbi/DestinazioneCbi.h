@@ -26,7 +26,12 @@ struct DestinazioneCbi {
     QString Scegli(OpzSta& opzSta) const;
     // Once the job's print context is there: the e-mail, the pictures, the printer (which must
     // exist: a script is never printed on another printer than the one it names).
-    QString Prepara(ContestoCbi& c, ContestoStampa& stampa, OpzSta& opzSta) const;
+    // The job's form (its print section), caption and report: the e-mail's "§CodSta§",
+    // "§Titolo§" and "§DescPrg§".
+    struct Lavoro {
+        QString form, titolo, descrizione;
+    };
+    QString Prepara(ContestoCbi& c, ContestoStampa& stampa, OpzSta& opzSta, const Lavoro& lavoro) const;
     // The job's pages go to this file instead of the options' destination.
     bool FilePdf() const { return !png.Attiva() && !uscita.usata && !stampante && !pdf.trimmed().isEmpty(); }
     // Where the report went, for the line printed on success (pdfAutom: the automatic PDF's name).

@@ -1,11 +1,11 @@
 // telvar-cbi: the workers of Telvar Effetti without windows, for automation and tests.
+#include "AvvioQt.h"
 #include "Comandi.h"
 #include "VersioneTelvar.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QTextStream>
-#include <cerrno>
 #include <map>
 #include <optional>
 #include <sys/stat.h>
@@ -216,14 +216,7 @@ int main(int argc, char** argv)
     // Reports measure their fonts: a GUI application without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
-        // Qt wants a private runtime folder; cron jobs and ssh sessions often have none.
-        const QByteArray dir = "/tmp/telvar-cbi-" + QByteArray::number(getuid());
-        struct stat st { };
-        if ((::mkdir(dir.constData(), 0700) == 0 || errno == EEXIST) && ::lstat(dir.constData(), &st) == 0
-            && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0)
-            qputenv("XDG_RUNTIME_DIR", dir);
-    }
+    AvvioQt::PreparaCartellaRuntime();
     // Our patterns are short and each is matched a few times per run: compiling them to machine
     // code costs more at the start than it saves (the long runs measured the same without).
     if (!qEnvironmentVariableIsSet("QT_ENABLE_REGEXP_JIT"))

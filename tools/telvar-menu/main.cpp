@@ -1,4 +1,5 @@
 // telvar-menu: plays the suite's menu for telvar-effetti (administrator's guide, "Menu link").
+#include "AvvioQt.h"
 #include "CanaleMenu.h"
 #include "DbMenu.h"
 #include "ErroreTelvar.h"
@@ -133,17 +134,14 @@ int main(int argc, char** argv)
         Scrivi(stdout, QStringLiteral("telvar-menu " TELVAR_VERSIONE));
         return 0;
     }
+    AvvioQt::PreparaCartellaRuntime();
     std::unique_ptr<QCoreApplication> app;
     if (o.invia || o.headless)
         app = std::make_unique<QCoreApplication>(argc, argv);
     else
         app = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(TELVAR_VERSIONE));
-    // Qt's own buttons in the user's language (package qt6-translations-l10n).
-    QTranslator traduzioneQt;
-    if (traduzioneQt.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&traduzioneQt);
+    AvvioQt::CaricaTraduzioniQt();
     if (o.invia)
         return Invia(o);
 

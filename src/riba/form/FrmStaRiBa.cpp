@@ -548,7 +548,7 @@ void FrmStaRiBa::ComElaborazione_Click()
         // the run's own check.
         if (e.Numero() == ErrDb::NonUnDatabase && st.ogDatabase)
             OffriRecupero(*st.ogDatabase, st.osConnessione, avvio().Msg(),
-                QStringLiteral("(") + m_caption + QStringLiteral(") Errore durante l'elaborazione  "), e);
+                QStringLiteral("(") + m_caption.trimmed() + QStringLiteral(") Errore durante l'elaborazione  "), e);
         else
             ErroreImprevisto(QStringLiteral(") Errore durante l'elaborazione  "));
     }
@@ -697,7 +697,7 @@ int FrmStaRiBa::Messaggio(const QString& testo)
 
 void FrmStaRiBa::ErroreImprevisto(const QString& passo)
 {
-    avvio().Msg().MsgErrfrm({}, {}, QStringLiteral("(") + m_caption + passo, {}, TitoloRiba);
+    avvio().Msg().MsgErrfrm({}, {}, QStringLiteral("(") + m_caption.trimmed() + passo, {}, TitoloRiba);
 }
 
 // ---- Closing ---------------------------------------------------------------------------------

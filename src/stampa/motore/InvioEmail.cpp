@@ -107,8 +107,29 @@ int Progresso(void* utente, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return ferma && ferma->load() ? 1 : 0;
 }
 
-QString DescrizioneCurl(const LibCurl& k, CURLcode c, const char* buf)
+// The server's last refusal (4xx, 5xx) among its replies (the goodbye to QUIT comes after it).
+QString RifiutoServer(const QStringList& risposte)
 {
+    static const QRegularExpression rifiuto(QStringLiteral("^[45][0-9][0-9][ -]"));
+    for (auto it = risposte.crbegin(); it != risposte.crend(); ++it)
+        if (rifiuto.match(*it).hasMatch())
+            return *it;
+    return {};
+}
+
+QString DescrizioneCurl(const LibCurl& k, CURLcode c, const char* buf, const QStringList& risposte)
+{
+    // A command the server refused: say which, in the server's own words.
+    const QString rifiuto = RifiutoServer(risposte);
+    if (!rifiuto.isEmpty() && c != CURLE_LOGIN_DENIED && c != CURLE_ABORTED_BY_CALLBACK) {
+        const QString testo = buf ? QString::fromUtf8(buf) : QString();
+        const QString cosa = testo.startsWith(QLatin1String("RCPT"), Qt::CaseInsensitive)
+            ? QStringLiteral("il server ha rifiutato il destinatario")
+            : testo.startsWith(QLatin1String("MAIL"), Qt::CaseInsensitive)
+            ? QStringLiteral("il server ha rifiutato il mittente")
+            : QStringLiteral("il server ha rifiutato il messaggio");
+        return cosa + QStringLiteral(" (risposta: \"") + rifiuto + QStringLiteral("\")");
+    }
     switch (c) {
     case CURLE_COULDNT_CONNECT:
         return QStringLiteral("server non raggiungibile");
@@ -196,7 +217,7 @@ EsitoEmail InviaSmtp(const DatiEmail& d, const QByteArray& messaggio, const std:
     e.risposta = risposte.join(QLatin1Char('\n'));
     e.ok = esito == CURLE_OK;
     if (!e.ok) {
-        e.errore = DescrizioneCurl(*k, esito, errbuf);
+        e.errore = DescrizioneCurl(*k, esito, errbuf, risposte);
         // libcurl puts the refused address or command in its text, never the password.
         if (d.password.size() >= 4)
             e.errore.replace(d.password, QStringLiteral("***"));

@@ -38,8 +38,13 @@ void Stampa::ConsegnaPdfAutom()
         if (par.size() > 3 && si(par.at(3)) && DesktopPresente())
             QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_filePdf).absoluteFilePath()));
     }
-    if (!o.BoolOpz(QStringLiteral("EmailPronta")))
+    const QString pdf = QFileInfo(m_filePdf).absoluteFilePath();
+    if (!o.BoolOpz(QStringLiteral("EmailPronta"))) {
+        // The operator chose no file: tell where it went.
+        if (o.BoolOpz(QStringLiteral("PdfAutomAbil")))
+            Avviso(QStringLiteral("La stampa è stata salvata nel file PDF:\r\n") + pdf);
         return;
+    }
     o.ImpostaValoreOpz(QStringLiteral("EmailPronta"), 12, false);
     const auto v = [&o](const char* n) { return o.ValoreOpz(QString::fromLatin1(n)).toString(); };
     DatiEmail d;
@@ -58,7 +63,7 @@ void Stampa::ConsegnaPdfAutom()
     d.ssl = si(v("EmailUsaSSL"));
     d.fileCa = v("EmailFileCA").trimmed();
     d.fileLog = v("EmailFileLog");
-    d.allegato = QFileInfo(m_filePdf).absoluteFilePath();
+    d.allegato = pdf;
 
     if (m_finestra) {
         m_finestra->ImpostaTitolo(QStringLiteral("Invio email in corso a ") + d.destinatario);
@@ -67,15 +72,16 @@ void Stampa::ConsegnaPdfAutom()
     }
     // The sending runs on a thread of its own; the window stays alive and its button stops it.
     EsitoEmail esito;
-    std::atomic_bool ferma { false };
+    std::atomic_bool ferma { FermataChiesta() };
     if (QCoreApplication::instance()) {
         m_interrompi = 0;
         QThread* t = QThread::create([&] { esito = InvioEmail::Invia(d, &ferma); });
         QEventLoop ciclo;
         QObject::connect(t, &QThread::finished, &ciclo, &QEventLoop::quit);
         QTimer controllo;
+        // The window's button, or Ctrl-C/TERM of a program without windows.
         QObject::connect(&controllo, &QTimer::timeout, &ciclo, [&] {
-            if (m_interrompi != 0)
+            if (m_interrompi != 0 || FermataChiesta())
                 ferma = true;
         });
         controllo.start(100);
@@ -91,8 +97,15 @@ void Stampa::ConsegnaPdfAutom()
     o.ImpostaValoreOpz(QStringLiteral("EmailPwd"), 12, QString());
     if (!esito.avvisoLog.isEmpty())
         Avviso(esito.avvisoLog);
-    if (!esito.ok)
+    const bool fermato = !esito.ok && ferma.load();
+    if (fermato)
+        Avviso(QStringLiteral("Invio email a %1 interrotto: nessun messaggio è stato inviato.").arg(d.destinatario)
+            + QStringLiteral("\r\nIl file PDF è stato salvato in:\r\n") + pdf);
+    else if (!esito.ok)
         Avviso(QStringLiteral("Invio email a %1 non riuscito: %2").arg(d.destinatario, esito.errore)
             + (esito.risposta.isEmpty() ? QString() : QStringLiteral("\r\nRisposta del server:\r\n") + esito.risposta)
-            + QStringLiteral("\r\nIl file PDF è stato salvato in:\r\n") + d.allegato);
+            + QStringLiteral("\r\nIl file PDF è stato salvato in:\r\n") + pdf);
+    else
+        Avviso(QStringLiteral("La stampa è stata salvata nel file PDF:\r\n%1\r\ne inviata per email a %2")
+                   .arg(pdf, d.destinatario));
 }

@@ -629,7 +629,7 @@ void TstFrmStaRiBa::erroreDatabaseNellaRicerca()
     b.risp.risposte << QStringLiteral("&Ok");
     b.digita(20, QStringLiteral("7"));
     QTRY_COMPARE(b.risp.testi.size(), 1);
-    QVERIFY2(b.risp.testi.at(0).startsWith(QStringLiteral("( Preparazione file RiBa) ") + passo),
+    QVERIFY2(b.risp.testi.at(0).startsWith(QStringLiteral("(Preparazione file RiBa) ") + passo),
         qPrintable(b.risp.testi.at(0)));
     QVERIFY(b.risp.testi.at(0).contains(QStringLiteral("Errore(")));
     QVERIFY(b.form->isVisible());

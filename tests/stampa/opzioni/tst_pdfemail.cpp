@@ -220,6 +220,7 @@ private slots:
     void nomeFilePdf();
     void invio_data();
     void invio();
+    void pdfSenzaEmail();
     void invioFallito_data();
     void invioFallito();
     void intestazioni();
@@ -377,7 +378,11 @@ void TstPdfEmail::invio()
     const QString cartella = smtp(tls ? "TELVAR_SMTP_TLS_MAILDIR" : "TELVAR_SMTP_MAILDIR");
     const QStringList prima = messaggiIn(cartella);
     QVERIFY(a.stampaDistinta());
-    QVERIFY2(a.msg.testi.isEmpty(), qPrintable(a.msg.testi.join('\n')));
+    const QString destinatario = toTemp.isEmpty() ? QStringLiteral("banca@example.com") : toTemp;
+    // One word on where the PDF went and to whom.
+    QCOMPARE(a.msg.testi,
+        QStringList { QStringLiteral("La stampa è stata salvata nel file PDF:\r\n") + a.pdf()
+            + QStringLiteral("\r\ne inviata per email a ") + destinatario });
     QCOMPARE(chieste, chiediLogin ? 1 : 0);
     QStringList dopo = messaggiIn(cartella);
     for (const QString& f : prima)
@@ -385,7 +390,6 @@ void TstPdfEmail::invio()
     QCOMPARE(dopo.size(), 1);
     const QString base = cartella + QLatin1Char('/') + dopo.first().chopped(4);
     const Posta p = leggiPosta(base + QStringLiteral(".eml"));
-    const QString destinatario = toTemp.isEmpty() ? QStringLiteral("banca@example.com") : toTemp;
     QCOMPARE(p.intest.value(QStringLiteral("to")), destinatario);
     QCOMPARE(p.intest.value(QStringLiteral("from")), from);
     QCOMPARE(p.intest.value(QStringLiteral("disposition-notification-to")), from);
@@ -420,6 +424,16 @@ void TstPdfEmail::invio()
     QVERIFY(QFileInfo::exists(primo) && QFileInfo::exists(a.pdf()));
 }
 
+// The automatic PDF without an e-mail: the operator is told where it went.
+void TstPdfEmail::pdfSenzaEmail()
+{
+    Ambiente a;
+    a.opz.ImpostaValoreOpz(QStringLiteral("EmailInvia"), 12, false);
+    QVERIFY(a.stampaDistinta());
+    QVERIFY(QFileInfo(a.pdf()).size() > 0);
+    QCOMPARE(a.msg.testi, QStringList { QStringLiteral("La stampa è stata salvata nel file PDF:\r\n") + a.pdf() });
+}
+
 void TstPdfEmail::invioFallito_data()
 {
     QTest::addColumn<QString>("caso");
@@ -430,6 +444,10 @@ void TstPdfEmail::invioFallito_data()
                                    << "server non raggiungibile";
     QTest::newRow("TLS chiesto, non offerto") << "tls"
                                               << "il server non offre una connessione sicura";
+    QTest::newRow("destinatario rifiutato")
+        << "destinatario"
+        << "il server ha rifiutato il destinatario (risposta: \"550 5.1.1 <nessuno@rifiutato.example>: Recipient "
+           "address rejected";
 }
 
 void TstPdfEmail::invioFallito()
@@ -447,6 +465,8 @@ void TstPdfEmail::invioFallito()
         QTcpServer libero;
         QVERIFY(libero.listen(QHostAddress::LocalHost));
         a.menu.valori.insert(QStringLiteral("EmailNumPorta"), QString::number(libero.serverPort()));
+    } else if (caso == QLatin1String("destinatario")) {
+        a.menu.valori.insert(QStringLiteral("EmailTo"), QStringLiteral("nessuno@rifiutato.example"));
     } else {
         a.menu.valori.insert(QStringLiteral("EmailUsaSSL"), QStringLiteral("S"));
         a.menu.valori.insert(QStringLiteral("EmailFileCA"), smtp("TELVAR_SMTP_CA"));
@@ -456,7 +476,10 @@ void TstPdfEmail::invioFallito()
     QVERIFY(a.stampaDistinta());
     QCOMPARE(a.msg.testi.size(), 1);
     const QString m = a.msg.testi.first();
-    QVERIFY2(m.startsWith(QStringLiteral("Invio email a banca@example.com non riuscito: ") + atteso), qPrintable(m));
+    QVERIFY2(m.startsWith(
+                 QStringLiteral("Invio email a %1 non riuscito: ").arg(a.menu.valori.value(QStringLiteral("EmailTo")))
+                 + atteso),
+        qPrintable(m));
     QVERIFY2(m.contains(a.pdf()) && QFileInfo(a.pdf()).size() > 0, qPrintable(m));
     QVERIFY(!m.contains(pwd));
     if (caso == QLatin1String("login"))
