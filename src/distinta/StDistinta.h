@@ -16,7 +16,6 @@ class Messaggi;
 class MenuLink;
 class OpzSta;
 class Stampa;
-struct PaginaStampa;
 
 // The "Distinta Effetti": the bills presented to the bank in one or more batches, listed
 // with customer, due-date and batch totals. Set the parameters and options, then call AvviaStampa.
@@ -71,12 +70,6 @@ public:
     // Where the job's pages go; empty = the destination of the print options record.
     // The command line and the tests use it to print to a file.
     void ImpostaFilePdf(const QString& percorso) { m_filePdf = percorso; }
-    // The pages composed by the last job, as text: one entry per page, lines joined with '\n',
-    // the items of a line in order of position separated by " | ".
-    QStringList TestoPagine() const { return m_testoPagine; }
-    int PagineUltimaStampa() const { return m_testoPagine.size(); }
-    void ImpostaRegistraTesto(bool registra) { m_registraTesto = registra; }
-    static QString TestoPagina(const PaginaStampa& pagina);
 
 private:
     // Text comparisons of the bills list ignore case.
@@ -109,7 +102,6 @@ private:
     QString FmtUnita(qint64 unita) const;
     int DecimaliEuro() const;
     bool StampaFermata() const;
-    void RegistraTesto();
 
     AmbienteDistinta m_amb;
     QString m_monetaPrima, m_monetaAltra;
@@ -136,7 +128,5 @@ private:
     double m_numGruppo = 0;
     QStringList m_docNum, m_docData;
     QString m_filePdf;
-    QStringList m_testoPagine;
-    bool m_registraTesto = false;
     Esito m_esito = Esito::Stampata;
 };

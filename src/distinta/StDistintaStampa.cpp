@@ -15,8 +15,6 @@
 #include "UtilStampe.h"
 
 #include <algorithm>
-#include <cmath>
-#include <map>
 
 namespace {
 
@@ -90,8 +88,6 @@ void StDistinta::AvviaStampa()
         UtilStampe::IniParamStampa(ctx, sezione, *ogStampa);
         if (!m_filePdf.isEmpty())
             ogStampa->setFilePdf(m_filePdf);
-        // The composed pages stay in the job only when their text is kept for checks.
-        ogStampa->setConservaPagine(m_registraTesto);
         ogStampa->ImpostaParametro(QStringLiteral("TitoloLavoro"), 12, m_titolo);
         ogStampa->setInterrompiStampa(0);
         if (auto* f = ogStampa->FormStampaInCorso()) {
@@ -156,7 +152,6 @@ void StDistinta::AvviaStampa()
                 m_amb.messaggi->MsgErrore(
                     {}, {}, QStringLiteral("(") + m_titolo + QStringLiteral(") Errore durante la stampa  "), QString());
         }
-        RegistraTesto();
         ogStampa.reset();
     }
     // A cancelled opening is the operator's own choice: no "no data" message for it.
@@ -706,33 +701,4 @@ void StDistinta::TotaleDistinta(const RigaDistinta& cur, int finale, bool pagina
     StampaTesta();
     StampaTitolo2();
     TitoliColonne();
-}
-
-void StDistinta::RegistraTesto()
-{
-    if (!m_registraTesto || !ogStampa)
-        return;
-    for (const PaginaStampa& p : ogStampa->Pagine())
-        m_testoPagine << TestoPagina(p);
-}
-
-// The items of a page as lines of text: items whose boxes share a top belong to one line.
-QString StDistinta::TestoPagina(const PaginaStampa& p)
-{
-    std::map<long, std::vector<const ElementoPagina*>> righe;
-    for (const ElementoPagina& e : p.elementi) {
-        if (e.tipo == TipoElemento::Testo && e.testo.trimmed().isEmpty())
-            continue;
-        const long y = std::lround((e.tipo == TipoElemento::Linea ? e.box.top() : e.box.top() + e.ascent) * 10);
-        righe[y].push_back(&e);
-    }
-    QStringList out;
-    for (auto& [y, el] : righe) {
-        std::sort(el.begin(), el.end(), [](auto* a, auto* b) { return a->box.left() < b->box.left(); });
-        QStringList pezzi;
-        for (const ElementoPagina* e : el)
-            pezzi << (e->tipo == TipoElemento::Linea ? QStringLiteral("----") : e->testo);
-        out << pezzi.join(QStringLiteral(" | "));
-    }
-    return out.join(QLatin1Char('\n'));
 }

@@ -1,5 +1,6 @@
 // telvar-cbi distinta / listing --email: a report sent from a script with the PDF and e-mail
 // parameters of the values file, to the private STARTTLS server of scripts/services/smtp.sh.
+#include "Processo.h"
 #include "TempDir.h"
 
 #include <QDir>
@@ -15,22 +16,6 @@
 namespace {
 
 QString smtp(const char* nome) { return qEnvironmentVariable(nome); }
-
-struct Esito {
-    int codice = -1;
-    QString out, err;
-};
-
-Esito esegui(const QString& programma, const QStringList& args, const QString& cartella = {})
-{
-    QProcess p;
-    if (!cartella.isEmpty())
-        p.setWorkingDirectory(cartella);
-    p.start(programma, args);
-    p.waitForFinished(120000);
-    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-        QString::fromUtf8(p.readAllStandardError()) };
-}
 
 QStringList posta()
 {
@@ -51,7 +36,7 @@ QString testoAllegato(const QString& eml, const TempDir& dir)
     const qsizetype inizio = raw.indexOf("\r\n\r\n", i) + 4;
     const QByteArray corpo = raw.mid(inizio, raw.indexOf("\r\n--", inizio) - inizio);
     const QString pdf = dir.scrivi(QStringLiteral("allegato.pdf"), QByteArray::fromBase64(corpo));
-    return esegui(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") }).out;
+    return testoPdf(pdf, {});
 }
 
 } // namespace

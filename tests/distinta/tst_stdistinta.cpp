@@ -5,27 +5,31 @@
 #include "MenuProva.h"
 #include "MessaggiProva.h"
 #include "OpzSta.h"
+#include "PagineInTesto.h"
+#include "Processo.h"
 #include "Query.h"
 #include "RigaDistinta.h"
 #include "StDistinta.h"
 #include "StampaAttiva.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTest>
 
 namespace {
 
-// A worker on the test database, printing to a PDF file of the test's folder.
+// A worker on the test database, printing to the preview destination read as text, whose pages
+// go to a PDF file of the test's folder as well.
 struct Lavoro {
     MessaggiProva msg;
     OpzSta opz;
     std::unique_ptr<StDistinta> st;
     QString pdf;
+    PagineInTesto testo;
 
     Lavoro(DbProva& p)
+        : pdf(p.dir.path(QStringLiteral("distinta.pdf")))
+        , testo(pdf)
     {
         AmbienteDistinta a;
         a.db = &p.db;
@@ -34,22 +38,14 @@ struct Lavoro {
         st = std::make_unique<StDistinta>(a);
         st->oiAnno = 2024;
         st->ogOpzSta = &opz;
-        pdf = p.dir.path(QStringLiteral("distinta.pdf"));
-        st->ImpostaFilePdf(pdf);
-        st->ImpostaRegistraTesto(true);
-    }
-    QStringList righe() const
-    {
-        QStringList r;
-        for (const QString& p : st->TestoPagine())
-            r += p.split(QLatin1Char('\n'));
-        return r;
+        opz.StaVid = OpzSta::Video;
     }
     QStringList avvia()
     {
         ImpostaValoreStampaAttiva(0);
+        testo.Azzera();
         st->AvviaStampa();
-        return righe();
+        return testo.Righe();
     }
 };
 
@@ -450,7 +446,7 @@ void TstStDistinta::rottureTotali()
     QStringList r = l.avvia();
     const QString tutto = r.join(QLatin1Char('\n'));
     QVERIFY2(l.msg.testi.isEmpty(), qPrintable(l.msg.testi.join(QLatin1Char('\n'))));
-    QCOMPARE(l.st->PagineUltimaStampa(), 2);
+    QCOMPARE(int(l.testo.pagine.size()), 2);
     // Page header, bank line and headings of each batch.
     QVERIFY2(r.contains(QStringLiteral("Distinta Effetti Nr. 1 del 15/03/2024 | Pag. 001"))
             || tutto.contains(QStringLiteral("Distinta Effetti Nr. 1 del 15/03/2024")),
@@ -501,10 +497,10 @@ void TstStDistinta::rottureTotali()
     l.st->oiOrdin = 1;
     l.st->oiNumCopie = 2;
     r = l.avvia();
-    QCOMPARE(l.st->PagineUltimaStampa(), 4);
+    QCOMPARE(int(l.testo.pagine.size()), 4);
     QCOMPARE(conta(r, QStringLiteral("Totale Cliente")), 0);
     QStringList pagine;
-    for (const QString& pag : l.st->TestoPagine()) {
+    for (const QString& pag : l.testo.pagine) {
         const int p1 = pag.indexOf(QStringLiteral("Pag. "));
         pagine << pag.mid(p1, 8);
     }
@@ -558,7 +554,7 @@ void TstStDistinta::distinteSpeciali()
     l.st->olNumDistA = 0;
     l.st->oiTotDist = 1;
     r = l.avvia();
-    QCOMPARE(l.st->PagineUltimaStampa(), 1);
+    QCOMPARE(int(l.testo.pagine.size()), 1);
     QVERIFY2(r.contains(QStringLiteral("Totale distinte: | 540,00")), qPrintable(r.join(QLatin1Char('\n'))));
     QCOMPARE(conta(r, QStringLiteral("Nr.Effetti")), 0);
 
@@ -627,8 +623,8 @@ void TstStDistinta::intervalloPagine()
     QFETCH(int, a);
     QFETCH(QStringList, pagine);
     QFETCH(QString, messaggio);
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("pdftotext (poppler-utils) non installato");
+    if (const QString manca = mancaPdftotext(); !manca.isEmpty())
+        QSKIP(qPrintable(manca));
     APRI_DB(p);
     DatiDistinta d(p.db, p.conn);
     d.base();
@@ -643,8 +639,8 @@ void TstStDistinta::intervalloPagine()
     l.opz.ImpostaValoreOpz(QStringLiteral("MostraNumPag"), 12, !messaggio.isEmpty());
     QFile::remove(l.pdf);
     const QStringList r = l.avvia();
-    // The whole list is composed, its totals too, whatever is printed.
-    QCOMPARE(conta(r, QStringLiteral("Totale Euro")), 3);
+    // Each page printed holds its batch and its total; the numbers run on over the pages left out.
+    QCOMPARE(conta(r, QStringLiteral("Totale Euro")), int(pagine.size()));
     QCOMPARE(l.st->UltimoEsito(), StDistinta::Esito::Stampata);
     if (pagine.isEmpty()) {
         QVERIFY(!QFileInfo::exists(l.pdf));
@@ -655,11 +651,8 @@ void TstStDistinta::intervalloPagine()
         return;
     }
     QCOMPARE(l.msg.testi, messaggio.isEmpty() ? QStringList() : QStringList { messaggio });
-    QProcess pdf;
-    pdf.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), l.pdf, QStringLiteral("-") });
-    QVERIFY(pdf.waitForFinished(30000));
     QStringList numeri;
-    for (const QString& pag : QString::fromUtf8(pdf.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts)) {
+    for (const QString& pag : testoPdf(l.pdf).split(u'\f', Qt::SkipEmptyParts)) {
         const auto m = QRegularExpression(QStringLiteral("Pag\\. (\\d{3})")).match(pag);
         if (m.hasMatch())
             numeri << m.captured(1);

@@ -1,5 +1,6 @@
 // The export run on a real database: whole files, grouping, numbering, check report, stop paths.
 #include "FixtureRiBa.h"
+#include "Golden.h"
 #include "MessaggiConsole.h"
 #include "NumerazioneRiBa.h"
 #include "StRiBa.h"
@@ -175,19 +176,7 @@ private slots:
         QFile file(t.w.osNomeFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray scritto = file.readAll();
-        const QString percorso = qEnvironmentVariable("TELVAR_SOURCE_DIR") + "/tests/riba/golden/" + golden;
-        if (qEnvironmentVariableIsSet("TELVAR_RIGENERA")) {
-            QFile g(percorso);
-            QVERIFY(g.open(QIODevice::WriteOnly));
-            g.write(scritto);
-        }
-        QFile g(percorso);
-        QVERIFY2(g.open(QIODevice::ReadOnly), qPrintable(percorso));
-        const QList<QByteArray> attese = g.readAll().split('\n');
-        const QList<QByteArray> trovate = scritto.split('\n');
-        for (int i = 0; i < qMin(attese.size(), trovate.size()); ++i)
-            QCOMPARE(trovate[i], attese[i]);
-        QCOMPARE(trovate.size(), attese.size());
+        VERIFICA_GOLDEN("tests/riba/golden/" + golden, scritto);
         QCOMPARE(t.w.UltimoEsito(), StRiBa::Esito::Scritto);
         QCOMPARE(fileDi(p.dir.path()).filter(".SEQ"), QStringList({ "RIBA.SEQ" }));
     }

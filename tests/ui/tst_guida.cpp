@@ -2,6 +2,7 @@
 #include "FileChm.h"
 #include "FinestraGuida.h"
 #include "FinestraTelvar.h"
+#include "Processo.h"
 #include "Screenshot.h"
 #include "TempDir.h"
 
@@ -67,11 +68,9 @@ pagine/campo.htm
 <LI> <OBJECT type="text/sitemap"><param name="Name" value="campo"><param name="Local" value="pagine\campo.htm"></OBJECT>
 <LI> <OBJECT type="text/sitemap"><param name="Name" value="introduzione"><param name="Local" value="intro.htm"></OBJECT>
 </UL></BODY></HTML>)");
-    QProcess p;
-    p.setWorkingDirectory(dir.path());
-    p.start(QStringLiteral(TELVAR_CHMCMD), { QStringLiteral("prova.hhp") });
-    if (!p.waitForFinished(60000) || p.exitCode() != 0 || !QFileInfo::exists(dir.path(QStringLiteral("prova.chm")))) {
-        qWarning().noquote() << p.readAllStandardOutput() << p.readAllStandardError();
+    const Esito e = esegui(QStringLiteral(TELVAR_CHMCMD), { QStringLiteral("prova.hhp") }, dir.path());
+    if (e.codice != 0 || !QFileInfo::exists(dir.path(QStringLiteral("prova.chm")))) {
+        qWarning().noquote() << e.out << e.err;
         return {};
     }
     return dir.path(QStringLiteral("prova.chm"));

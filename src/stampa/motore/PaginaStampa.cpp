@@ -6,6 +6,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 void DisegnaPagina(const PaginaStampa& pagina, QPainter& painter)
 {
@@ -61,4 +62,24 @@ QImage ImmaginePagina(const PaginaStampa& pagina, double fattore, double dpi, bo
     p.setRenderHint(QPainter::TextAntialiasing);
     DisegnaPagina(pagina, p);
     return img;
+}
+
+QString TestoPagina(const PaginaStampa& pagina)
+{
+    std::map<long, std::vector<const ElementoPagina*>> righe;
+    for (const ElementoPagina& e : pagina.elementi) {
+        if (e.tipo == TipoElemento::Testo && e.testo.trimmed().isEmpty())
+            continue;
+        const long y = std::lround((e.tipo == TipoElemento::Linea ? e.box.top() : e.box.top() + e.ascent) * 10);
+        righe[y].push_back(&e);
+    }
+    QStringList out;
+    for (auto& [y, el] : righe) {
+        std::sort(el.begin(), el.end(), [](auto* a, auto* b) { return a->box.left() < b->box.left(); });
+        QStringList pezzi;
+        for (const ElementoPagina* e : el)
+            pezzi << (e->tipo == TipoElemento::Linea ? QStringLiteral("----") : e->testo);
+        out << pezzi.join(QStringLiteral(" | "));
+    }
+    return out.join(QLatin1Char('\n'));
 }

@@ -53,6 +53,9 @@ struct RigaCampi {
 // Draws a recorded page on any painter (printer, PDF, preview image). The painter's
 // device resolution decides the scale; positions stay in millimetres.
 void DisegnaPagina(const PaginaStampa& pagina, QPainter& painter);
+// The same page as lines of text, top to bottom: items whose baselines meet make one line, in
+// order of position, separated by " | "; a rule is "----". Lines are joined with '\n'.
+QString TestoPagina(const PaginaStampa& pagina);
 
 // The screen image of a page: the paper at the display factor for a screen of dpi dots per
 // inch, white, with the page drawn on it. Pictures taller or wider than LatoMassimoImmagine

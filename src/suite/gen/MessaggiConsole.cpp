@@ -106,8 +106,9 @@ int MessaggiConsole::msgCom(const QString& psLabel, const QString& psCom1, const
 int MessaggiConsole::MsgErrfrm(const std::optional<QString>& pvError, std::optional<long> pverr,
     const QString& psMsgAggPri, const QString& psMsgAggDop, const std::optional<QString>& pvTitolo)
 {
-    return msgCom(Gen::TestoErroreCorrente(pvError, pverr, psMsgAggPri, psMsgAggDop, false), QStringLiteral("&Ok"), {},
-        {}, pvTitolo);
+    Messaggi& canali = *this; // the interface's defaults for the rest
+    return canali.msgCom(Gen::TestoErroreCorrente(pvError, pverr, psMsgAggPri, psMsgAggDop, false),
+        QStringLiteral("&Ok"), {}, {}, pvTitolo);
 }
 
 int MessaggiConsole::MsgErrore(const std::optional<QString>& pvError, std::optional<long> pverr,

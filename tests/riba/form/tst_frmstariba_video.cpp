@@ -8,6 +8,7 @@
 #include "FrmStaRiBa.h"
 #include "MenuProva.h"
 #include "MessaggiProva.h"
+#include "Processo.h"
 #include "Screenshot.h"
 #include "TempDir.h"
 
@@ -67,10 +68,7 @@ QString GuidaDemo(const TempDir& dir)
     const QString sorgenti = qEnvironmentVariable("TELVAR_SOURCE_DIR") + QStringLiteral("/demo/aiuto");
     for (const QFileInfo& f : QDir(sorgenti).entryInfoList(QDir::Files))
         QFile::copy(f.absoluteFilePath(), dir.path(f.fileName()));
-    QProcess p;
-    p.setWorkingDirectory(dir.path());
-    p.start(QStringLiteral(TELVAR_CHMCMD), { QStringLiteral("telvar-effetti.hhp") });
-    p.waitForFinished(60000);
+    esegui(QStringLiteral(TELVAR_CHMCMD), { QStringLiteral("telvar-effetti.hhp") }, dir.path());
     const QString chm = dir.path(QStringLiteral("telvar-effetti.chm"));
     return QFileInfo::exists(chm) ? chm : QString();
 }

@@ -1,6 +1,8 @@
 // The destination dialog on real widgets (offscreen), real initialisation files and the private
 // CUPS server of the test script (queues cattura, cattura2 and cattura3, the last one with five
 // trays and five papers).
+#include "Ambiente.h"
+#include "CodaCups.h"
 #include "CollegaIni.h"
 #include "ContestoStampa.h"
 #include "FrameFile.h"
@@ -34,37 +36,7 @@
 
 namespace {
 
-bool cupsAvviato() { return !qEnvironmentVariable("TELVAR_CUPS_CAPTURE").isEmpty(); }
-
-// What one report form gives the dialog: its options record, loaded from the files as the form
-// loads it, the program's print state, the menu and the message channels.
-struct Ambiente {
-    TempDir dir;
-    FileIni file;
-    MenuProva menu;
-    MessaggiProva msg;
-    ContestoStampa ctx;
-    OpzSta opz;
-
-    explicit Ambiente(const QByteArray& terminale, const QByteArray& comune = {})
-    {
-        file.terminale = dir.scrivi(QStringLiteral("telvar.ini"), terminale);
-        if (!comune.isEmpty())
-            file.comune = dir.scrivi(QStringLiteral("comune.ini"), comune);
-        ctx.chiaveProgramma = QStringLiteral("EFF");
-        CollegaIni(ctx, file, &menu);
-        ctx.messaggi = &msg;
-    }
-    // The bank receipts form's load: section "EFF" + "RB".
-    void Carica() { OpzioniStampa::IniOpzSta(ctx, opz, QStringLiteral("RB")); }
-    QByteArray Terminale() const { return leggi(file.terminale); }
-    QByteArray Comune() const { return leggi(file.comune); }
-    static QByteArray leggi(const QString& percorso)
-    {
-        QFile f(percorso);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-};
+bool cupsAvviato() { return mancaCups().isEmpty(); }
 
 void clicca(QAbstractButton* b)
 {
@@ -128,41 +100,9 @@ QStringList voci(const QComboBox* combo)
     return r;
 }
 
-// Waits for the capture backend to save a job with that title.
-QString attendiLavoro(const QString& cartella, const QStringList& prima, const QString& titolo)
-{
-    for (int i = 0; i < 150; ++i) {
-        const QStringList ora = QDir(cartella).entryList({ QStringLiteral("job-*.opts") }, QDir::Files, QDir::Name);
-        for (const QString& f : ora) {
-            if (prima.contains(f))
-                continue;
-            QFile o(cartella + QLatin1Char('/') + f);
-            if (o.open(QIODevice::ReadOnly) && o.readAll().contains(("title=" + titolo + "\n").toUtf8()))
-                return o.fileName();
-        }
-        QTest::qWait(100);
-    }
-    return {};
-}
-
-QHash<QString, QString> opzioniLavoro(const QString& file)
-{
-    QHash<QString, QString> r;
-    for (const QByteArray& riga : Ambiente::leggi(file).split('\n')) {
-        const int i = riga.indexOf('=');
-        if (i > 0)
-            r.insert(QString::fromUtf8(riga.left(i)), QString::fromUtf8(riga.mid(i + 1)));
-    }
-    for (const QString& o : r.value(QStringLiteral("options")).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const int i = o.indexOf(QLatin1Char('='));
-        r.insert(QStringLiteral("opt:") + (i > 0 ? o.left(i) : o), i > 0 ? o.mid(i + 1) : QString());
-    }
-    return r;
-}
-
 } // namespace
 
-class TestFrmSceltaStam : public QObject {
+class TstFrmSceltaStam : public QObject {
     Q_OBJECT
 private slots:
     void init() { ImpostaValoreStampaAttiva(0); }
@@ -186,7 +126,7 @@ private slots:
     void schermate();
 };
 
-void TestFrmSceltaStam::stampanteCassettoECartaArrivanoAlLavoro()
+void TstFrmSceltaStam::stampanteCassettoECartaArrivanoAlLavoro()
 {
     if (!cupsAvviato())
         QSKIP("server CUPS privato non avviato (scripts/services/cups.sh, eseguito da scripts/test.sh)");
@@ -251,8 +191,7 @@ void TestFrmSceltaStam::stampanteCassettoECartaArrivanoAlLavoro()
     QCOMPARE(job.Stampante(), QStringLiteral("cattura3"));
     const QString titolo = QStringLiteral("Scelta destinazione cassetto 4");
     job.ImpostaParametro(QStringLiteral("TitoloLavoro"), 12, titolo);
-    const QString cattura = qEnvironmentVariable("TELVAR_CUPS_CAPTURE");
-    const QStringList prima = QDir(cattura).entryList({ QStringLiteral("job-*.opts") }, QDir::Files);
+    const QStringList prima = lavoriCups();
     bool annulla = false;
     job.ApriStampa(1, annulla);
     FontStampa f;
@@ -262,16 +201,16 @@ void TestFrmSceltaStam::stampanteCassettoECartaArrivanoAlLavoro()
     UtilStampe::StampaTesta(a.ctx, job, QStringLiteral("Prova del cassetto"));
     job.ChiudiStampa();
     QVERIFY2(a.msg.testi.isEmpty(), qPrintable(a.msg.testi.join('|')));
-    const QString opts = attendiLavoro(cattura, prima, titolo);
-    QVERIFY2(!opts.isEmpty(), "nessun lavoro ricevuto dalla coda");
-    const auto o = opzioniLavoro(opts);
+    const QString lavoro = attendiLavoroCups(prima, titolo);
+    QVERIFY2(!lavoro.isEmpty(), "nessun lavoro ricevuto dalla coda");
+    const auto o = opzioniLavoroCups(lavoro);
     QCOMPARE(o.value(QStringLiteral("opt:InputSlot")), QStringLiteral("Tray3"));
     QVERIFY2(o.value(QStringLiteral("opt:PageSize")) == QLatin1String("A5")
             || o.value(QStringLiteral("opt:media")) == QLatin1String("A5"),
         qPrintable(o.value(QStringLiteral("options"))));
 }
 
-void TestFrmSceltaStam::stampantiNoCassetti_data()
+void TstFrmSceltaStam::stampantiNoCassetti_data()
 {
     QTest::addColumn<QString>("elenco");
     QTest::addColumn<QString>("stampante");
@@ -292,7 +231,7 @@ void TestFrmSceltaStam::stampantiNoCassetti_data()
                            << "cattura3" << false;
 }
 
-void TestFrmSceltaStam::stampantiNoCassetti()
+void TstFrmSceltaStam::stampantiNoCassetti()
 {
     if (!cupsAvviato())
         QSKIP("server CUPS privato non avviato");
@@ -311,7 +250,7 @@ void TestFrmSceltaStam::stampantiNoCassetti()
     QCOMPARE(dlg.Stampante->cboTipoCarta->count() == 0, esclusa);
 }
 
-void TestFrmSceltaStam::formatiDisponibili()
+void TstFrmSceltaStam::formatiDisponibili()
 {
     if (!cupsAvviato())
         QSKIP("server CUPS privato non avviato");
@@ -335,7 +274,7 @@ void TestFrmSceltaStam::formatiDisponibili()
     QCOMPARE(b.msg.testi, QStringList { QStringLiteral("Errore nel driver nella ricerca informazioni Papersize") });
 }
 
-void TestFrmSceltaStam::stampantePredefinita()
+void TstFrmSceltaStam::stampantePredefinita()
 {
     if (!cupsAvviato())
         QSKIP("server CUPS privato non avviato");
@@ -358,7 +297,7 @@ void TestFrmSceltaStam::stampantePredefinita()
     QVERIFY(a.msg.testi.isEmpty());
 }
 
-void TestFrmSceltaStam::stampanteDaGrigliaSpegnePdfEEmail()
+void TstFrmSceltaStam::stampanteDaGrigliaSpegnePdfEEmail()
 {
     if (!cupsAvviato())
         QSKIP("server CUPS privato non avviato");
@@ -395,7 +334,7 @@ void TestFrmSceltaStam::stampanteDaGrigliaSpegnePdfEEmail()
     QVERIFY(!a.opz.BoolOpz(QStringLiteral("EmailInvia")));
 }
 
-void TestFrmSceltaStam::caselleVisibiliSoloConParametriPdf()
+void TstFrmSceltaStam::caselleVisibiliSoloConParametriPdf()
 {
     struct Caso {
         const char* creator;
@@ -422,7 +361,7 @@ void TestFrmSceltaStam::caselleVisibiliSoloConParametriPdf()
     }
 }
 
-void TestFrmSceltaStam::intervalloPagine_data()
+void TstFrmSceltaStam::intervalloPagine_data()
 {
     QTest::addColumn<QString>("da");
     QTest::addColumn<QString>("a");
@@ -437,7 +376,7 @@ void TestFrmSceltaStam::intervalloPagine_data()
                                 << "y" << true;
 }
 
-void TestFrmSceltaStam::intervalloPagine()
+void TstFrmSceltaStam::intervalloPagine()
 {
     QFETCH(QString, da);
     QFETCH(QString, a);
@@ -468,7 +407,7 @@ void TestFrmSceltaStam::intervalloPagine()
     }
 }
 
-void TestFrmSceltaStam::fileObbligatorio()
+void TstFrmSceltaStam::fileObbligatorio()
 {
     Ambiente a("[EFFRB]\nStaVid=1\nFisFileName=/tmp/fissa.txt\n");
     a.Carica();
@@ -489,7 +428,7 @@ void TestFrmSceltaStam::fileObbligatorio()
     QCOMPARE(a.opz.StaVid, OpzSta::Fissa);
 }
 
-void TestFrmSceltaStam::fissaSuCodaEInvioAlCampoSuccessivo()
+void TstFrmSceltaStam::fissaSuCodaEInvioAlCampoSuccessivo()
 {
     Ambiente a("[EFFRB]\nStaVid=3\nFisRighe=66\n");
     a.Carica();
@@ -525,7 +464,7 @@ void TestFrmSceltaStam::fissaSuCodaEInvioAlCampoSuccessivo()
     QCOMPARE(a.opz.FisFileName, QStringLiteral("cattura3"));
 }
 
-void TestFrmSceltaStam::salvaTuttoETerminaleCancellaLaSezione()
+void TstFrmSceltaStam::salvaTuttoETerminaleCancellaLaSezione()
 {
     Ambiente a("; terminale\r\n[EFFRB]\r\nStaVid=1\r\nVecchia=1\r\n[Altro]\r\nChiave=valore\r\n");
     a.Carica();
@@ -577,7 +516,7 @@ void TestFrmSceltaStam::salvaTuttoETerminaleCancellaLaSezione()
     QVERIFY(a.msg.testi.isEmpty());
 }
 
-void TestFrmSceltaStam::comuneCancellaChiavePerChiave()
+void TstFrmSceltaStam::comuneCancellaChiavePerChiave()
 {
     Ambiente a("[EFFRB]\nStaVid=1\n",
         "[Opzioni Stampa]\r\nStaVid=0\r\nSepCampi=59\r\nCassetto=2\r\nAltra=1\r\nFisRighe=70\r\n");
@@ -604,7 +543,7 @@ void TestFrmSceltaStam::comuneCancellaChiavePerChiave()
     QCOMPARE(a.Comune(), QByteArray("[Opzioni Stampa]\r\nAltra=1\r\nSepCampi=59\r\nFisRighe=70\r\n"));
 }
 
-void TestFrmSceltaStam::salvaSoloSpuntati()
+void TstFrmSceltaStam::salvaSoloSpuntati()
 {
     Ambiente a("[EFFRB]\nStaVid=1\nFileName=/vecchio.csv\nCassetto=3\n");
     a.Carica();
@@ -632,7 +571,7 @@ void TestFrmSceltaStam::salvaSoloSpuntati()
     QCOMPARE(a.Terminale(), QByteArray("[EFFRB]\nStaVid=1\nForzaVert=0\n"));
 }
 
-void TestFrmSceltaStam::stampaInCorso()
+void TstFrmSceltaStam::stampaInCorso()
 {
     Ambiente a("[EFFRB]\nStaVid=1\n");
     a.Carica();
@@ -643,7 +582,7 @@ void TestFrmSceltaStam::stampaInCorso()
         QStringList { QStringLiteral("C'è una stampa in esecuzione. Non è possibile variare i parametri di stampa") });
 }
 
-void TestFrmSceltaStam::sceltaDelFile()
+void TstFrmSceltaStam::sceltaDelFile()
 {
     Ambiente a("[EFFRB]\nStaVid=2\nFileName=/vecchio.csv\nFisFileName=cattura2\nFisStampante=-1\n");
     a.Carica();
@@ -676,7 +615,7 @@ void TestFrmSceltaStam::sceltaDelFile()
     QVERIFY(!QFile::exists(a.opz.FisFileName));
 }
 
-void TestFrmSceltaStam::doppioClicSuStampaSu()
+void TstFrmSceltaStam::doppioClicSuStampaSu()
 {
     Ambiente a("[EFFRB]\nStaVid=1\n");
     a.Carica();
@@ -689,7 +628,7 @@ void TestFrmSceltaStam::doppioClicSuStampaSu()
     QVERIFY(a.opz.FlagStampaSu);
 }
 
-void TestFrmSceltaStam::schermate()
+void TstFrmSceltaStam::schermate()
 {
     Ambiente a("[EFFRB]\nStaVid=0\nNomeStampante=cattura3\nCassetto=2\nTipoCarta=9\nFileName=/srv/stampe/"
                "distinta.csv\nFisFileName=cattura2\nFisStampante=-1\nPaginaDa=1\n");
@@ -713,5 +652,5 @@ void TestFrmSceltaStam::schermate()
     dlg.Salva->ComAnnulla->click();
 }
 
-QTEST_MAIN(TestFrmSceltaStam)
+QTEST_MAIN(TstFrmSceltaStam)
 #include "tst_frmsceltastam.moc"

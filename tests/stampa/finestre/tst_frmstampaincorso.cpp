@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QtTest>
 
-class TestFrmStampaInCorso : public QObject {
+class TstFrmStampaInCorso : public QObject {
     Q_OBJECT
 private slots:
     void interrompeLaStampa()
@@ -84,5 +84,5 @@ private:
     TempDir m_dir;
 };
 
-QTEST_MAIN(TestFrmStampaInCorso)
+QTEST_MAIN(TstFrmStampaInCorso)
 #include "tst_frmstampaincorso.moc"

@@ -102,7 +102,7 @@ bool attive(FrmVStampa& w, bool prima, bool prec, bool succ, bool ultima)
 
 } // namespace
 
-class TestFrmVStampa : public QObject {
+class TstFrmVStampa : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { RegistraFinestreStampa(); }
@@ -114,7 +114,7 @@ private slots:
     void opzioniDiVisualizzazione();
 };
 
-void TestFrmVStampa::senzaMemoriaSoloAvanti()
+void TstFrmVStampa::senzaMemoriaSoloAvanti()
 {
     Anteprima a;
     a.opz.MemVid = 0;
@@ -150,7 +150,7 @@ void TestFrmVStampa::senzaMemoriaSoloAvanti()
     QTRY_VERIFY(!AnteprimaCorrente());
 }
 
-void TestFrmVStampa::memoriaIntervalloEUscita()
+void TstFrmVStampa::memoriaIntervalloEUscita()
 {
     Anteprima a;
     a.opz.MemVid = 1;
@@ -192,7 +192,7 @@ void TestFrmVStampa::memoriaIntervalloEUscita()
     QVERIFY(a.msg.testi.isEmpty());
 }
 
-void TestFrmVStampa::memoriaDisabilitataSenzaSpazio()
+void TstFrmVStampa::memoriaDisabilitataSenzaSpazio()
 {
     // The working folder can take no more files: here it was swept away under the running
     // program (a full disk fails the same way).
@@ -220,7 +220,7 @@ void TestFrmVStampa::memoriaDisabilitataSenzaSpazio()
     QTRY_VERIFY(!AnteprimaCorrente());
 }
 
-void TestFrmVStampa::fattoriDiVisualizzazione()
+void TstFrmVStampa::fattoriDiVisualizzazione()
 {
     for (double f : { 0.67, 1.0, 1.5 }) {
         Anteprima a;
@@ -255,7 +255,7 @@ void TestFrmVStampa::fattoriDiVisualizzazione()
     }
 }
 
-void TestFrmVStampa::paginaTroppoAlta()
+void TstFrmVStampa::paginaTroppoAlta()
 {
     PaginaStampa p;
     p.larghezza = 210;
@@ -270,7 +270,7 @@ void TestFrmVStampa::paginaTroppoAlta()
     QVERIFY(!troncata);
 }
 
-void TestFrmVStampa::opzioniDiVisualizzazione()
+void TstFrmVStampa::opzioniDiVisualizzazione()
 {
     OpzSta opz;
     opz.Fatt = 0; // never set: 1
@@ -297,5 +297,5 @@ void TestFrmVStampa::opzioniDiVisualizzazione()
     QVERIFY(std::abs(opz.Fatt - 1.005f) < 1e-4);
 }
 
-QTEST_MAIN(TestFrmVStampa)
+QTEST_MAIN(TstFrmVStampa)
 #include "tst_frmvstampa.moc"

@@ -42,7 +42,7 @@ void rispondi(const QString& nome, const QString& filtro, QStringList* filtriVis
 
 } // namespace
 
-class TestSceltaFile : public QObject {
+class TstSceltaFile : public QObject {
     Q_OBJECT
 private slots:
     void filtriEForma();
@@ -52,7 +52,7 @@ private slots:
     void nomeFileFisso();
 };
 
-void TestSceltaFile::filtriEForma()
+void TstSceltaFile::filtriEForma()
 {
     const QStringList f = SceltaFile::FiltriFile();
     QCOMPARE(f.size(), 3);
@@ -60,7 +60,7 @@ void TestSceltaFile::filtriEForma()
         QCOMPARE(SceltaFile::FiltroDaForma(SceltaFile::FormaDaFiltro(i)), i);
 }
 
-void TestSceltaFile::cambia_data()
+void TstSceltaFile::cambia_data()
 {
     QTest::addColumn<QString>("filtro");
     QTest::addColumn<QString>("nome");
@@ -76,7 +76,7 @@ void TestSceltaFile::cambia_data()
                            << "elenco.txt" << 1 << "elenco.txt";
 }
 
-void TestSceltaFile::cambia()
+void TstSceltaFile::cambia()
 {
     QFETCH(QString, filtro);
     QFETCH(QString, nome);
@@ -100,7 +100,7 @@ void TestSceltaFile::cambia()
     QVERIFY(!opz.VideoDiretto);
 }
 
-void TestSceltaFile::annullaTieneIValori()
+void TstSceltaFile::annullaTieneIValori()
 {
     OpzSta opz;
     opz.FileName = QStringLiteral("/tmp/prima.csv");
@@ -113,7 +113,7 @@ void TestSceltaFile::annullaTieneIValori()
     QVERIFY(!opz.VideoDiretto);
 }
 
-void TestSceltaFile::nomeFileFisso()
+void TstSceltaFile::nomeFileFisso()
 {
     TempDir dir;
     OpzSta opz;
@@ -128,5 +128,5 @@ void TestSceltaFile::nomeFileFisso()
     QVERIFY(!opz.FisStampante);
 }
 
-QTEST_MAIN(TestSceltaFile)
+QTEST_MAIN(TstSceltaFile)
 #include "tst_sceltafile.moc"

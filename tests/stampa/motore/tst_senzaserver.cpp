@@ -13,7 +13,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-class TestSenzaServer : public QObject {
+class TstSenzaServer : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -104,5 +104,5 @@ private:
     TempDir m_dir;
 };
 
-QTEST_MAIN(TestSenzaServer)
+QTEST_MAIN(TstSenzaServer)
 #include "tst_senzaserver.moc"

@@ -2,12 +2,12 @@
 #include "Caratteri.h"
 #include "ErroreTelvar.h"
 #include "OpzSta.h"
+#include "Processo.h"
 #include "Stampa.h"
 #include "StampaAttiva.h"
 #include "TempDir.h"
 #include "UscitaPdf.h"
 
-#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -37,20 +37,9 @@ std::unique_ptr<Stampa> nuovoLavoro(OpzSta* opz = nullptr)
     return s;
 }
 
-QString testoPdf(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 int paginePdf(const QString& pdf)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), { pdf });
-    p.waitForFinished(30000);
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString out = esegui(QStringLiteral("pdfinfo"), { pdf }).out;
     static const QRegularExpression re(QStringLiteral("Pages:\\s+(\\d+)"));
     const auto m = re.match(out);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
@@ -80,7 +69,7 @@ public:
 
 } // namespace
 
-class TestStampa : public QObject {
+class TstStampa : public QObject {
     Q_OBJECT
 private slots:
     void fontInstallati();
@@ -99,7 +88,7 @@ private slots:
     void interruzioneScartaLePagine();
 };
 
-void TestStampa::fontInstallati()
+void TstStampa::fontInstallati()
 {
     // The layout relies on the metric-compatible families being there.
     QCOMPARE(Caratteri::FamigliaInstallata(QStringLiteral("arial")), QStringLiteral("Liberation Sans"));
@@ -112,7 +101,7 @@ void TestStampa::fontInstallati()
     QVERIFY(qAbs(Caratteri::LarghezzaMm(font, QString(120, QLatin1Char('0'))) - 120 * 4.8 * 25.4 / 72) < 0.5);
 }
 
-void TestStampa::fontMancanteFallisce()
+void TstStampa::fontMancanteFallisce()
 {
     auto s = nuovoLavoro();
     FontStampa f;
@@ -128,7 +117,7 @@ void TestStampa::fontMancanteFallisce()
     }
 }
 
-void TestStampa::paginaOrizzontaleEVerticale()
+void TstStampa::paginaOrizzontaleEVerticale()
 {
     auto s = nuovoLavoro();
     bool annulla = true;
@@ -147,7 +136,7 @@ void TestStampa::paginaOrizzontaleEVerticale()
     QCOMPARE(qRound(a3->AltezzaPagina()), 420);
 }
 
-void TestStampa::allineamenti_data()
+void TstStampa::allineamenti_data()
 {
     QTest::addColumn<QString>("allin");
     QTest::addColumn<double>("limSin");
@@ -160,7 +149,7 @@ void TestStampa::allineamenti_data()
     QTest::newRow("fissa") << "F" << 30.0 << 0.0 << 30.0;
 }
 
-void TestStampa::allineamenti()
+void TstStampa::allineamenti()
 {
     QFETCH(QString, allin);
     QFETCH(double, limSin);
@@ -190,7 +179,7 @@ void TestStampa::allineamenti()
     QCOMPARE(s->PaginaInCorso().elementi.back().testo, QStringLiteral("Ditta"));
 }
 
-void TestStampa::colonneDalCampione()
+void TstStampa::colonneDalCampione()
 {
     auto s = nuovoLavoro();
     bool annulla;
@@ -217,7 +206,7 @@ void TestStampa::colonneDalCampione()
     QVERIFY_THROWS_EXCEPTION(ErroreTelvar, s->InizioColonna(2));
 }
 
-void TestStampa::campoFissoNonTaglia()
+void TstStampa::campoFissoNonTaglia()
 {
     auto s = nuovoLavoro();
     bool annulla;
@@ -243,7 +232,7 @@ void TestStampa::campoFissoNonTaglia()
     QCOMPARE(s->PaginaInCorso().elementi.back().testo, QStringLiteral("ERRORE GRAV"));
 }
 
-void TestStampa::righeEBaseline()
+void TstStampa::righeEBaseline()
 {
     auto s = nuovoLavoro();
     bool annulla;
@@ -270,7 +259,7 @@ void TestStampa::righeEBaseline()
     QVERIFY(qAbs(s->PosY() - y1 - (el[0].box.height() + 1.5)) < 1e-6);
 }
 
-void TestStampa::controllaSpazioSpezzaLePagine()
+void TstStampa::controllaSpazioSpezzaLePagine()
 {
     auto s = nuovoLavoro();
     bool annulla;
@@ -305,7 +294,7 @@ void TestStampa::controllaSpazioSpezzaLePagine()
     }
 }
 
-void TestStampa::righeDiCampi()
+void TstStampa::righeDiCampi()
 {
     auto s = nuovoLavoro();
     bool annulla;
@@ -330,7 +319,7 @@ void TestStampa::righeDiCampi()
     QVERIFY(qAbs(el[1].box.right() - s->FineColonna(2)) < 1e-6);
 }
 
-void TestStampa::pdfContieneIlTesto()
+void TstStampa::pdfContieneIlTesto()
 {
     TempDir dir;
     const QString pdf = dir.path(QStringLiteral("prova.pdf"));
@@ -359,7 +348,7 @@ void TestStampa::pdfContieneIlTesto()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("prova.pdf") });
 }
 
-void TestStampa::lavoroVuotoNonScriveNulla()
+void TstStampa::lavoroVuotoNonScriveNulla()
 {
     TempDir dir;
     const QString pdf = dir.path(QStringLiteral("vuoto.pdf"));
@@ -372,7 +361,7 @@ void TestStampa::lavoroVuotoNonScriveNulla()
     QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
-void TestStampa::stampaAttivaTornaAZero()
+void TstStampa::stampaAttivaTornaAZero()
 {
     // Delivered, failed (released without ChiudiStampa), never opened: the owner is told every time.
     TempDir dir;
@@ -397,7 +386,7 @@ void TestStampa::stampaAttivaTornaAZero()
     QVERIFY(!QFile::exists(dir.path(QStringLiteral("caso1.pdf"))));
 }
 
-void TestStampa::interruzioneScartaLePagine()
+void TstStampa::interruzioneScartaLePagine()
 {
     TempDir dir;
     auto s = nuovoLavoro();
@@ -423,5 +412,5 @@ void TestStampa::interruzioneScartaLePagine()
     QVERIFY(s->StampaFermata());
 }
 
-QTEST_MAIN(TestStampa)
+QTEST_MAIN(TstStampa)
 #include "tst_stampa.moc"

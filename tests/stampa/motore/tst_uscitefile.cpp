@@ -56,7 +56,7 @@ QString messaggio(const std::function<void()>& f)
 
 } // namespace
 
-class TestUsciteFile : public QObject {
+class TstUsciteFile : public QObject {
     Q_OBJECT
 private slots:
     void fermataLasciaIlFileDiPrima_data();
@@ -75,7 +75,7 @@ private slots:
     void testatePagine();
 };
 
-void TestUsciteFile::fermataLasciaIlFileDiPrima_data()
+void TstUsciteFile::fermataLasciaIlFileDiPrima_data()
 {
     QTest::addColumn<int>("staVid");
     QTest::addColumn<int>("forma");
@@ -85,7 +85,7 @@ void TestUsciteFile::fermataLasciaIlFileDiPrima_data()
     QTest::newRow("fissa") << int(OpzSta::Fissa) << 0;
 }
 
-void TestUsciteFile::fermataLasciaIlFileDiPrima()
+void TstUsciteFile::fermataLasciaIlFileDiPrima()
 {
     QFETCH(int, staVid);
     QFETCH(int, forma);
@@ -114,7 +114,7 @@ void TestUsciteFile::fermataLasciaIlFileDiPrima()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("uscita.dat") });
 }
 
-void TestUsciteFile::permessiDelFileConsegnato_data()
+void TstUsciteFile::permessiDelFileConsegnato_data()
 {
     QTest::addColumn<int>("staVid");
     QTest::addColumn<int>("forma");
@@ -135,7 +135,7 @@ void TestUsciteFile::permessiDelFileConsegnato_data()
 
 // The delivered file has the rights of the file it replaces, or of any new file of the user (0666
 // less the umask), whatever its temporary file had.
-void TestUsciteFile::permessiDelFileConsegnato()
+void TstUsciteFile::permessiDelFileConsegnato()
 {
     QFETCH(int, staVid);
     QFETCH(int, forma);
@@ -178,7 +178,7 @@ void TestUsciteFile::permessiDelFileConsegnato()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("uscita.dat") });
 }
 
-void TestUsciteFile::cartellaENomeSbagliati_data()
+void TstUsciteFile::cartellaENomeSbagliati_data()
 {
     QTest::addColumn<int>("staVid");
     QTest::addColumn<int>("forma");
@@ -199,7 +199,7 @@ void TestUsciteFile::cartellaENomeSbagliati_data()
                                    << QStringLiteral("obbligatorio specificare il nome file");
 }
 
-void TestUsciteFile::cartellaENomeSbagliati()
+void TstUsciteFile::cartellaENomeSbagliati()
 {
     QFETCH(int, staVid);
     QFETCH(int, forma);
@@ -217,7 +217,7 @@ void TestUsciteFile::cartellaENomeSbagliati()
     QVERIFY(!QFile::exists(percorso) || percorso.isEmpty());
 }
 
-void TestUsciteFile::codaInesistente()
+void TstUsciteFile::codaInesistente()
 {
     OpzSta opz;
     opz.StaVid = OpzSta::Fissa;
@@ -229,7 +229,7 @@ void TestUsciteFile::codaInesistente()
     QVERIFY2(m.contains(QStringLiteral("coda-che-non-esiste")), qPrintable(m));
 }
 
-void TestUsciteFile::sequenze_data()
+void TstUsciteFile::sequenze_data()
 {
     QTest::addColumn<QString>("testo");
     QTest::addColumn<QByteArray>("byte");
@@ -245,7 +245,7 @@ void TestUsciteFile::sequenze_data()
     QTest::newRow("barra finale") << QStringLiteral("\\e\\") << QByteArray() << true;
 }
 
-void TestUsciteFile::sequenze()
+void TstUsciteFile::sequenze()
 {
     QFETCH(QString, testo);
     QFETCH(QByteArray, byte);
@@ -257,7 +257,7 @@ void TestUsciteFile::sequenze()
         QVERIFY(e.contains(testo));
 }
 
-void TestUsciteFile::pagineFisse()
+void TstUsciteFile::pagineFisse()
 {
     // 11 lines on pages of 6 with 1 blank line on top and 2 at the bottom: 3 lines each, 4 pages.
     TestoFisso::Impostazioni imp;
@@ -292,7 +292,7 @@ void TestUsciteFile::pagineFisse()
     QVERIFY(TestoFisso::Composizione::Controlla(imp).contains(QStringLiteral("6 righe")));
 }
 
-void TestUsciteFile::importiEDate_data()
+void TstUsciteFile::importiEDate_data()
 {
     // A right-aligned text becomes a number when it reads as an amount, the Italian way first;
     // a date column a date; anything else stays text (qualified).
@@ -346,7 +346,7 @@ void TestUsciteFile::importiEDate_data()
                                 << "\"1/02/2025\"";
 }
 
-void TestUsciteFile::importiEDate()
+void TstUsciteFile::importiEDate()
 {
     QFETCH(QString, stampato);
     QFETCH(QString, semplice);
@@ -368,7 +368,7 @@ void TestUsciteFile::importiEDate()
     }
 }
 
-void TestUsciteFile::testatePagine_data()
+void TstUsciteFile::testatePagine_data()
 {
     // Pages of a job: "#" a header line, "|" column headings, "=" a total (label and amount), else
     // a row of the body.
@@ -393,7 +393,7 @@ void TestUsciteFile::testatePagine_data()
                                             "\"Totale\";5,00", "\"b3\";1,00" };
 }
 
-void TestUsciteFile::testatePagine()
+void TstUsciteFile::testatePagine()
 {
     QFETCH(QList<QStringList>, pagine);
     QFETCH(QStringList, righe);
@@ -437,5 +437,5 @@ void TestUsciteFile::testatePagine()
     QCOMPARE(QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), righe);
 }
 
-QTEST_MAIN(TestUsciteFile)
+QTEST_MAIN(TstUsciteFile)
 #include "tst_uscitefile.moc"

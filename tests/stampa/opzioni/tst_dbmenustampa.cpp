@@ -62,7 +62,7 @@ QString CreaDbMenu(const TempDir& dir)
 }
 } // namespace
 
-class TestDbMenuStampa : public QObject {
+class TstDbMenuStampa : public QObject {
     Q_OBJECT
 private slots:
     void richiesteAlDatabase_data()
@@ -143,5 +143,5 @@ private:
     TempDir m_dir;
 };
 
-QTEST_MAIN(TestDbMenuStampa)
+QTEST_MAIN(TstDbMenuStampa)
 #include "tst_dbmenustampa.moc"

@@ -1,4 +1,5 @@
 // Print options, job set-up, styles and the page header, on real initialisation files.
+#include "Ambiente.h"
 #include "CollegaIni.h"
 #include "ContestoStampa.h"
 #include "Database.h"
@@ -7,7 +8,6 @@
 #include "OpzioniStampa.h"
 #include "Stampa.h"
 #include "Stampanti.h"
-#include "SupportoStampa.h"
 #include "TempDir.h"
 #include "UtilStampe.h"
 
@@ -16,26 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-struct Ambiente {
-    TempDir dir;
-    FileIni file;
-    MenuProva menu;
-    MessaggiProva msg;
-    ContestoStampa ctx;
-
-    // terminale: text of the terminal's file; comune: text of the common file.
-    explicit Ambiente(const QByteArray& terminale, const QByteArray& comune = {})
-    {
-        file.terminale = dir.scrivi(QStringLiteral("telvar.ini"), terminale);
-        if (!comune.isEmpty())
-            file.comune = dir.scrivi(QStringLiteral("comune.ini"), comune);
-        menu.dataLavoro = QDate(2024, 3, 5);
-        CollegaIni(ctx, file, &menu);
-        ctx.messaggi = &msg;
-        ctx.chiaveProgramma = QStringLiteral("EFF");
-    }
-};
 
 QString campo(const OpzSta& o, const QString& nome)
 {
@@ -84,7 +64,7 @@ std::unique_ptr<Stampa> lavoro(Ambiente& a, OpzSta& opz, const QString& sezione)
 
 } // namespace
 
-class TestOpzioniStampa : public QObject {
+class TstOpzioniStampa : public QObject {
     Q_OBJECT
 private slots:
     void chiavi_data();
@@ -109,7 +89,7 @@ private slots:
     void testataFissa();
 };
 
-void TestOpzioniStampa::chiavi_data()
+void TstOpzioniStampa::chiavi_data()
 {
     QTest::addColumn<QString>("chiave");
     QTest::addColumn<QString>("inSezione"); // value in the form's section; "<>" = key absent
@@ -245,7 +225,7 @@ void TestOpzioniStampa::chiavi_data()
                                       << "UsaPdfCreator=S";
 }
 
-void TestOpzioniStampa::chiavi()
+void TstOpzioniStampa::chiavi()
 {
     QFETCH(QString, chiave);
     QFETCH(QString, inSezione);
@@ -272,7 +252,7 @@ void TestOpzioniStampa::chiavi()
     QVERIFY2(a.msg.testi.isEmpty(), qPrintable(a.msg.testi.join(QLatin1Char('|'))));
 }
 
-void TestOpzioniStampa::esclusioni()
+void TstOpzioniStampa::esclusioni()
 {
     Ambiente a("[EFFRB]\n[Opzioni Stampa]\nFileName=generale.txt\nStaVid=1\n");
     OpzSta opz;
@@ -282,7 +262,7 @@ void TestOpzioniStampa::esclusioni()
     QCOMPARE(opz.StaVid, OpzSta::Video);
 }
 
-void TestOpzioniStampa::nomiDiSessione()
+void TstOpzioniStampa::nomiDiSessione()
 {
     const QString modello = QStringLiteral(" (da %§)");
     // The initialisation files are ANSI (Windows-1252) text.
@@ -300,7 +280,7 @@ void TestOpzioniStampa::nomiDiSessione()
     QVERIFY(!Stampanti::StampanteAltraSessione(a.ctx, QStringLiteral("Laser (da 4)"), 1));
 }
 
-void TestOpzioniStampa::erroreNeiParametri()
+void TstOpzioniStampa::erroreNeiParametri()
 {
     Ambiente a("[EFFRB]\nStaVid=1\nFileName=a.txt\n");
     auto vero = a.ctx.LeggiIni;
@@ -321,7 +301,7 @@ void TestOpzioniStampa::erroreNeiParametri()
     QCOMPARE(opz.Fatt, 2.0f); // the last step still runs
 }
 
-void TestOpzioniStampa::marginiPredefiniti()
+void TstOpzioniStampa::marginiPredefiniti()
 {
     Ambiente a("");
     OpzSta opz;
@@ -342,7 +322,7 @@ void TestOpzioniStampa::marginiPredefiniti()
     QCOMPARE(a.ctx.lavoroCorrente, job.get());
 }
 
-void TestOpzioniStampa::marginiDaSezioni()
+void TstOpzioniStampa::marginiDaSezioni()
 {
     Ambiente a("[EFFRB]\nMrAlt=20\nForzaVert=-1\n", "[Opzioni Stampa]\nMrSin=5\nMrAlt=30\nInterl=0,5\n");
     a.ctx.fattoreVideoStampa = 1.5;
@@ -357,7 +337,7 @@ void TestOpzioniStampa::marginiDaSezioni()
     QCOMPARE(job->Fattore(), 1.5);
 }
 
-void TestOpzioniStampa::forzaVerticale_data()
+void TstOpzioniStampa::forzaVerticale_data()
 {
     QTest::addColumn<QByteArray>("file"); // the form's section in the terminal's file
     QTest::addColumn<int>("casella"); // what the dialog's box leaves in ForzaVert; 1 = not touched
@@ -370,7 +350,7 @@ void TestOpzioniStampa::forzaVerticale_data()
 }
 
 // The form loads its options, the operator may change the box, the next job follows the options.
-void TestOpzioniStampa::forzaVerticale()
+void TstOpzioniStampa::forzaVerticale()
 {
     QFETCH(QByteArray, file);
     QFETCH(int, casella);
@@ -389,7 +369,7 @@ void TestOpzioniStampa::forzaVerticale()
     job->ChiudiStampa();
 }
 
-void TestOpzioniStampa::pdfAutomatico_data()
+void TstOpzioniStampa::pdfAutomatico_data()
 {
     QTest::addColumn<QString>("parPdf"); // PDF parameter of the menu, "name=value"
     QTest::addColumn<bool>("pdf");
@@ -401,7 +381,7 @@ void TestOpzioniStampa::pdfAutomatico_data()
 
 // Automatic PDF and e-mail saved for the form: without a PDF printer configured the job goes to
 // the printer, and no e-mail is prepared.
-void TestOpzioniStampa::pdfAutomatico()
+void TstOpzioniStampa::pdfAutomatico()
 {
     QFETCH(QString, parPdf);
     QFETCH(bool, pdf);
@@ -426,7 +406,7 @@ void TestOpzioniStampa::pdfAutomatico()
     QCOMPARE(a.msg.testi.join(QLatin1Char('|')).contains(QStringLiteral("Mancano dati necessari")), pdf);
 }
 
-void TestOpzioniStampa::correzioniNonSiSommano()
+void TstOpzioniStampa::correzioniNonSiSommano()
 {
     Ambiente a("[Laser]\nMrSin=5\nMrAlt=-2\n");
     OpzSta opz;
@@ -450,7 +430,7 @@ void TestOpzioniStampa::correzioniNonSiSommano()
     QCOMPARE(job->MargineAlt(), 8.0);
 }
 
-void TestOpzioniStampa::fontPersonali()
+void TstOpzioniStampa::fontPersonali()
 {
     Ambiente a("[EFFRB]\nFontPersCor=2\nCodiceFontCor1=CorpoCampo\nCorpoCampo_Progr=7\nCodiceFontCor2=Sconosciuto\n"
                "Sconosciuto_Name=Courier New\n"
@@ -510,7 +490,7 @@ void TestOpzioniStampa::fontPersonali()
     QVERIFY(a.msg.testi.isEmpty());
 }
 
-void TestOpzioniStampa::grassetto_data()
+void TstOpzioniStampa::grassetto_data()
 {
     QTest::addColumn<QString>("valore");
     QTest::addColumn<bool>("bold");
@@ -520,7 +500,7 @@ void TestOpzioniStampa::grassetto_data()
     QTest::newRow("no") << "no" << false;
 }
 
-void TestOpzioniStampa::grassetto()
+void TstOpzioniStampa::grassetto()
 {
     QFETCH(QString, valore);
     QFETCH(bool, bold);
@@ -532,7 +512,7 @@ void TestOpzioniStampa::grassetto()
     QCOMPARE(job->StileFont(QStringLiteral("CorpoLab"))->Bold, bold);
 }
 
-void TestOpzioniStampa::noCopie_data()
+void TstOpzioniStampa::noCopie_data()
 {
     QTest::addColumn<QString>("elenco");
     QTest::addColumn<QString>("terminale");
@@ -553,7 +533,7 @@ void TestOpzioniStampa::noCopie_data()
                                                 << "T10" << false;
 }
 
-void TestOpzioniStampa::noCopie()
+void TstOpzioniStampa::noCopie()
 {
     QFETCH(QString, elenco);
     QFETCH(QString, terminale);
@@ -573,7 +553,7 @@ void TestOpzioniStampa::noCopie()
     QCOMPARE(job->Copie(), atteso ? 1 : 3);
 }
 
-void TestOpzioniStampa::testataGrafica()
+void TstOpzioniStampa::testataGrafica()
 {
     Ambiente a("");
     a.menu.valori.insert(QStringLiteral("versione"), QStringLiteral("7.1"));
@@ -618,7 +598,7 @@ void TestOpzioniStampa::testataGrafica()
     job->ChiudiStampa();
 }
 
-void TestOpzioniStampa::segnapostiPdf()
+void TstOpzioniStampa::segnapostiPdf()
 {
     Ambiente a("");
     OpzSta opz;
@@ -631,7 +611,7 @@ void TestOpzioniStampa::segnapostiPdf()
         QStringLiteral("T1-20240305-0907-05 marzo 2024"));
 }
 
-void TestOpzioniStampa::testataFissa()
+void TstOpzioniStampa::testataFissa()
 {
     Ambiente a("");
     a.menu.valori.insert(QStringLiteral("versione"), QStringLiteral("7.1"));
@@ -660,5 +640,5 @@ void TestOpzioniStampa::testataFissa()
     QVERIFY(job->Righe()[2].campi[0].testo.isEmpty());
 }
 
-QTEST_MAIN(TestOpzioniStampa)
+QTEST_MAIN(TstOpzioniStampa)
 #include "tst_opzionistampa.moc"

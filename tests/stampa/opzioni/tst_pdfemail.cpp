@@ -9,6 +9,7 @@
 #include "MessaggiProva.h"
 #include "OpzSta.h"
 #include "PdfEmail.h"
+#include "Processo.h"
 #include "StDistinta.h"
 #include "StampaAttiva.h"
 #include "TempDir.h"
@@ -108,13 +109,9 @@ Posta leggiPosta(const QString& file)
     return p;
 }
 
-QString testoPdf(const QByteArray& pdf, const TempDir& dir)
+QString testoAllegato(const QByteArray& pdf, const TempDir& dir)
 {
-    const QString f = dir.scrivi(QStringLiteral("allegato.pdf"), pdf);
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), { f, QStringLiteral("-") });
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return testoPdf(dir.scrivi(QStringLiteral("allegato.pdf"), pdf), {});
 }
 
 QStringList messaggiIn(const QString& cartella)
@@ -404,7 +401,7 @@ void TstPdfEmail::invio()
         qPrintable(p.testo));
     QVERIFY(!p.testo.contains(QStringLiteral("§")));
     QCOMPARE(p.nomePdf, QFileInfo(a.pdf()).fileName());
-    const QString pdf = testoPdf(p.pdf, a.dir);
+    const QString pdf = testoAllegato(p.pdf, a.dir);
     QVERIFY2(pdf.contains(QStringLiteral("Alfa Srl")) && pdf.contains(QStringLiteral("Beta Spa")), qPrintable(pdf));
     const QString busta = leggiFile(base + QStringLiteral(".env"));
     QVERIFY(busta.contains(QStringLiteral("from=effetti@omb.example\n")));

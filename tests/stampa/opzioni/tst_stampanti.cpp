@@ -1,9 +1,11 @@
 // Printer services and real printing, against the private CUPS server of the test script.
+#include "CodaCups.h"
 #include "CollegaIni.h"
 #include "ContestoStampa.h"
 #include "IniFile.h"
 #include "OpzSta.h"
 #include "OpzioniStampa.h"
+#include "Processo.h"
 #include "Stampa.h"
 #include "Stampanti.h"
 #include "SupportoStampa.h"
@@ -16,41 +18,6 @@
 
 namespace {
 
-// Waits for the capture backend to save a new job with that title (tests may print at the same time).
-QString attendiLavoro(const QString& cartella, const QStringList& prima, const QString& titolo)
-{
-    for (int i = 0; i < 150; ++i) {
-        const QStringList ora = QDir(cartella).entryList({ QStringLiteral("job-*.opts") }, QDir::Files, QDir::Name);
-        for (const QString& f : ora) {
-            if (prima.contains(f))
-                continue;
-            QFile o(cartella + QLatin1Char('/') + f);
-            if (o.open(QIODevice::ReadOnly) && o.readAll().contains(("title=" + titolo + "\n").toUtf8()))
-                return o.fileName();
-        }
-        QTest::qWait(100);
-    }
-    return {};
-}
-
-QHash<QString, QString> leggiOpts(const QString& file)
-{
-    QFile f(file);
-    f.open(QIODevice::ReadOnly);
-    QHash<QString, QString> r;
-    for (const QByteArray& riga : f.readAll().split('\n')) {
-        const int i = riga.indexOf('=');
-        if (i > 0)
-            r.insert(QString::fromUtf8(riga.left(i)), QString::fromUtf8(riga.mid(i + 1)));
-    }
-    // The job options, one by one.
-    for (const QString& o : r.value(QStringLiteral("options")).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const int i = o.indexOf(QLatin1Char('='));
-        r.insert(QStringLiteral("opt:") + (i > 0 ? o.left(i) : o), i > 0 ? o.mid(i + 1) : QString());
-    }
-    return r;
-}
-
 // Words of a PDF with their boxes in points, and the page's size: pdftotext -bbox.
 struct Parola {
     QString testo;
@@ -58,10 +25,7 @@ struct Parola {
 };
 QList<Parola> paroleConPosizione(const QString& pdf, QSizeF& pagina)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), pdf, QStringLiteral("-") });
-    p.waitForFinished(30000);
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const QString html = testoPdf(pdf, { QStringLiteral("-bbox") });
     static const QRegularExpression pag(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\""));
     const auto m = pag.match(html);
     pagina = m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
@@ -79,7 +43,7 @@ QList<Parola> paroleConPosizione(const QString& pdf, QSizeF& pagina)
 
 } // namespace
 
-class TestStampanti : public QObject {
+class TstStampanti : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -95,14 +59,14 @@ private:
     ContestoStampa m_ctx;
 };
 
-void TestStampanti::initTestCase()
+void TstStampanti::initTestCase()
 {
-    m_cattura = qEnvironmentVariable("TELVAR_CUPS_CAPTURE");
-    if (m_cattura.isEmpty() || qEnvironmentVariable("CUPS_SERVER").isEmpty())
-        QSKIP("server CUPS privato non avviato (scripts/services/cups.sh, eseguito da scripts/test.sh)");
+    if (const QString manca = mancaCups(); !manca.isEmpty())
+        QSKIP(qPrintable(manca));
+    m_cattura = cartellaCups();
 }
 
-void TestStampanti::elencoEPredefinita()
+void TstStampanti::elencoEPredefinita()
 {
     const QList<Stampanti::InfoStampante> elenco = Stampanti::Elenco(m_ctx);
     QStringList nomi;
@@ -131,7 +95,7 @@ void TestStampanti::elencoEPredefinita()
     QVERIFY(n2.contains(QStringLiteral("cattura")));
 }
 
-void TestStampanti::cassettiECarta()
+void TstStampanti::cassettiECarta()
 {
     const QList<Stampanti::Voce> cassetti = Stampanti::Cassetti(QStringLiteral("cattura"));
     QCOMPARE(cassetti.size(), 3);
@@ -147,7 +111,7 @@ void TestStampanti::cassettiECarta()
     QVERIFY(Stampanti::Cassetti(QStringLiteral("inesistente")).isEmpty());
 }
 
-void TestStampanti::cercaStampante()
+void TstStampanti::cercaStampante()
 {
     OpzSta opz;
     opz.ImpostaValoreOpz(QStringLiteral("NumCassetto"), 2, 2);
@@ -169,7 +133,7 @@ void TestStampanti::cercaStampante()
     QCOMPARE(opz.NomeStampante, QStringLiteral("cattura"));
 }
 
-void TestStampanti::impostaStampanteNonToccaIlSistema()
+void TstStampanti::impostaStampanteNonToccaIlSistema()
 {
     MessaggiProva msg;
     ContestoStampa ctx;
@@ -198,7 +162,7 @@ void TestStampanti::impostaStampanteNonToccaIlSistema()
     QCOMPARE(msg.testi.size(), 1);
 }
 
-void TestStampanti::stampaSullaCoda_data()
+void TstStampanti::stampaSullaCoda_data()
 {
     QTest::addColumn<bool>("noCopie");
     QTest::addColumn<QString>("copieAttese");
@@ -211,7 +175,7 @@ void TestStampanti::stampaSullaCoda_data()
     QTest::newRow("orizzontale") << false << "2" << 0 << "2" << 2;
 }
 
-void TestStampanti::stampaSullaCoda()
+void TstStampanti::stampaSullaCoda()
 {
     QFETCH(bool, noCopie);
     QFETCH(QString, copieAttese);
@@ -242,7 +206,7 @@ void TestStampanti::stampaSullaCoda()
     OpzioniStampa::ImpostaCopie(ctx, copie, job);
     const QString titolo = QStringLiteral("Prova Telvar %1").arg(QString::fromLatin1(QTest::currentDataTag()));
     job.ImpostaParametro(QStringLiteral("TitoloLavoro"), 12, titolo);
-    const QStringList prima = QDir(m_cattura).entryList({ QStringLiteral("job-*.opts") }, QDir::Files);
+    const QStringList prima = lavoriCups();
     bool annulla;
     job.ApriStampa(orientamento, annulla);
     // A3 less the queue's unprintable band of 12 points on every side.
@@ -260,16 +224,16 @@ void TestStampanti::stampaSullaCoda()
     job.StampaTesto(0, QStringLiteral("seconda pagina"));
     job.ChiudiStampa();
     QVERIFY2(msg.testi.isEmpty(), qPrintable(msg.testi.join('|')));
-    const QString opts = attendiLavoro(m_cattura, prima, titolo);
-    QVERIFY2(!opts.isEmpty(), "nessun lavoro ricevuto dalla coda");
-    const auto o = leggiOpts(opts);
+    const QString lavoro = attendiLavoroCups(prima, titolo);
+    QVERIFY2(!lavoro.isEmpty(), "nessun lavoro ricevuto dalla coda");
+    const auto o = opzioniLavoroCups(lavoro);
     QCOMPARE(o.value(QStringLiteral("copies")), copieAttese);
     QCOMPARE(o.value(QStringLiteral("title")), titolo);
     QCOMPARE(o.value(QStringLiteral("opt:InputSlot")), QStringLiteral("Tray2"));
     QVERIFY2(o.value(QStringLiteral("opt:PageSize")) == QLatin1String("A3")
             || o.value(QStringLiteral("opt:media")) == QLatin1String("A3"),
         qPrintable(o.value(QStringLiteral("options"))));
-    QFile dati(QString(opts).replace(QStringLiteral(".opts"), QStringLiteral(".data")));
+    QFile dati(lavoro + QStringLiteral(".data"));
     QVERIFY(dati.open(QIODevice::ReadOnly));
     QVERIFY(dati.read(4) == "%PDF");
     dati.close();
@@ -301,5 +265,5 @@ void TestStampanti::stampaSullaCoda()
     }
 }
 
-QTEST_MAIN(TestStampanti)
+QTEST_MAIN(TstStampanti)
 #include "tst_stampanti.moc"

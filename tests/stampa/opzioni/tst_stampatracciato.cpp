@@ -1,10 +1,12 @@
 // The record layout listing of a batch, printed to PDF from a small company database and
 // read back with pdftotext.
+#include "CodaCups.h"
 #include "ContestoStampa.h"
 #include "DbProva.h"
 #include "FinestraStampaInCorso.h"
 #include "FixtureRiBa.h"
 #include "OpzSta.h"
+#include "Processo.h"
 #include "StRiBa.h"
 #include "Stampa.h"
 #include "StampaAttiva.h"
@@ -16,13 +18,7 @@
 
 namespace {
 
-QStringList righePdf(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
-}
+QStringList righePdf(const QString& pdf) { return testoPdf(pdf).split(QLatin1Char('\n')); }
 
 const QString Righello = QStringLiteral(".........1.........2.........3.........4.........5.........6.........7........"
                                         ".8.........9.........0.........1.........2");
@@ -154,7 +150,7 @@ struct Lista {
 
 } // namespace
 
-class TestStampaTracciato : public QObject {
+class TstStampaTracciato : public QObject {
     Q_OBJECT
 private slots:
     void ricevutaSingola();
@@ -168,7 +164,7 @@ private slots:
     void suStampante();
 };
 
-void TestStampaTracciato::ricevutaSingola()
+void TstStampaTracciato::ricevutaSingola()
 {
     Lista l;
     QVERIFY(l.apri());
@@ -202,7 +198,7 @@ void TestStampaTracciato::ricevutaSingola()
     QVERIFY(!l.w->obStaAtt);
 }
 
-void TestStampaTracciato::recordSegnalati()
+void TstStampaTracciato::recordSegnalati()
 {
     Lista l;
     QVERIFY(l.apri());
@@ -235,7 +231,7 @@ void TestStampaTracciato::recordSegnalati()
     QVERIFY(b[8].errore && b[8].didascalia == QLatin1String("Record 14"));
 }
 
-void TestStampaTracciato::pagineSenzaBlocchiSpezzati()
+void TstStampaTracciato::pagineSenzaBlocchiSpezzati()
 {
     Lista l;
     QVERIFY(l.apri());
@@ -268,7 +264,7 @@ void TestStampaTracciato::pagineSenzaBlocchiSpezzati()
         QCOMPARE(perPagina[p], perPagina[1]);
 }
 
-void TestStampaTracciato::ridSepa()
+void TstStampaTracciato::ridSepa()
 {
     Lista l;
     QVERIFY(l.apri());
@@ -285,7 +281,7 @@ void TestStampaTracciato::ridSepa()
     QCOMPARE(d.last(), QStringLiteral("Record di coda"));
 }
 
-void TestStampaTracciato::nessunDato()
+void TstStampaTracciato::nessunDato()
 {
     Lista l;
     QVERIFY(l.apri());
@@ -301,7 +297,7 @@ void TestStampaTracciato::nessunDato()
     QCOMPARE(ValoreStampaAttiva(), qint16(0));
 }
 
-void TestStampaTracciato::erroreDelloScrittore()
+void TstStampaTracciato::erroreDelloScrittore()
 {
     Lista l;
     QVERIFY(l.apri());
@@ -334,7 +330,7 @@ void TestStampaTracciato::erroreDelloScrittore()
 // The PDF cannot be written (its name is a folder): the failure is the output's, named as such in the
 // first message; the listing's own message does not lay it on the data. Enough receivables that the
 // first page goes out while a record is being listed.
-void TestStampaTracciato::uscitaCheNonSiScrive()
+void TstStampaTracciato::uscitaCheNonSiScrive()
 {
     Lista l;
     QVERIFY(l.apri());
@@ -361,7 +357,7 @@ void TestStampaTracciato::uscitaCheNonSiScrive()
     QCOMPARE(ValoreStampaAttiva(), qint16(0));
 }
 
-void TestStampaTracciato::interruzione()
+void TstStampaTracciato::interruzione()
 {
     Lista l;
     QVERIFY(l.apri());
@@ -385,11 +381,10 @@ void TestStampaTracciato::interruzione()
     QCOMPARE(ValoreStampaAttiva(), qint16(0));
 }
 
-void TestStampaTracciato::suStampante()
+void TstStampaTracciato::suStampante()
 {
-    const QString cattura = qEnvironmentVariable("TELVAR_CUPS_CAPTURE");
-    if (cattura.isEmpty() || qEnvironmentVariable("CUPS_SERVER").isEmpty())
-        QSKIP("server CUPS privato non avviato (scripts/services/cups.sh, eseguito da scripts/test.sh)");
+    if (const QString manca = mancaCups(); !manca.isEmpty())
+        QSKIP(qPrintable(manca));
     Lista l;
     QVERIFY(l.apri());
     l.f.base();
@@ -398,21 +393,12 @@ void TestStampaTracciato::suStampante()
     l.w->otDataCrea = QDate(2026, 3, 13); // a title of its own among the queue's jobs
     l.opz.StaVid = OpzSta::Stampante;
     l.opz.NomeStampante = QStringLiteral("cattura2");
-    const QStringList prima = QDir(cattura).entryList({ QStringLiteral("job-*.opts") }, QDir::Files);
+    const QStringList prima = lavoriCups();
     l.stampa();
     QCOMPARE(l.w->UltimoEsitoTracciato(), StRiBa::EsitoTracciato::Stampato);
     QVERIFY2(l.msg.testi.isEmpty(), qPrintable(l.msg.testi.join('|')));
-    const QByteArray titolo = "title=Ric. Ban. Supporto Magnetico del 13/03/2026\n";
-    QString dati;
-    for (int i = 0; i < 150 && dati.isEmpty(); ++i) {
-        for (const QString& f : QDir(cattura).entryList({ QStringLiteral("job-*.opts") }, QDir::Files)) {
-            QFile o(cattura + QLatin1Char('/') + f);
-            if (!prima.contains(f) && o.open(QIODevice::ReadOnly) && o.readAll().contains(titolo))
-                dati = QString(o.fileName()).replace(QStringLiteral(".opts"), QStringLiteral(".data"));
-        }
-        if (dati.isEmpty())
-            QTest::qWait(100);
-    }
+    const QString lavoro = attendiLavoroCups(prima, QStringLiteral("Ric. Ban. Supporto Magnetico del 13/03/2026"));
+    const QString dati = lavoro.isEmpty() ? QString() : lavoro + QStringLiteral(".data");
     QVERIFY2(!dati.isEmpty(), "il tracciato non è arrivato alla coda cattura2");
     const QStringList d = didascalie(blocchi(righePdf(dati)));
     QCOMPARE(d.first(), QStringLiteral("Record di testa"));
@@ -420,5 +406,5 @@ void TestStampaTracciato::suStampante()
     QCOMPARE(ValoreStampaAttiva(), qint16(0));
 }
 
-QTEST_MAIN(TestStampaTracciato)
+QTEST_MAIN(TstStampaTracciato)
 #include "tst_stampatracciato.moc"
