@@ -15,6 +15,8 @@ CREATE TABLE PianoConti (
     CAP         TEXT,
     Localita    TEXT,
     Pr          TEXT,
+    -- country, ISO 3166 alpha-2 ("SM"); empty = Italy (SDD debtor address)
+    Nazione     TEXT,
     PartIva     TEXT,
     CodFisc     TEXT,
     Iban        TEXT,
@@ -76,7 +78,12 @@ CREATE TABLE TabRiba (
     FirmaMitt     TEXT,
     CFiscPIva     TEXT,
     NomeRiba      TEXT,
-    IdCredSepa    TEXT  -- SEPA creditor identifier ("IT66ZZZA1B2C3D4E5F6G7H8"), SDD files
+    IdCredSepa    TEXT, -- SEPA creditor identifier ("IT66ZZZA1B2C3D4E5F6G7H8"), SDD files
+    -- the creditor's structured address in SDD files; when empty, CAP and town come from
+    -- CapLocalDitta ("20100 Milano") and the country is Italy
+    CapDitta      TEXT,
+    LocalitaDitta TEXT,
+    NazioneDitta  TEXT
 );
 
 CREATE TABLE IndSped (
@@ -141,6 +148,8 @@ CREATE TABLE Mandati (
     DataFirma TEXT NOT NULL,
     TipoSeq   TEXT NOT NULL,
     Iban      TEXT,
+    -- scheme: CORE or B2B; empty = CORE
+    Schema    TEXT,
     DataFine  TEXT
 );
 

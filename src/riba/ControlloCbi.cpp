@@ -219,227 +219,320 @@ namespace {
 
 } // namespace
 
-Esito Controlla(QIODevice& file, int massimo, Messaggi* avanzamento)
-{
-    Esito esito;
-    QStringList& out = esito.segnalazioni;
-    auto nota = [&](qint64 riga, const QString& testo) {
-        if (out.size() < massimo)
-            out << QStringLiteral("riga %1: %2").arg(riga).arg(Gen::TestoVisibile(testo));
-        else
-            ++esito.altre;
-    };
-    const qint64 inizioFile = file.pos();
-    // The first pass is the first half of the work, the second the other half.
-    const bool mostra = avanzamento && avanzamento->AvanzamentoVisibile();
-    const qint64 dimensione = mostra && !file.isSequential() ? file.size() - inizioFile : 0;
-    const std::unique_ptr<Messaggi, void (*)(Messaggi*)> fine(
-        mostra ? avanzamento : nullptr, [](Messaggi* m) { m->FineAvanzamento(); });
+namespace {
 
-    // First pass: records and their line ends; the header, the trailer and the variant.
-    qint64 riga = 0;
-    Record testa;
-    Linea ultimaLinea;
-    bool sepa = false;
+    // The check of one file: a first pass over the line ends, the header and the trailer, a
+    // second over the body, one function per record type.
+    class Verifica {
+    public:
+        Verifica(QIODevice& file, int massimo, Messaggi* avanzamento)
+            : m_file(file)
+            , m_massimo(massimo)
+            , m_avanzamento(avanzamento && avanzamento->AvanzamentoVisibile() ? avanzamento : nullptr)
+        {
+        }
+        Esito Esegui();
+
+    private:
+        void Nota(qint64 riga, const QString& testo)
+        {
+            if (m_esito.segnalazioni.size() < m_massimo)
+                m_esito.segnalazioni << QStringLiteral("riga %1: %2").arg(riga).arg(Gen::TestoVisibile(testo));
+            else
+                ++m_esito.altre;
+        }
+        void PrimaPassata();
+        void Variante();
+        void Corpo();
+        // The place of the record in its receipt; false when the record is not checked further.
+        bool Posizione(const Record& r, QString& tipo);
+        void Campi(const Record& r, const QString& tipo);
+        void RecordImporto(const Record& r);
+        void RecordIbanPresentazione(const Record& r);
+        void RecordIbanDebitore(const Record& r);
+        void RecordDebitore(const Record& r);
+        void RecordCreditore(const Record& r);
+        void TestataCoda();
+
+        // The first pass is the first half of the work, the second the other half.
+        void Avanza(qint64 record, int percentuale)
+        {
+            if (m_avanzamento)
+                m_avanzamento->Avanzamento(
+                    QStringLiteral("Controllo del file"), record, QStringLiteral("record"), percentuale);
+        }
+
+        QIODevice& m_file;
+        int m_massimo;
+        Messaggi* m_avanzamento; // null when no progress is shown
+        qint64 m_inizioFile = 0, m_dimensione = 0;
+        Esito m_esito;
+        qint64 m_numRecord = 0;
+        Record m_testa, m_coda;
+        bool m_sepa = false, m_rid = false;
+        QStringList m_ordine;
+        QString m_variante;
+        long m_ricevute = 0;
+        qint64 m_totale = 0;
+        int m_pos = 0; // next expected position in the order of a receipt
+        QString m_progressivo; // of the receipt being read
+        bool m_secondo60 = false;
+    };
+
+    void Verifica::PrimaPassata()
     {
-        Lettore lettore(file);
+        qint64 riga = 0;
+        Linea ultimaLinea;
+        Lettore lettore(m_file);
         Linea l;
         while (lettore.Prossima(l)) {
             ++riga;
             if (!l.lf)
-                nota(riga, QStringLiteral("record non terminato da CR LF"));
+                Nota(riga, QStringLiteral("record non terminato da CR LF"));
             else if (!l.crFinale)
-                nota(riga, QStringLiteral("record terminato da LF senza CR"));
+                Nota(riga, QStringLiteral("record terminato da LF senza CR"));
             if (l.cr > 0)
-                nota(riga, QStringLiteral("carattere CR dentro il record"));
+                Nota(riga, QStringLiteral("carattere CR dentro il record"));
             if (l.lunghezza != 120)
-                nota(riga, QStringLiteral("record di %1 caratteri invece di 120").arg(l.lunghezza));
+                Nota(riga, QStringLiteral("record di %1 caratteri invece di 120").arg(l.lunghezza));
             if (riga == 1)
-                testa = RecordDi(riga, l);
+                m_testa = RecordDi(riga, l);
             const QByteArray tipo = l.testa.mid(1, 2);
-            sepa = sepa || tipo == "16" || tipo == "17";
+            m_sepa = m_sepa || tipo == "16" || tipo == "17";
             ultimaLinea = l;
-            if (mostra)
-                avanzamento->Avanzamento(QStringLiteral("Controllo del file"), riga, QStringLiteral("record"),
-                    dimensione > 0 ? PercentualeAvanzamento(file.pos() - inizioFile, 2 * dimensione) : -1);
+            if (m_avanzamento)
+                Avanza(riga,
+                    m_dimensione > 0 ? PercentualeAvanzamento(m_file.pos() - m_inizioFile, 2 * m_dimensione) : -1);
         }
-    }
-    const qint64 numRecord = riga;
-    const Record coda = RecordDi(riga, ultimaLinea);
-    if (numRecord == 0) {
-        out << QStringLiteral("file vuoto");
-        return esito;
+        m_numRecord = riga;
+        m_coda = RecordDi(riga, ultimaLinea);
     }
 
-    const bool rid = testa.tipo() == QLatin1String("IR");
-    if (testa.tipo() != QLatin1String("IB") && !rid)
-        nota(
-            testa.riga, QStringLiteral("il primo record non è una testata IB o IR (trovato \"%1\")").arg(testa.tipo()));
-    if (coda.tipo() != QLatin1String("EF") || numRecord < 2)
-        nota(coda.riga, QStringLiteral("l'ultimo record non è una coda EF (trovato \"%1\")").arg(coda.tipo()));
-    QStringList ordine;
-    if (!rid)
-        ordine = { "14", "20", "30", "40", "50", "51", "70" };
-    else if (!sepa)
-        ordine = { "10", "20", "30", "40", "50", "70" };
-    else
-        ordine = { "10", "16", "17", "20", "30", "40", "50", "70" };
-    const QString variante
-        = !rid ? QStringLiteral("RiBa") : (sepa ? QStringLiteral("RID SEPA") : QStringLiteral("RID"));
-
-    long ricevute = 0;
-    qint64 totale = 0;
-    int pos = 0; // next expected position in the order of a receipt
-    QString progressivo; // of the receipt being read
-    bool secondo60 = false;
-    const qint64 ultimoCorpo = coda.tipo() == QLatin1String("EF") ? numRecord - 1 : numRecord;
-
-    // Second pass: the body records, one at a time.
-    if (!file.seek(inizioFile)) {
-        out << QStringLiteral("file non rileggibile: %1").arg(file.errorString());
-        return esito;
+    void Verifica::Variante()
+    {
+        m_rid = m_testa.tipo() == QLatin1String("IR");
+        if (m_testa.tipo() != QLatin1String("IB") && !m_rid)
+            Nota(m_testa.riga,
+                QStringLiteral("il primo record non è una testata IB o IR (trovato \"%1\")").arg(m_testa.tipo()));
+        if (m_coda.tipo() != QLatin1String("EF") || m_numRecord < 2)
+            Nota(m_coda.riga, QStringLiteral("l'ultimo record non è una coda EF (trovato \"%1\")").arg(m_coda.tipo()));
+        if (!m_rid)
+            m_ordine = { "14", "20", "30", "40", "50", "51", "70" };
+        else if (!m_sepa)
+            m_ordine = { "10", "20", "30", "40", "50", "70" };
+        else
+            m_ordine = { "10", "16", "17", "20", "30", "40", "50", "70" };
+        m_variante = !m_rid ? QStringLiteral("RiBa") : (m_sepa ? QStringLiteral("RID SEPA") : QStringLiteral("RID"));
     }
-    Lettore lettore(file);
-    Linea l;
-    for (qint64 i = 0; i < ultimoCorpo && lettore.Prossima(l); ++i) {
-        if (mostra)
-            avanzamento->Avanzamento(QStringLiteral("Controllo del file"), i + 1, QStringLiteral("record"),
-                50 + PercentualeAvanzamento(i + 1, 2 * numRecord));
-        if (i == 0)
-            continue;
-        const Record r = RecordDi(i + 1, l);
-        QString tipo = r.tipo();
+
+    bool Verifica::Posizione(const Record& r, QString& tipo)
+    {
         if (tipo == QLatin1String("IB") || tipo == QLatin1String("IR") || tipo == QLatin1String("EF")) {
-            nota(r.riga, QStringLiteral("record %1 fuori posto").arg(tipo));
-            continue;
+            Nota(r.riga, QStringLiteral("record %1 fuori posto").arg(tipo));
+            return false;
         }
         // The "60" pair of RID SEPA stands where record 50 goes.
-        const bool e60 = sepa && tipo == QLatin1String("60");
-        if (e60 && secondo60) {
-            secondo60 = false;
-            if (r.campo(4, 10) != progressivo)
-                nota(r.riga,
+        const bool e60 = m_sepa && tipo == QLatin1String("60");
+        if (e60 && m_secondo60) {
+            m_secondo60 = false;
+            if (r.campo(4, 10) != m_progressivo)
+                Nota(r.riga,
                     QStringLiteral("numero progressivo %1 diverso da quello della ricevuta (%2)")
-                        .arg(r.campo(4, 10), progressivo));
-            continue;
+                        .arg(r.campo(4, 10), m_progressivo));
+            return false;
         }
         if (e60) {
             tipo = QStringLiteral("50");
-            secondo60 = true;
-        } else if (secondo60) {
-            nota(r.riga, QStringLiteral("manca il secondo record 60"));
-            secondo60 = false;
+            m_secondo60 = true;
+        } else if (m_secondo60) {
+            Nota(r.riga, QStringLiteral("manca il secondo record 60"));
+            m_secondo60 = false;
         }
-        const int atteso = ordine.indexOf(tipo);
+        const int atteso = m_ordine.indexOf(tipo);
         if (atteso < 0) {
-            nota(r.riga, QStringLiteral("tipo record \"%1\" non previsto in un file %2").arg(r.tipo(), variante));
-            continue;
+            Nota(r.riga, QStringLiteral("tipo record \"%1\" non previsto in un file %2").arg(r.tipo(), m_variante));
+            return false;
         }
         if (atteso == 0) {
-            if (pos != 0)
-                nota(r.riga, QStringLiteral("ricevuta precedente incompleta: manca il record %1").arg(ordine[pos]));
-            ++ricevute;
-            progressivo = r.campo(4, 10);
-            if (progressivo != QString::number(ricevute).rightJustified(7, QLatin1Char('0')))
-                nota(r.riga,
-                    QStringLiteral("numero progressivo %1 invece di %2")
-                        .arg(progressivo, QString::number(ricevute).rightJustified(7, QLatin1Char('0'))));
-            pos = 1;
+            if (m_pos != 0)
+                Nota(r.riga, QStringLiteral("ricevuta precedente incompleta: manca il record %1").arg(m_ordine[m_pos]));
+            ++m_ricevute;
+            m_progressivo = r.campo(4, 10);
+            const QString numero = QString::number(m_ricevute).rightJustified(7, QLatin1Char('0'));
+            if (m_progressivo != numero)
+                Nota(r.riga, QStringLiteral("numero progressivo %1 invece di %2").arg(m_progressivo, numero));
+            m_pos = 1;
         } else {
-            if (atteso != pos)
-                nota(r.riga,
+            if (atteso != m_pos)
+                Nota(r.riga,
                     QStringLiteral("record %1 fuori ordine (atteso %2)")
-                        .arg(r.tipo(), pos < ordine.size() ? ordine[pos] : ordine[0]));
-            if (r.campo(4, 10) != progressivo)
-                nota(r.riga,
+                        .arg(r.tipo(), m_pos < m_ordine.size() ? m_ordine[m_pos] : m_ordine[0]));
+            if (r.campo(4, 10) != m_progressivo)
+                Nota(r.riga,
                     QStringLiteral("numero progressivo %1 diverso da quello della ricevuta (%2)")
-                        .arg(r.campo(4, 10), progressivo));
-            pos = atteso + 1;
+                        .arg(r.campo(4, 10), m_progressivo));
+            m_pos = atteso + 1;
         }
-        if (pos >= ordine.size())
-            pos = 0;
+        if (m_pos >= m_ordine.size())
+            m_pos = 0;
+        return true;
+    }
 
-        // Field contents.
-        if (tipo == QLatin1String("14") || tipo == QLatin1String("10")) {
-            const QString imp = r.campo(34, 46);
-            // The export flags the same receipts: no due date, or nothing to collect.
-            const QString scadenza = r.campo(23, 28);
-            if (scadenza.trimmed().isEmpty())
-                nota(r.riga, QStringLiteral("data di scadenza mancante"));
-            else if (!DataValida(scadenza))
-                nota(r.riga, QStringLiteral("data di scadenza non valida \"%1\"").arg(scadenza));
-            if (!Importo(imp))
-                nota(r.riga, QStringLiteral("importo non numerico \"%1\"").arg(imp));
-            else {
-                totale += ValoreImporto(imp);
-                if (ValoreImporto(imp) == 0)
-                    nota(r.riga, QStringLiteral("importo a zero \"%1\"").arg(imp));
-            }
-            // A credit note goes out with its sign, which no bank accepts in a receipt.
-            if (imp.startsWith(QLatin1Char('-')))
-                nota(r.riga, QStringLiteral("importo negativo \"%1\"").arg(imp));
-            const struct {
-                int da;
-                const char* nome;
-            } campi[] = { { 48, "ABI banca di presentazione" }, { 53, "CAB banca di presentazione" },
-                { 70, "ABI banca del debitore" }, { 75, "CAB banca del debitore" } };
-            for (const auto& c : campi)
-                if (!Cifre(r.campo(c.da, c.da + 4)))
-                    nota(r.riga,
-                        QStringLiteral("%1 non numerico \"%2\"").arg(QLatin1String(c.nome), r.campo(c.da, c.da + 4)));
-        } else if (tipo == QLatin1String("16")) {
-            const QString iban = r.campo(11, 14) + r.campo(15, 37);
-            if (!IbanValido(iban))
-                nota(r.riga, QStringLiteral("IBAN della banca di presentazione non valido \"%1\"").arg(iban.trimmed()));
-        } else if (tipo == QLatin1String("17")) {
-            const QString iban = r.campo(11, 37).trimmed();
-            if (iban.isEmpty())
-                nota(r.riga, QStringLiteral("IBAN del debitore mancante"));
-            else if (!IbanValido(iban))
-                nota(r.riga, QStringLiteral("IBAN del debitore non valido \"%1\"").arg(iban));
-        } else if (tipo == QLatin1String("30") && !(sepa)) {
-            const QString cf = (rid ? r.campo(71, 100) : r.campo(71, 86)).trimmed();
-            if (!cf.isEmpty() && !CodiceFiscaleValido(cf))
-                nota(r.riga, QStringLiteral("codice fiscale / partita IVA del debitore non valido \"%1\"").arg(cf));
-        } else if (tipo == QLatin1String("50") && !rid) {
-            const QString cf = r.campo(101, 116).trimmed();
-            if (!cf.isEmpty() && !CodiceFiscaleValido(cf))
-                nota(r.riga, QStringLiteral("codice fiscale / partita IVA del creditore non valido \"%1\"").arg(cf));
+    void Verifica::RecordImporto(const Record& r)
+    {
+        const QString imp = r.campo(34, 46);
+        // The export flags the same receipts: no due date, or nothing to collect.
+        const QString scadenza = r.campo(23, 28);
+        if (scadenza.trimmed().isEmpty())
+            Nota(r.riga, QStringLiteral("data di scadenza mancante"));
+        else if (!DataValida(scadenza))
+            Nota(r.riga, QStringLiteral("data di scadenza non valida \"%1\"").arg(scadenza));
+        if (!Importo(imp))
+            Nota(r.riga, QStringLiteral("importo non numerico \"%1\"").arg(imp));
+        else {
+            m_totale += ValoreImporto(imp);
+            if (ValoreImporto(imp) == 0)
+                Nota(r.riga, QStringLiteral("importo a zero \"%1\"").arg(imp));
         }
+        // A credit note goes out with its sign, which no bank accepts in a receipt.
+        if (imp.startsWith(QLatin1Char('-')))
+            Nota(r.riga, QStringLiteral("importo negativo \"%1\"").arg(imp));
+        const struct {
+            int da;
+            const char* nome;
+        } campi[] = { { 48, "ABI banca di presentazione" }, { 53, "CAB banca di presentazione" },
+            { 70, "ABI banca del debitore" }, { 75, "CAB banca del debitore" } };
+        for (const auto& c : campi)
+            if (!Cifre(r.campo(c.da, c.da + 4)))
+                Nota(r.riga,
+                    QStringLiteral("%1 non numerico \"%2\"").arg(QLatin1String(c.nome), r.campo(c.da, c.da + 4)));
     }
-    if (pos != 0)
-        nota(ultimoCorpo, QStringLiteral("ultima ricevuta incompleta: manca il record %1").arg(ordine[pos]));
 
-    // Header and trailer.
-    if (testa.tipo() == QLatin1String("IB") || rid) {
-        if (!Cifre(testa.campo(9, 13)))
-            nota(testa.riga, QStringLiteral("ABI del mittente non numerico \"%1\"").arg(testa.campo(9, 13)));
-        if (!DataValida(testa.campo(14, 19)))
-            nota(testa.riga, QStringLiteral("data di creazione non valida \"%1\"").arg(testa.campo(14, 19)));
+    void Verifica::RecordIbanPresentazione(const Record& r)
+    {
+        const QString iban = r.campo(11, 14) + r.campo(15, 37);
+        if (!IbanValido(iban))
+            Nota(r.riga, QStringLiteral("IBAN della banca di presentazione non valido \"%1\"").arg(iban.trimmed()));
     }
-    if (coda.tipo() == QLatin1String("EF") && numRecord >= 2) {
+
+    void Verifica::RecordIbanDebitore(const Record& r)
+    {
+        const QString iban = r.campo(11, 37).trimmed();
+        if (iban.isEmpty())
+            Nota(r.riga, QStringLiteral("IBAN del debitore mancante"));
+        else if (!IbanValido(iban))
+            Nota(r.riga, QStringLiteral("IBAN del debitore non valido \"%1\"").arg(iban));
+    }
+
+    void Verifica::RecordDebitore(const Record& r)
+    {
+        const QString cf = (m_rid ? r.campo(71, 100) : r.campo(71, 86)).trimmed();
+        if (!cf.isEmpty() && !CodiceFiscaleValido(cf))
+            Nota(r.riga, QStringLiteral("codice fiscale / partita IVA del debitore non valido \"%1\"").arg(cf));
+    }
+
+    void Verifica::RecordCreditore(const Record& r)
+    {
+        const QString cf = r.campo(101, 116).trimmed();
+        if (!cf.isEmpty() && !CodiceFiscaleValido(cf))
+            Nota(r.riga, QStringLiteral("codice fiscale / partita IVA del creditore non valido \"%1\"").arg(cf));
+    }
+
+    void Verifica::Campi(const Record& r, const QString& tipo)
+    {
+        if (tipo == QLatin1String("14") || tipo == QLatin1String("10"))
+            RecordImporto(r);
+        else if (tipo == QLatin1String("16"))
+            RecordIbanPresentazione(r);
+        else if (tipo == QLatin1String("17"))
+            RecordIbanDebitore(r);
+        else if (tipo == QLatin1String("30") && !m_sepa)
+            RecordDebitore(r);
+        else if (tipo == QLatin1String("50") && !m_rid)
+            RecordCreditore(r);
+    }
+
+    void Verifica::Corpo()
+    {
+        const qint64 ultimoCorpo = m_coda.tipo() == QLatin1String("EF") ? m_numRecord - 1 : m_numRecord;
+        Lettore lettore(m_file);
+        Linea l;
+        for (qint64 i = 0; i < ultimoCorpo && lettore.Prossima(l); ++i) {
+            if (m_avanzamento)
+                Avanza(i + 1, 50 + PercentualeAvanzamento(i + 1, 2 * m_numRecord));
+            if (i == 0)
+                continue;
+            const Record r = RecordDi(i + 1, l);
+            QString tipo = r.tipo();
+            if (Posizione(r, tipo))
+                Campi(r, tipo);
+        }
+        if (m_pos != 0)
+            Nota(ultimoCorpo, QStringLiteral("ultima ricevuta incompleta: manca il record %1").arg(m_ordine[m_pos]));
+    }
+
+    void Verifica::TestataCoda()
+    {
+        if (m_testa.tipo() == QLatin1String("IB") || m_rid) {
+            if (!Cifre(m_testa.campo(9, 13)))
+                Nota(m_testa.riga, QStringLiteral("ABI del mittente non numerico \"%1\"").arg(m_testa.campo(9, 13)));
+            if (!DataValida(m_testa.campo(14, 19)))
+                Nota(m_testa.riga, QStringLiteral("data di creazione non valida \"%1\"").arg(m_testa.campo(14, 19)));
+        }
+        if (m_coda.tipo() != QLatin1String("EF") || m_numRecord < 2)
+            return;
         const struct {
             int da, a;
             const char* nome;
         } uguali[] = { { 4, 8, "codice SIA" }, { 9, 13, "ABI" }, { 14, 19, "data di creazione" },
             { 20, 45, "riferimento del mittente" } };
         for (const auto& u : uguali)
-            if (testa.campo(u.da, u.a) != coda.campo(u.da, u.a))
-                nota(coda.riga,
+            if (m_testa.campo(u.da, u.a) != m_coda.campo(u.da, u.a))
+                Nota(m_coda.riga,
                     QStringLiteral("%1 della coda \"%2\" diverso dalla testata \"%3\"")
-                        .arg(QLatin1String(u.nome), coda.campo(u.da, u.a), testa.campo(u.da, u.a)));
-        const QString nric = coda.campo(46, 52), tot = coda.campo(53, 67), nrec = coda.campo(83, 89);
-        if (!Cifre(nric) || nric.toLong() != ricevute)
-            nota(coda.riga, QStringLiteral("numero ricevute della coda \"%1\", nel file %2").arg(nric).arg(ricevute));
+                        .arg(QLatin1String(u.nome), m_coda.campo(u.da, u.a), m_testa.campo(u.da, u.a)));
+        const QString nric = m_coda.campo(46, 52), tot = m_coda.campo(53, 67), nrec = m_coda.campo(83, 89);
+        if (!Cifre(nric) || nric.toLong() != m_ricevute)
+            Nota(m_coda.riga,
+                QStringLiteral("numero ricevute della coda \"%1\", nel file %2").arg(nric).arg(m_ricevute));
         if (!Importo(tot))
-            nota(coda.riga, QStringLiteral("totale della coda non numerico \"%1\"").arg(tot));
-        else if (ValoreImporto(tot) != totale)
-            nota(coda.riga,
-                QStringLiteral("totale della coda %1, somma degli importi %2").arg(ValoreImporto(tot)).arg(totale));
-        if (!Cifre(nrec) || nrec.toLong() != numRecord)
-            nota(coda.riga, QStringLiteral("numero record della coda \"%1\", nel file %2").arg(nrec).arg(numRecord));
+            Nota(m_coda.riga, QStringLiteral("totale della coda non numerico \"%1\"").arg(tot));
+        else if (ValoreImporto(tot) != m_totale)
+            Nota(m_coda.riga,
+                QStringLiteral("totale della coda %1, somma degli importi %2").arg(ValoreImporto(tot)).arg(m_totale));
+        if (!Cifre(nrec) || nrec.toLong() != m_numRecord)
+            Nota(
+                m_coda.riga, QStringLiteral("numero record della coda \"%1\", nel file %2").arg(nrec).arg(m_numRecord));
     }
-    return esito;
+
+    Esito Verifica::Esegui()
+    {
+        const qint64 inizioFile = m_file.pos();
+        m_inizioFile = inizioFile;
+        m_dimensione = m_avanzamento && !m_file.isSequential() ? m_file.size() - inizioFile : 0;
+        const std::unique_ptr<Messaggi, void (*)(Messaggi*)> fine(
+            m_avanzamento, [](Messaggi* m) { m->FineAvanzamento(); });
+        PrimaPassata();
+        if (m_numRecord == 0) {
+            m_esito.segnalazioni << QStringLiteral("file vuoto");
+            return m_esito;
+        }
+        Variante();
+        if (!m_file.seek(inizioFile)) {
+            m_esito.segnalazioni << QStringLiteral("file non rileggibile: %1").arg(m_file.errorString());
+            return m_esito;
+        }
+        Corpo();
+        TestataCoda();
+        return m_esito;
+    }
+
+} // namespace
+
+Esito Controlla(QIODevice& file, int massimo, Messaggi* avanzamento)
+{
+    Verifica v(file, massimo, avanzamento);
+    return v.Esegui();
 }
 
 QStringList Controlla(const QByteArray& dati)

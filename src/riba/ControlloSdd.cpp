@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
@@ -32,12 +33,6 @@ bool SembraXml(const QByteArray& dati)
 }
 
 namespace {
-
-    struct Blocco {
-        qint64 riga = 0;
-        QDate incasso;
-        QString sequenza;
-    };
 
     // QXmlStreamReader keeps a whole token (a text, a tag) in memory, and an open element per level.
     constexpr qint64 LimiteToken = 1 << 20;
@@ -116,190 +111,345 @@ namespace {
         bool m_pieno = false, m_detto = false;
     };
 
+    constexpr int LunNome = 70;
+
+    // The reading of one document: one function per element of interest, the state in between.
+    class Lettura {
+    public:
+        Lettura(QIODevice& file, int massimo, Messaggi* avanzamento)
+            : m_massimo(massimo)
+            , m_avanzamento(avanzamento && avanzamento->AvanzamentoVisibile() ? avanzamento : nullptr)
+            , m_dimensione(m_avanzamento && !file.isSequential() ? file.size() - file.pos() : 0)
+            , m_dispositivo(file)
+            , m_r(&m_dispositivo)
+        {
+        }
+        ControlloCbi::Esito Esegui();
+
+    private:
+        void Nota(const QString& testo)
+        {
+            m_esito.Aggiungi(QStringLiteral("riga %1: %2").arg(m_r.lineNumber()).arg(testo), m_massimo);
+        }
+        void Avviso(const QString& testo)
+        {
+            m_esito.avvisi << QStringLiteral("riga %1: %2").arg(m_r.lineNumber()).arg(testo);
+        }
+        // A finding about the current transaction, or the payment block when outside one.
+        void NotaDi(const QString& testo)
+        {
+            if (m_inTransazione)
+                Nota(QStringLiteral("transazione \"%1\": %2").arg(Mostra(m_e2e), testo));
+            else if (m_percorso.contains(QLatin1String("PmtInf")))
+                Nota(QStringLiteral("blocco \"%1\": %2").arg(Mostra(m_blocco.id), testo));
+            else
+                Nota(testo);
+        }
+        // False when the document ends the check (wrong root, too deep, too long a token).
+        bool Apri(const QString& nome);
+        void Chiudi(const QString& nome);
+        static bool Foglia(const QString& nome, const QString& padre, const QStringList& percorso);
+        void Importo();
+        void Testo(const QString& nome, const QString& padre, const QString& t);
+        void Testata(const QString& nome, const QString& t);
+        void Blocco(const QString& nome, const QString& t);
+        void Transazione(const QString& nome, const QString& t);
+        void Conclusioni();
+
+        struct StatoBlocco {
+            QString id;
+            QDate incasso, primoValido;
+            QString sequenza;
+        };
+
+        ControlloCbi::Esito m_esito;
+        int m_massimo;
+        Messaggi* m_avanzamento; // null when no progress is shown
+        qint64 m_dimensione;
+        Limitato m_dispositivo;
+        QXmlStreamReader m_r;
+        QStringList m_percorso;
+        QDate m_creato;
+        qint64 m_nbTxsDichiarate = -1, m_ctrlSumDichiarato = -1;
+        qint64 m_transazioni = 0, m_totale = 0;
+        qint64 m_messaggiLogici = 0, m_messaggiDichiarati = -1;
+        bool m_radice = false, m_fermo = false;
+        StatoBlocco m_blocco;
+        bool m_inTransazione = false;
+        QDate m_firma;
+        QString m_e2e;
+        // Address being read: which parts it has.
+        bool m_righe = false, m_localita = false, m_paese = false;
+        Identificativi m_endToEnd, m_idBlocchi;
+        // Mandates met: bit 1 seen, bit 2 seen with a one-off or final sequence.
+        QHash<quint64, quint8> m_mandati;
+    };
+
+    bool Lettura::Foglia(const QString& nome, const QString& padre, const QStringList& percorso)
+    {
+        static const QSet<QString> foglie = { QStringLiteral("CreDtTm"), QStringLiteral("NbOfTxs"),
+            QStringLiteral("CtrlSum"), QStringLiteral("NbOfLogMsg"), QStringLiteral("ReqdColltnDt"),
+            QStringLiteral("SeqTp"), QStringLiteral("IBAN"), QStringLiteral("BICFI"), QStringLiteral("DtOfSgntr"),
+            QStringLiteral("EndToEndId"), QStringLiteral("PmtInfId"), QStringLiteral("MndtId"), QStringLiteral("Nm") };
+        return foglie.contains(nome)
+            || (nome == QLatin1String("Id") && padre == QLatin1String("Othr")
+                && percorso.contains(QLatin1String("CdtrSchmeId")));
+    }
+
+    bool Lettura::Apri(const QString& nome)
+    {
+        if (!m_radice) {
+            m_radice = true;
+            if (nome != QLatin1String("CBIBdySDDReq") && nome != QLatin1String("CBISDDReqLogMsg")) {
+                Nota(QStringLiteral("elemento radice \"%1\" invece di CBIBdySDDReq o CBISDDReqLogMsg")
+                         .arg(Mostra(nome)));
+                return false;
+            }
+        }
+        if (m_percorso.size() >= LimiteLivelli) {
+            Nota(QStringLiteral("elementi annidati oltre %1 livelli: il controllo si ferma qui").arg(LimiteLivelli));
+            return false;
+        }
+        const QString padre = m_percorso.isEmpty() ? QString() : m_percorso.last();
+        m_percorso << nome;
+        if (nome == QLatin1String("CBISDDReqLogMsg"))
+            ++m_messaggiLogici;
+        else if (nome == QLatin1String("PmtInf"))
+            m_blocco = StatoBlocco();
+        else if (nome == QLatin1String("DrctDbtTxInf"))
+            m_firma = QDate(), m_e2e.clear(), m_inTransazione = true;
+        else if (nome == QLatin1String("PstlAdr"))
+            m_righe = m_localita = m_paese = false;
+        else if (nome == QLatin1String("AdrLine"))
+            m_righe = true;
+        else if (nome == QLatin1String("TwnNm"))
+            m_localita = true;
+        else if (nome == QLatin1String("Ctry") && padre == QLatin1String("PstlAdr"))
+            m_paese = true;
+        if (nome == QLatin1String("InstdAmt")) {
+            Importo();
+            return !m_dispositivo.Troppo();
+        }
+        if (!Foglia(nome, padre, m_percorso))
+            return true;
+        const QString t = m_r.readElementText().trimmed();
+        m_dispositivo.Token();
+        m_percorso.removeLast();
+        if (m_dispositivo.Troppo())
+            return false;
+        Testo(nome, padre, t);
+        return true;
+    }
+
+    void Lettura::Chiudi(const QString& nome)
+    {
+        if (!m_percorso.isEmpty())
+            m_percorso.removeLast();
+        if (nome == QLatin1String("DrctDbtTxInf"))
+            m_inTransazione = false;
+        else if (nome == QLatin1String("PstlAdr") && m_righe && (!m_localita || !m_paese))
+            NotaDi(QStringLiteral("indirizzo con righe di indirizzo senza località (TwnNm) o nazione (Ctry): "
+                                  "non più accettato"));
+    }
+
+    void Lettura::Importo()
+    {
+        const QString ccy = m_r.attributes().value(QStringLiteral("Ccy")).toString();
+        const QString t = m_r.readElementText();
+        m_dispositivo.Token();
+        m_percorso.removeLast();
+        if (m_dispositivo.Troppo())
+            return;
+        const qint64 c = Sdd::Centesimi(t);
+        if (ccy != QLatin1String("EUR"))
+            Nota(QStringLiteral("importo in divisa \"%1\": gli incassi SDD sono in EUR").arg(Mostra(ccy)));
+        if (c <= 0)
+            Nota(QStringLiteral("importo non valido \"%1\"").arg(Mostra(t)));
+        else
+            m_totale += c;
+        ++m_transazioni;
+        if (m_avanzamento)
+            m_avanzamento->Avanzamento(QStringLiteral("Controllo del file"), m_transazioni,
+                QStringLiteral("transazioni"), PercentualeAvanzamento(m_dispositivo.Letti(), m_dimensione));
+    }
+
+    void Lettura::Testo(const QString& nome, const QString& padre, const QString& t)
+    {
+        if (nome == QLatin1String("Nm")) {
+            if (t.size() > LunNome)
+                NotaDi(QStringLiteral("nome di %1 caratteri, al massimo %2 \"%3\"")
+                           .arg(t.size())
+                           .arg(LunNome)
+                           .arg(Mostra(t)));
+        } else if (nome == QLatin1String("IBAN")) {
+            const QString chi = padre == QLatin1String("Id") && m_percorso.contains(QLatin1String("CdtrAcct"))
+                ? QStringLiteral("del creditore")
+                : QStringLiteral("del debitore");
+            if (!ControlloCbi::IbanValido(t))
+                Nota(QStringLiteral("IBAN %1 non valido \"%2\"").arg(chi, Mostra(t)));
+        } else if (nome == QLatin1String("BICFI")) {
+            if (!Sdd::BicValido(t))
+                Nota(QStringLiteral("BIC non valido \"%1\"").arg(Mostra(t)));
+        } else if (nome == QLatin1String("Id")) {
+            if (!Sdd::IdCreditoreValido(t))
+                Nota(QStringLiteral("identificativo creditore SEPA non valido \"%1\"").arg(Mostra(t)));
+        } else if (nome == QLatin1String("EndToEndId") || nome == QLatin1String("DtOfSgntr")
+            || nome == QLatin1String("MndtId")) {
+            Transazione(nome, t);
+        } else if (nome == QLatin1String("PmtInfId") || nome == QLatin1String("ReqdColltnDt")
+            || nome == QLatin1String("SeqTp")) {
+            Blocco(nome, t);
+        } else {
+            Testata(nome, t);
+        }
+    }
+
+    void Lettura::Testata(const QString& nome, const QString& t)
+    {
+        if (nome == QLatin1String("CreDtTm")) {
+            m_creato = QDateTime::fromString(t.left(19), Qt::ISODate).date();
+            if (!m_creato.isValid())
+                Nota(QStringLiteral("data di creazione non valida \"%1\"").arg(Mostra(t)));
+        } else if (nome == QLatin1String("NbOfTxs")) {
+            bool ok = false;
+            m_nbTxsDichiarate = t.toLongLong(&ok);
+            if (!ok) {
+                Nota(QStringLiteral("numero di transazioni non valido \"%1\"").arg(Mostra(t)));
+                m_nbTxsDichiarate = -2;
+            }
+        } else if (nome == QLatin1String("CtrlSum")) {
+            m_ctrlSumDichiarato = Sdd::Centesimi(t);
+            if (m_ctrlSumDichiarato < 0) {
+                Nota(QStringLiteral("totale di controllo non valido \"%1\"").arg(Mostra(t)));
+                m_ctrlSumDichiarato = -2;
+            }
+        } else if (nome == QLatin1String("NbOfLogMsg")) {
+            m_messaggiDichiarati = t.toLongLong();
+        }
+    }
+
+    void Lettura::Blocco(const QString& nome, const QString& t)
+    {
+        if (nome == QLatin1String("PmtInfId")) {
+            m_blocco.id = t;
+            if (m_idBlocchi.Ripetuto(t))
+                Nota(QStringLiteral("identificativo del blocco di pagamento ripetuto \"%1\"").arg(Mostra(t)));
+            if (m_idBlocchi.AppenaPieno())
+                Avviso(QStringLiteral("oltre %1 identificativi di blocco: i successivi sono confrontati solo con i "
+                                      "primi %1")
+                           .arg(LimiteIdentificativi));
+        } else if (nome == QLatin1String("ReqdColltnDt")) {
+            m_blocco.incasso = QDate::fromString(t, Qt::ISODate);
+            if (!m_blocco.incasso.isValid())
+                Nota(QStringLiteral("data di incasso non valida \"%1\"").arg(Mostra(t)));
+            else if (m_creato.isValid() && m_blocco.incasso < Sdd::PrimoIncasso(m_creato))
+                m_blocco.primoValido = Sdd::PrimoIncasso(m_creato);
+        } else if (nome == QLatin1String("SeqTp")) {
+            m_blocco.sequenza = t;
+            if (t != QLatin1String("FRST") && t != QLatin1String("RCUR") && t != QLatin1String("OOFF")
+                && t != QLatin1String("FNAL"))
+                Nota(QStringLiteral("tipo sequenza non valido \"%1\"").arg(Mostra(t)));
+        }
+    }
+
+    void Lettura::Transazione(const QString& nome, const QString& t)
+    {
+        static const QString formato = QStringLiteral("dd/MM/yyyy");
+        if (nome == QLatin1String("EndToEndId")) {
+            m_e2e = t;
+            if (m_endToEnd.Ripetuto(t))
+                Nota(QStringLiteral("identificativo end-to-end ripetuto \"%1\"").arg(Mostra(t)));
+            if (m_endToEnd.AppenaPieno())
+                Avviso(QStringLiteral("oltre %1 identificativi end-to-end: i successivi sono confrontati solo con i "
+                                      "primi %1")
+                           .arg(LimiteIdentificativi));
+            if (m_blocco.primoValido.isValid())
+                NotaDi(QStringLiteral("data di incasso %1 anteriore al primo giorno valido %2 (un giorno lavorativo "
+                                      "TARGET dopo la creazione %3)")
+                           .arg(m_blocco.incasso.toString(formato), m_blocco.primoValido.toString(formato),
+                               m_creato.toString(formato)));
+        } else if (nome == QLatin1String("DtOfSgntr")) {
+            m_firma = QDate::fromString(t, Qt::ISODate);
+            if (!m_firma.isValid())
+                Nota(QStringLiteral("data di firma del mandato non valida \"%1\"").arg(Mostra(t)));
+            else if (m_blocco.incasso.isValid() && m_firma > m_blocco.incasso)
+                Nota(QStringLiteral("mandato firmato il %1, dopo la data di incasso %2")
+                         .arg(m_firma.toString(formato), m_blocco.incasso.toString(formato)));
+        } else if (nome == QLatin1String("MndtId")) {
+            const bool unico = m_blocco.sequenza == QLatin1String("OOFF") || m_blocco.sequenza == QLatin1String("FNAL");
+            const quint64 h = qHash(t, size_t(0x3a4d7));
+            const auto it = m_mandati.constFind(h);
+            if (it != m_mandati.constEnd()) {
+                if (unico || (*it & 2))
+                    NotaDi(QStringLiteral("mandato \"%1\" per un solo incasso o finale (OOFF/FNAL) incassato due volte "
+                                          "nel file")
+                               .arg(Mostra(t)));
+                m_mandati[h] |= unico ? 2 : 0;
+            } else if (m_mandati.size() < LimiteIdentificativi) {
+                m_mandati.insert(h, unico ? 3 : 1);
+            }
+        }
+    }
+
+    ControlloCbi::Esito Lettura::Esegui()
+    {
+        const std::unique_ptr<Messaggi, void (*)(Messaggi*)> fine(
+            m_avanzamento, [](Messaggi* m) { m->FineAvanzamento(); });
+        while (!m_r.atEnd()) {
+            m_r.readNext();
+            m_dispositivo.Token();
+            if (m_r.isStartElement()) {
+                if (!Apri(m_r.name().toString())) {
+                    if (!m_dispositivo.Troppo())
+                        return m_esito;
+                    break;
+                }
+            } else if (m_r.isEndElement()) {
+                Chiudi(m_r.name().toString());
+            }
+        }
+        if (m_dispositivo.Troppo()) {
+            Nota(QStringLiteral("testo o marcatore di oltre %1 MB: il controllo si ferma qui").arg(LimiteToken >> 20));
+            return m_esito;
+        }
+        if (m_r.hasError()) {
+            Nota(QStringLiteral("XML non leggibile: %1").arg(m_r.errorString()));
+            return m_esito;
+        }
+        if (!m_radice) {
+            m_esito.Aggiungi(QStringLiteral("documento XML vuoto"), m_massimo);
+            return m_esito;
+        }
+        Conclusioni();
+        return m_esito;
+    }
+
+    void Lettura::Conclusioni()
+    {
+        auto aggiungi = [&](const QString& testo) { m_esito.Aggiungi(testo, m_massimo); };
+        if (m_nbTxsDichiarate >= 0 && m_nbTxsDichiarate != m_transazioni)
+            aggiungi(QStringLiteral("numero di transazioni dichiarato %1, trovate %2")
+                         .arg(m_nbTxsDichiarate)
+                         .arg(m_transazioni));
+        if (m_nbTxsDichiarate == -1)
+            aggiungi(QStringLiteral("numero di transazioni (NbOfTxs) mancante"));
+        if (m_ctrlSumDichiarato >= 0 && m_ctrlSumDichiarato != m_totale)
+            aggiungi(QStringLiteral("totale di controllo dichiarato %1, somma degli importi %2")
+                         .arg(Sdd::Importo(m_ctrlSumDichiarato), Sdd::Importo(m_totale)));
+        if (m_messaggiDichiarati >= 0 && m_messaggiDichiarati != m_messaggiLogici)
+            aggiungi(QStringLiteral("messaggi logici dichiarati %1, trovati %2")
+                         .arg(m_messaggiDichiarati)
+                         .arg(m_messaggiLogici));
+        if (m_transazioni == 0)
+            aggiungi(QStringLiteral("nessuna transazione nel messaggio"));
+    }
+
 } // namespace
 
 ControlloCbi::Esito Controlla(QIODevice& file, int massimo, Messaggi* avanzamento)
 {
-    ControlloCbi::Esito esito;
-    auto aggiungi = [&](const QString& testo) { esito.Aggiungi(testo, massimo); };
-    Limitato dispositivo(file);
-    const bool mostra = avanzamento && avanzamento->AvanzamentoVisibile();
-    const qint64 dimensione = mostra && !file.isSequential() ? file.size() - file.pos() : 0;
-    const std::unique_ptr<Messaggi, void (*)(Messaggi*)> fine(
-        mostra ? avanzamento : nullptr, [](Messaggi* m) { m->FineAvanzamento(); });
-    QXmlStreamReader r(&dispositivo);
-    auto nota = [&](const QString& testo) { aggiungi(QStringLiteral("riga %1: %2").arg(r.lineNumber()).arg(testo)); };
-    auto avviso
-        = [&](const QString& testo) { esito.avvisi << QStringLiteral("riga %1: %2").arg(r.lineNumber()).arg(testo); };
-
-    QStringList percorso;
-    QDate creato;
-    qint64 nbTxsDichiarate = -1, ctrlSumDichiarato = -1;
-    qint64 transazioni = 0, totale = 0;
-    qint64 messaggiLogici = 0, messaggiDichiarati = -1;
-    bool radice = false;
-    Blocco blocco;
-    QDate firma;
-    QString e2e;
-    Identificativi endToEnd;
-    Identificativi idBlocchi;
-    while (!r.atEnd()) {
-        r.readNext();
-        dispositivo.Token();
-        if (r.isStartElement()) {
-            const QString nome = r.name().toString();
-            if (!radice) {
-                radice = true;
-                if (nome != QLatin1String("CBIBdySDDReq") && nome != QLatin1String("CBISDDReqLogMsg")) {
-                    nota(QStringLiteral("elemento radice \"%1\" invece di CBIBdySDDReq o CBISDDReqLogMsg")
-                             .arg(Mostra(nome)));
-                    return esito;
-                }
-            }
-            if (percorso.size() >= LimiteLivelli) {
-                nota(
-                    QStringLiteral("elementi annidati oltre %1 livelli: il controllo si ferma qui").arg(LimiteLivelli));
-                return esito;
-            }
-            const QString padre = percorso.isEmpty() ? QString() : percorso.last();
-            percorso << nome;
-            if (nome == QLatin1String("CBISDDReqLogMsg"))
-                ++messaggiLogici;
-            else if (nome == QLatin1String("PmtInf"))
-                blocco = Blocco { r.lineNumber(), {}, {} };
-            else if (nome == QLatin1String("DrctDbtTxInf"))
-                firma = QDate(), e2e.clear();
-            else if (nome == QLatin1String("InstdAmt")) {
-                const QString ccy = r.attributes().value(QStringLiteral("Ccy")).toString();
-                const QString t = r.readElementText();
-                dispositivo.Token();
-                percorso.removeLast();
-                if (dispositivo.Troppo())
-                    break;
-                const qint64 c = Sdd::Centesimi(t);
-                if (ccy != QLatin1String("EUR"))
-                    nota(QStringLiteral("importo in divisa \"%1\": gli incassi SDD sono in EUR").arg(Mostra(ccy)));
-                if (c <= 0)
-                    nota(QStringLiteral("importo non valido \"%1\"").arg(Mostra(t)));
-                else
-                    totale += c;
-                ++transazioni;
-                if (mostra)
-                    avanzamento->Avanzamento(QStringLiteral("Controllo del file"), transazioni,
-                        QStringLiteral("transazioni"), PercentualeAvanzamento(dispositivo.Letti(), dimensione));
-                continue;
-            }
-            const bool foglia = nome == QLatin1String("CreDtTm") || nome == QLatin1String("NbOfTxs")
-                || nome == QLatin1String("CtrlSum") || nome == QLatin1String("NbOfLogMsg")
-                || nome == QLatin1String("ReqdColltnDt") || nome == QLatin1String("SeqTp")
-                || nome == QLatin1String("IBAN") || nome == QLatin1String("BICFI") || nome == QLatin1String("DtOfSgntr")
-                || nome == QLatin1String("EndToEndId") || nome == QLatin1String("PmtInfId")
-                || (nome == QLatin1String("Id") && padre == QLatin1String("Othr")
-                    && percorso.contains(QLatin1String("CdtrSchmeId")));
-            if (!foglia)
-                continue;
-            const QString t = r.readElementText().trimmed();
-            dispositivo.Token();
-            percorso.removeLast();
-            if (dispositivo.Troppo())
-                break;
-            if (nome == QLatin1String("CreDtTm")) {
-                creato = QDateTime::fromString(t.left(19), Qt::ISODate).date();
-                if (!creato.isValid())
-                    nota(QStringLiteral("data di creazione non valida \"%1\"").arg(Mostra(t)));
-            } else if (nome == QLatin1String("NbOfTxs")) {
-                bool ok = false;
-                nbTxsDichiarate = t.toLongLong(&ok);
-                if (!ok)
-                    nota(QStringLiteral("numero di transazioni non valido \"%1\"").arg(Mostra(t))),
-                        nbTxsDichiarate = -2;
-            } else if (nome == QLatin1String("CtrlSum")) {
-                ctrlSumDichiarato = Sdd::Centesimi(t);
-                if (ctrlSumDichiarato < 0)
-                    nota(QStringLiteral("totale di controllo non valido \"%1\"").arg(Mostra(t))),
-                        ctrlSumDichiarato = -2;
-            } else if (nome == QLatin1String("NbOfLogMsg")) {
-                messaggiDichiarati = t.toLongLong();
-            } else if (nome == QLatin1String("ReqdColltnDt")) {
-                blocco.incasso = QDate::fromString(t, Qt::ISODate);
-                if (!blocco.incasso.isValid())
-                    nota(QStringLiteral("data di incasso non valida \"%1\"").arg(Mostra(t)));
-                else if (creato.isValid() && blocco.incasso < creato)
-                    nota(QStringLiteral("data di incasso %1 anteriore alla data di creazione %2")
-                             .arg(blocco.incasso.toString(QStringLiteral("dd/MM/yyyy")),
-                                 creato.toString(QStringLiteral("dd/MM/yyyy"))));
-            } else if (nome == QLatin1String("SeqTp")) {
-                blocco.sequenza = t;
-                if (t != QLatin1String("FRST") && t != QLatin1String("RCUR") && t != QLatin1String("OOFF")
-                    && t != QLatin1String("FNAL"))
-                    nota(QStringLiteral("tipo sequenza non valido \"%1\"").arg(Mostra(t)));
-            } else if (nome == QLatin1String("IBAN")) {
-                const QString chi = padre == QLatin1String("Id") && percorso.contains(QLatin1String("CdtrAcct"))
-                    ? QStringLiteral("del creditore")
-                    : QStringLiteral("del debitore");
-                if (!ControlloCbi::IbanValido(t))
-                    nota(QStringLiteral("IBAN %1 non valido \"%2\"").arg(chi, Mostra(t)));
-            } else if (nome == QLatin1String("BICFI")) {
-                if (!Sdd::BicValido(t))
-                    nota(QStringLiteral("BIC non valido \"%1\"").arg(Mostra(t)));
-            } else if (nome == QLatin1String("DtOfSgntr")) {
-                firma = QDate::fromString(t, Qt::ISODate);
-                if (!firma.isValid())
-                    nota(QStringLiteral("data di firma del mandato non valida \"%1\"").arg(Mostra(t)));
-                else if (blocco.incasso.isValid() && firma > blocco.incasso)
-                    nota(QStringLiteral("mandato firmato il %1, dopo la data di incasso %2")
-                             .arg(firma.toString(QStringLiteral("dd/MM/yyyy")),
-                                 blocco.incasso.toString(QStringLiteral("dd/MM/yyyy"))));
-            } else if (nome == QLatin1String("EndToEndId")) {
-                if (endToEnd.Ripetuto(t))
-                    nota(QStringLiteral("identificativo end-to-end ripetuto \"%1\"").arg(Mostra(t)));
-                if (endToEnd.AppenaPieno())
-                    avviso(
-                        QStringLiteral("oltre %1 identificativi end-to-end: i successivi sono confrontati solo con i "
-                                       "primi %1")
-                            .arg(LimiteIdentificativi));
-            } else if (nome == QLatin1String("PmtInfId")) {
-                if (idBlocchi.Ripetuto(t))
-                    nota(QStringLiteral("identificativo del blocco di pagamento ripetuto \"%1\"").arg(Mostra(t)));
-                if (idBlocchi.AppenaPieno())
-                    avviso(QStringLiteral("oltre %1 identificativi di blocco: i successivi sono confrontati solo con i "
-                                          "primi %1")
-                               .arg(LimiteIdentificativi));
-            } else if (nome == QLatin1String("Id")) {
-                if (!Sdd::IdCreditoreValido(t))
-                    nota(QStringLiteral("identificativo creditore SEPA non valido \"%1\"").arg(Mostra(t)));
-            }
-        } else if (r.isEndElement()) {
-            if (!percorso.isEmpty())
-                percorso.removeLast();
-        }
-    }
-    if (dispositivo.Troppo()) {
-        nota(QStringLiteral("testo o marcatore di oltre %1 MB: il controllo si ferma qui").arg(LimiteToken >> 20));
-        return esito;
-    }
-    if (r.hasError()) {
-        nota(QStringLiteral("XML non leggibile: %1").arg(r.errorString()));
-        return esito;
-    }
-    if (!radice) {
-        aggiungi(QStringLiteral("documento XML vuoto"));
-        return esito;
-    }
-    if (nbTxsDichiarate >= 0 && nbTxsDichiarate != transazioni)
-        aggiungi(
-            QStringLiteral("numero di transazioni dichiarato %1, trovate %2").arg(nbTxsDichiarate).arg(transazioni));
-    if (nbTxsDichiarate == -1)
-        aggiungi(QStringLiteral("numero di transazioni (NbOfTxs) mancante"));
-    if (ctrlSumDichiarato >= 0 && ctrlSumDichiarato != totale)
-        aggiungi(QStringLiteral("totale di controllo dichiarato %1, somma degli importi %2")
-                     .arg(Sdd::Importo(ctrlSumDichiarato), Sdd::Importo(totale)));
-    if (messaggiDichiarati >= 0 && messaggiDichiarati != messaggiLogici)
-        aggiungi(
-            QStringLiteral("messaggi logici dichiarati %1, trovati %2").arg(messaggiDichiarati).arg(messaggiLogici));
-    if (transazioni == 0)
-        aggiungi(QStringLiteral("nessuna transazione nel messaggio"));
-    return esito;
+    Lettura l(file, massimo, avanzamento);
+    return l.Esegui();
 }
 
 QStringList Controlla(const QByteArray& dati)

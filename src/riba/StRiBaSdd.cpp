@@ -18,7 +18,7 @@ void StRiBa::IniziaSdd(const Effetto& primo)
 {
     Mandati mandati;
     try {
-        mandati = Mandati::Leggi(*m_amb.db, m_amb.connessione);
+        mandati = Mandati::Leggi(*m_amb.db, m_amb.connessione, olNumDist, otDataDist.year());
     } catch (...) {
         const ErroreTelvar e = ErroreTelvar::Corrente();
         throw ErroreTelvar(e.Numero(),
@@ -29,8 +29,14 @@ void StRiBa::IniziaSdd(const Effetto& primo)
     par.b2b = obB2b;
     par.creato = QDateTime(otDataCrea, QTime::currentTime().addMSecs(-QTime::currentTime().msec()));
     par.numDist = olNumDist;
-    par.idCreditore = Mandati::IdCreditore(*m_amb.db, m_amb.connessione);
-    m_sdd = std::make_unique<ScritturaSdd>(par, m_dati, std::move(mandati));
+    try {
+        par.creditore = Mandati::Creditore(*m_amb.db, m_amb.connessione);
+    } catch (...) {
+        // No creditor row to read: the checks of Inizia say what is missing.
+    }
+    if (par.creditore.ragSoc.isEmpty())
+        par.creditore.ragSoc = m_dati.RagSocDitta;
+    m_sdd = std::make_unique<ScritturaSdd>(par, std::move(mandati));
     const QStringList blocca = m_sdd->Inizia(primo);
     if (!m_sdd->Segnalazioni().isEmpty())
         m_errori = 1;
@@ -49,7 +55,7 @@ void StRiBa::AggiungiSdd(const Effetto& eff, const RicevutaCbi& r)
 void StRiBa::ScriviSdd()
 {
     // A message without transactions is refused by the schema and by the bank: no file then.
-    if (m_sdd->Transazioni() == 0)
+    if (m_sdd->Addebiti() == 0)
         throw ErroreTelvar(9103,
             QStringLiteral("Nessuna ricevuta può andare nel file SDD (vedere i dati non validi segnalati)"),
             QStringLiteral("StRiBa"));

@@ -322,168 +322,204 @@ QString Coda(
 namespace {
     // The customer as the messages name it: whole, not cut to the record's field.
     QString NomeCliente(const Effetto& e) { return e.RagSocIntera.isEmpty() ? e.RagSoc : e.RagSocIntera; }
-} // namespace
 
-QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const Effetto& e, const RicevutaCbi& ric)
-{
-    const VarianteCbi v = par.variante;
-    const bool rid = IsRid(v);
-    const long n = ric.n;
-    QList<RecordCbi> out;
-    out.reserve(RecordPerRicevuta(v) + 1);
-    // The message is composed only for a record that failed its check.
-    auto aggiungi = [&](const Riga& r, bool fallito, int slot, auto&& msg) {
-        RecordCbi& rec = out.emplace_back();
+    // A built record; the message is composed only for a record that failed its check.
+    template <typename F> RecordCbi Costruito(const Riga& r, bool fallito, int slot, F&& msg)
+    {
+        RecordCbi rec;
         rec.testo = r.Fine();
         if (fallito) {
             rec.slot = slot;
             rec.messaggio = msg();
         }
-    };
-    const auto nessuno = [] { return QString(); };
+        return rec;
+    }
+    RecordCbi Costruito(const Riga& r)
+    {
+        return Costruito(r, false, -1, [] { return QString(); });
+    }
+} // namespace
 
-    { // 14 / 10
-        Riga r(rid ? "10" : "14");
-        r.N(n)
-            .Blank(12)
-            .Costante(DataCampo(e.DataScad))
-            .Costante(rid ? QStringLiteral("50000") : QStringLiteral("30000"));
-        r.Costante(TestoImporto(ric.importo, 13)).Costante(QStringLiteral("-"));
-        r.Testo(e.BanPresABI, 5, "BanPresABI").Testo(e.BanPresCAB, 5, "BanPresCAB");
-        if (par.ccDitta && !e.BanPresCCorrente.isEmpty())
-            r.Copiato(e.BanPresCCorrente, 12, "BanPresCCorrente");
-        else
-            r.Blank(12);
-        r.Testo(e.ABI, 5, "ABI").Testo(e.CAB, 5, "CAB").Blank(12).Testo(e.BanPresSIA, 5, "BanPresSIA");
-        r.Costante(QStringLiteral("4")).Costante(CodiceCliente(e)).Blank(6).Copiato(e.CodDivisa, 1, "CodDivisa");
-        const bool ko = n == 0 || Blank(e.DataScad) || ric.importo == 0 || e.BanPresABI.isEmpty()
-            || e.BanPresCAB.isEmpty() || e.ABI.isEmpty() || e.CAB.isEmpty();
-        aggiungi(r, ko, Ctr14, [&] {
-            return QStringLiteral("Rec.14-") + N7(n)
-                + QStringLiteral(" Manca: ABI-CAB Banca di presentazione o Banca Cliente");
-        });
+RecordCbi RecordImporto(const ParametriCbi& par, const Effetto& e, const RicevutaCbi& ric)
+{
+    const bool rid = IsRid(par.variante);
+    const long n = ric.n;
+    Riga r(rid ? "10" : "14");
+    r.N(n).Blank(12).Costante(DataCampo(e.DataScad)).Costante(rid ? QStringLiteral("50000") : QStringLiteral("30000"));
+    r.Costante(TestoImporto(ric.importo, 13)).Costante(QStringLiteral("-"));
+    r.Testo(e.BanPresABI, 5, "BanPresABI").Testo(e.BanPresCAB, 5, "BanPresCAB");
+    if (par.ccDitta && !e.BanPresCCorrente.isEmpty())
+        r.Copiato(e.BanPresCCorrente, 12, "BanPresCCorrente");
+    else
+        r.Blank(12);
+    r.Testo(e.ABI, 5, "ABI").Testo(e.CAB, 5, "CAB").Blank(12).Testo(e.BanPresSIA, 5, "BanPresSIA");
+    r.Costante(QStringLiteral("4")).Costante(CodiceCliente(e)).Blank(6).Copiato(e.CodDivisa, 1, "CodDivisa");
+    const bool ko = n == 0 || Blank(e.DataScad) || ric.importo == 0 || e.BanPresABI.isEmpty() || e.BanPresCAB.isEmpty()
+        || e.ABI.isEmpty() || e.CAB.isEmpty();
+    return Costruito(r, ko, Ctr14, [&] {
+        return QStringLiteral("Rec.14-") + N7(n)
+            + QStringLiteral(" Manca: ABI-CAB Banca di presentazione o Banca Cliente");
+    });
+}
+
+RecordCbi RecordIbanPresentazione(const Effetto& e, const RicevutaCbi& ric)
+{
+    const long n = ric.n;
+    Riga r("16");
+    r.N(n).Copiato(e.BanPresCodContr, 4, "BanPresCodContr").Copiato(e.BanPresCIN, 1, "BanPresCIN");
+    r.Testo(e.BanPresABI, 5, "BanPresABI").Testo(e.BanPresCAB, 5, "BanPresCAB");
+    r.Copiato(e.BanPresCCorrente, 12, "BanPresCCorrente").Blank(7 + 35 + 41);
+    return Costruito(r,
+        e.BanPresCodContr.isEmpty() || e.BanPresCIN.isEmpty() || e.BanPresABI.isEmpty() || e.BanPresCAB.isEmpty(),
+        Ctr16, [&] { return QStringLiteral("Rec.16-") + N7(n) + QStringLiteral(" Mancano dati Banca di pres."); });
+}
+
+RecordCbi RecordIbanDebitore(const Effetto& e, const RicevutaCbi& ric)
+{
+    const long n = ric.n;
+    Riga r("17");
+    r.N(n).Copiato(e.Iban, 27, "Iban").Blank(4 + 6 + 73);
+    return Costruito(r, e.Iban.isEmpty(), Ctr17,
+        [&] { return QStringLiteral("Rec.17-") + N7(n) + QStringLiteral(" Manca IBAN sul Cliente"); });
+}
+
+RecordCbi RecordCreditore(const ParametriCbi& par, const DatiRiBa& dati, const RicevutaCbi& ric)
+{
+    const VarianteCbi v = par.variante;
+    const long n = ric.n;
+    Riga r("20");
+    r.N(n);
+    if (v == VarianteCbi::RiBa) {
+        r.Testo(dati.RagSocDitta, 24, "RagSocDitta").Testo(dati.ViaDitta, 24, "ViaDitta");
+        r.Testo(dati.CapLocalDitta, 24, "CapLocalDitta").Testo(dati.ProvDitta, 24, "ProvDitta").Blank(14);
+    } else if (v == VarianteCbi::Rid) {
+        r.Testo(dati.RagSocDitta, 30, "RagSocDitta").Testo(dati.ViaDitta, 30, "ViaDitta");
+        r.Testo(dati.CapLocalDitta + QLatin1Char(' ') + dati.ProvDitta, 30, "CapLocalDitta").Blank(20);
+    } else {
+        r.Testo(dati.RagSocDitta, 60, "RagSocDitta").Blank(30).Blank(20);
     }
+    const bool ko = n == 0 || Blank(dati.RagSocDitta) || Blank(dati.ViaDitta) || Blank(dati.CapLocalDitta)
+        || Blank(dati.ProvDitta);
+    return Costruito(r, ko, Ctr20, [&] {
+        return QStringLiteral("Rec.20-") + N7(n)
+            + QStringLiteral(" Manca qualche dato ditta Creditrice (Parametri generali-dati riba)");
+    });
+}
+
+RecordCbi RecordDebitore(const ParametriCbi& par, const Effetto& e, const RicevutaCbi& ric)
+{
+    const VarianteCbi v = par.variante;
+    const long n = ric.n;
+    Riga r("30");
+    r.N(n);
+    const QString fiscale = Blank(e.PartIva) ? e.CodFisc : e.PartIva;
     if (v == VarianteCbi::RidSepa) {
-        Riga r16("16");
-        r16.N(n).Copiato(e.BanPresCodContr, 4, "BanPresCodContr").Copiato(e.BanPresCIN, 1, "BanPresCIN");
-        r16.Testo(e.BanPresABI, 5, "BanPresABI").Testo(e.BanPresCAB, 5, "BanPresCAB");
-        r16.Copiato(e.BanPresCCorrente, 12, "BanPresCCorrente").Blank(7 + 35 + 41);
-        aggiungi(r16,
-            e.BanPresCodContr.isEmpty() || e.BanPresCIN.isEmpty() || e.BanPresABI.isEmpty() || e.BanPresCAB.isEmpty(),
-            Ctr16, [&] { return QStringLiteral("Rec.16-") + N7(n) + QStringLiteral(" Mancano dati Banca di pres."); });
-        Riga r17("17");
-        r17.N(n).Copiato(e.Iban, 27, "Iban").Blank(4 + 6 + 73);
-        aggiungi(r17, e.Iban.isEmpty(), Ctr17,
-            [&] { return QStringLiteral("Rec.17-") + N7(n) + QStringLiteral(" Manca IBAN sul Cliente"); });
-    }
-    { // 20
-        Riga r("20");
-        r.N(n);
-        if (v == VarianteCbi::RiBa) {
-            r.Testo(dati.RagSocDitta, 24, "RagSocDitta").Testo(dati.ViaDitta, 24, "ViaDitta");
-            r.Testo(dati.CapLocalDitta, 24, "CapLocalDitta").Testo(dati.ProvDitta, 24, "ProvDitta").Blank(14);
-        } else if (v == VarianteCbi::Rid) {
-            r.Testo(dati.RagSocDitta, 30, "RagSocDitta").Testo(dati.ViaDitta, 30, "ViaDitta");
-            r.Testo(dati.CapLocalDitta + QLatin1Char(' ') + dati.ProvDitta, 30, "CapLocalDitta").Blank(20);
-        } else {
-            r.Testo(dati.RagSocDitta, 60, "RagSocDitta").Blank(30).Blank(20);
-        }
-        const bool ko = n == 0 || Blank(dati.RagSocDitta) || Blank(dati.ViaDitta) || Blank(dati.CapLocalDitta)
-            || Blank(dati.ProvDitta);
-        aggiungi(r, ko, Ctr20, [&] {
-            return QStringLiteral("Rec.20-") + N7(n)
-                + QStringLiteral(" Manca qualche dato ditta Creditrice (Parametri generali-dati riba)");
-        });
-    }
-    { // 30
-        Riga r("30");
-        r.N(n);
-        const QString fiscale = Blank(e.PartIva) ? e.CodFisc : e.PartIva;
-        if (v == VarianteCbi::RidSepa) {
-            // Two full name lines make 61 characters: the joined name is cut to its field.
-            const QString nome
-                = (Pulisci(e.RagSoc).trimmed() + QLatin1Char(' ') + Pulisci(e.RagSoc2).trimmed()).left(60);
-            r.Costante(nome.leftJustified(60, QLatin1Char(' '))).Blank(50);
-        } else {
-            r.Testo(e.RagSoc, 30, "RagSoc").Testo(e.RagSoc2, 30, "RagSoc2");
-            if (v == VarianteCbi::RiBa)
-                r.Testo(fiscale, 16, "codice fiscale").Blank(34);
-            else
-                r.Testo(fiscale, 16, "codice fiscale").Blank(14).Blank(20);
-        }
-        aggiungi(r, n == 0 || Blank(e.RagSoc), Ctr30, [&] {
-            return QStringLiteral("Rec.30-") + N7(n) + QStringLiteral(" Manca la Ragione sociale del cliente ")
-                + NomeCliente(e);
-        });
-    }
-    { // 40
-        Riga r("40");
-        const QString loc = e.Localita + QLatin1Char(' ') + e.Pr;
-        r.N(n).Testo(e.Indirizzo, 30, "Indirizzo").Testo(e.CAP, 5, "CAP").Testo(loc, 25, "Localita");
+        // Two full name lines make 61 characters: the joined name is cut to its field.
+        const QString nome = (Pulisci(e.RagSoc).trimmed() + QLatin1Char(' ') + Pulisci(e.RagSoc2).trimmed()).left(60);
+        r.Costante(nome.leftJustified(60, QLatin1Char(' '))).Blank(50);
+    } else {
+        r.Testo(e.RagSoc, 30, "RagSoc").Testo(e.RagSoc2, 30, "RagSoc2");
         if (v == VarianteCbi::RiBa)
-            r.Testo(e.DescBanca, 50, "DescBanca");
+            r.Testo(fiscale, 16, "codice fiscale").Blank(34);
         else
-            r.Blank(50);
-        aggiungi(r, n == 0 || Blank(e.Indirizzo) || Blank(e.CAP) || Blank(loc), Ctr40, [&] {
-            return QStringLiteral("Rec.40-") + N7(n)
-                + QStringLiteral(" Mancano Indirizzo o Cap o Località del cliente ") + NomeCliente(e);
-        });
+            r.Testo(fiscale, 16, "codice fiscale").Blank(14).Blank(20);
     }
-    { // 50 (or the "60" pair)
-        const Testi50 t = TestiRecord50(v, e, ric);
-        const bool senzaFiscale = v == VarianteCbi::RiBa && dati.CFiscPIva.isEmpty();
-        const bool ko = senzaFiscale || n == 0 || Blank(t.primo)
-            || (!ric.raggruppata && v != VarianteCbi::RidSepa && Blank(t.secondo));
-        const auto msg = [&] {
-            return senzaFiscale ? QStringLiteral("Rec.50- Manca cod.fiscale o partita iva ditta che emette Ri.Ba")
-                                : QStringLiteral("Rec.50-") + N7(n)
-                    + QStringLiteral(" Mancano nr. e data fatture del cliente: ") + NomeCliente(e);
-        };
-        if (v == VarianteCbi::RidSepa && ric.raggruppata && t.primo.size() > 90) {
-            Riga a("60");
-            a.N(n).Copiato(t.primo.left(90), 90, "testo fatture").Blank(20);
-            aggiungi(a, ko, Ctr50, msg);
-            Riga b("60");
-            b.N(n).Testo(t.primo.mid(90, 50), 90, "testo fatture").Blank(20);
-            aggiungi(b, false, Ctr50, nessuno);
-        } else {
-            Riga r("50");
-            r.N(n);
-            if (v == VarianteCbi::RiBa) {
-                if (ric.raggruppata)
-                    r.Copiato(t.primo, 80, "testo fatture");
-                else
-                    r.Testo(t.primo, 40, "testo fatture").Testo(t.secondo, 40, "testo fatture");
-                r.Blank(10).Testo(dati.CFiscPIva, 16, "CFiscPIva").Blank(4);
-            } else if (v == VarianteCbi::Rid) {
-                // A group's text spans both 45-character fields.
-                if (ric.raggruppata)
-                    r.Testo(t.primo, 90, "testo fatture");
-                else
-                    r.Testo(t.primo, 45, "testo fatture").Testo(t.secondo, 45, "testo fatture");
-                r.Blank(20);
-            } else {
-                r.Testo(t.primo, 90, "testo fatture").Blank(20);
-            }
-            aggiungi(r, ko, Ctr50, msg);
-        }
+    return Costruito(r, n == 0 || Blank(e.RagSoc), Ctr30, [&] {
+        return QStringLiteral("Rec.30-") + N7(n) + QStringLiteral(" Manca la Ragione sociale del cliente ") + NomeCliente(e);
+    });
+}
+
+RecordCbi RecordIndirizzo(const ParametriCbi& par, const Effetto& e, const RicevutaCbi& ric)
+{
+    const long n = ric.n;
+    Riga r("40");
+    const QString loc = e.Localita + QLatin1Char(' ') + e.Pr;
+    r.N(n).Testo(e.Indirizzo, 30, "Indirizzo").Testo(e.CAP, 5, "CAP").Testo(loc, 25, "Localita");
+    if (par.variante == VarianteCbi::RiBa)
+        r.Testo(e.DescBanca, 50, "DescBanca");
+    else
+        r.Blank(50);
+    return Costruito(r, n == 0 || Blank(e.Indirizzo) || Blank(e.CAP) || Blank(loc), Ctr40, [&] {
+        return QStringLiteral("Rec.40-") + N7(n) + QStringLiteral(" Mancano Indirizzo o Cap o Località del cliente ")
+            + NomeCliente(e);
+    });
+}
+
+QList<RecordCbi> RecordRiferimenti(
+    const ParametriCbi& par, const DatiRiBa& dati, const Effetto& e, const RicevutaCbi& ric)
+{
+    const VarianteCbi v = par.variante;
+    const long n = ric.n;
+    const Testi50 t = TestiRecord50(v, e, ric);
+    const bool senzaFiscale = v == VarianteCbi::RiBa && dati.CFiscPIva.isEmpty();
+    const bool ko = senzaFiscale || n == 0 || Blank(t.primo)
+        || (!ric.raggruppata && v != VarianteCbi::RidSepa && Blank(t.secondo));
+    const auto msg = [&] {
+        return senzaFiscale ? QStringLiteral("Rec.50- Manca cod.fiscale o partita iva ditta che emette Ri.Ba")
+                            : QStringLiteral("Rec.50-") + N7(n)
+                + QStringLiteral(" Mancano nr. e data fatture del cliente: ") + NomeCliente(e);
+    };
+    if (v == VarianteCbi::RidSepa && ric.raggruppata && t.primo.size() > 90) {
+        Riga a("60");
+        a.N(n).Copiato(t.primo.left(90), 90, "testo fatture").Blank(20);
+        Riga b("60");
+        b.N(n).Testo(t.primo.mid(90, 50), 90, "testo fatture").Blank(20);
+        return { Costruito(a, ko, Ctr50, msg), Costruito(b) };
     }
-    if (v == VarianteCbi::RiBa) { // 51
-        Riga r("51");
-        r.N(n).Numero(ric.numero, 10, "numero ricevuta").Testo(dati.FirmaMitt, 20, "FirmaMitt").Blank(15 + 10 + 6 + 49);
-        aggiungi(r, n == 0 || ric.numero == 0 || Blank(dati.FirmaMitt), Ctr51, [&] {
-            return QStringLiteral("Rec.51-") + N7(n) + QStringLiteral(" Manca la firma Mittente (dati Riba) ");
-        });
-    }
-    { // 70
-        Riga r("70");
-        r.N(n);
-        if (rid)
-            r.Testo(par.codRifMitt, 15, "codice riferimento").Blank(69 + 1 + 1 + 24);
+    Riga r("50");
+    r.N(n);
+    if (v == VarianteCbi::RiBa) {
+        if (ric.raggruppata)
+            r.Copiato(t.primo, 80, "testo fatture");
         else
-            r.Blank(110);
-        aggiungi(r, false, -1, nessuno);
+            r.Testo(t.primo, 40, "testo fatture").Testo(t.secondo, 40, "testo fatture");
+        r.Blank(10).Testo(dati.CFiscPIva, 16, "CFiscPIva").Blank(4);
+    } else if (v == VarianteCbi::Rid) {
+        // A group's text spans both 45-character fields.
+        if (ric.raggruppata)
+            r.Testo(t.primo, 90, "testo fatture");
+        else
+            r.Testo(t.primo, 45, "testo fatture").Testo(t.secondo, 45, "testo fatture");
+        r.Blank(20);
+    } else {
+        r.Testo(t.primo, 90, "testo fatture").Blank(20);
     }
+    return { Costruito(r, ko, Ctr50, msg) };
+}
+
+RecordCbi RecordNumero(const DatiRiBa& dati, const RicevutaCbi& ric)
+{
+    const long n = ric.n;
+    Riga r("51");
+    r.N(n).Numero(ric.numero, 10, "numero ricevuta").Testo(dati.FirmaMitt, 20, "FirmaMitt").Blank(15 + 10 + 6 + 49);
+    return Costruito(r, n == 0 || ric.numero == 0 || Blank(dati.FirmaMitt), Ctr51,
+        [&] { return QStringLiteral("Rec.51-") + N7(n) + QStringLiteral(" Manca la firma Mittente (dati Riba) "); });
+}
+
+RecordCbi RecordChiusura(const ParametriCbi& par, const RicevutaCbi& ric)
+{
+    Riga r("70");
+    r.N(ric.n);
+    if (IsRid(par.variante))
+        r.Testo(par.codRifMitt, 15, "codice riferimento").Blank(69 + 1 + 1 + 24);
+    else
+        r.Blank(110);
+    return Costruito(r);
+}
+
+QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const Effetto& e, const RicevutaCbi& ric)
+{
+    const VarianteCbi v = par.variante;
+    QList<RecordCbi> out;
+    out.reserve(RecordPerRicevuta(v) + 1);
+    out << RecordImporto(par, e, ric);
+    if (v == VarianteCbi::RidSepa)
+        out << RecordIbanPresentazione(e, ric) << RecordIbanDebitore(e, ric);
+    out << RecordCreditore(par, dati, ric) << RecordDebitore(par, e, ric) << RecordIndirizzo(par, e, ric);
+    out << RecordRiferimenti(par, dati, e, ric);
+    if (v == VarianteCbi::RiBa)
+        out << RecordNumero(dati, ric);
+    out << RecordChiusura(par, ric);
     return out;
 }
 

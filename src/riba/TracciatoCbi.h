@@ -51,6 +51,18 @@ constexpr long ErrCampoLungo = 9101;
 QString Testa(const ParametriCbi& par, const DatiRiBa& dati, const Effetto& primo);
 // Body records of one receipt, in the order of the variant, each with its check.
 QList<RecordCbi> Ricevuta(const ParametriCbi& par, const DatiRiBa& dati, const Effetto& eff, const RicevutaCbi& ric);
+// The builders of those records, one per record type.
+RecordCbi RecordImporto(const ParametriCbi& par, const Effetto& eff, const RicevutaCbi& ric); // 14 (RiBa), 10 (RID)
+RecordCbi RecordIbanPresentazione(const Effetto& eff, const RicevutaCbi& ric); // 16 (RID SEPA)
+RecordCbi RecordIbanDebitore(const Effetto& eff, const RicevutaCbi& ric); // 17 (RID SEPA)
+RecordCbi RecordCreditore(const ParametriCbi& par, const DatiRiBa& dati, const RicevutaCbi& ric); // 20
+RecordCbi RecordDebitore(const ParametriCbi& par, const Effetto& eff, const RicevutaCbi& ric); // 30
+RecordCbi RecordIndirizzo(const ParametriCbi& par, const Effetto& eff, const RicevutaCbi& ric); // 40
+// 50, or the two "60" of a RID SEPA group whose text passes 90 characters.
+QList<RecordCbi> RecordRiferimenti(
+    const ParametriCbi& par, const DatiRiBa& dati, const Effetto& eff, const RicevutaCbi& ric);
+RecordCbi RecordNumero(const DatiRiBa& dati, const RicevutaCbi& ric); // 51 (RiBa)
+RecordCbi RecordChiusura(const ParametriCbi& par, const RicevutaCbi& ric); // 70
 QString Coda(
     const ParametriCbi& par, const DatiRiBa& dati, const Effetto& ultimo, long ricevute, qint64 totale, long records);
 

@@ -1,6 +1,7 @@
 #pragma once
 // Validation of an SDD file against the published CBI schemas with xmllint, as a bank's gateway
-// would: the schemas live beside the project (TELVAR_SOURCE_DIR/../shared/standards/cbi-sdd).
+// would: the schemas live beside the project (TELVAR_SOURCE_DIR/../shared/standards/cbi-sdd), or
+// in the folder TELVAR_XSD_SDD names (a checkout elsewhere).
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -9,6 +10,8 @@
 
 inline QString cartellaSchemiSdd()
 {
+    if (const QString cartella = qEnvironmentVariable("TELVAR_XSD_SDD"); !cartella.isEmpty())
+        return QDir::cleanPath(cartella);
     return QDir::cleanPath(qEnvironmentVariable("TELVAR_SOURCE_DIR") + QStringLiteral("/../shared/standards/cbi-sdd"));
 }
 

@@ -45,17 +45,24 @@ QChar carattereControllo(const QString& s)
 }
 
 // Italian IBAN: IT + check digits + CIN + ABI + CAB + account (12).
-QString ibanItaliano(const QString& abi, const QString& cab, const QString& conto)
+// The IBAN of a national account number (BBAN) with its check digits.
+QString ibanDi(const QString& paese, const QString& bban)
 {
-    const QString c12 = conto.rightJustified(12, u'0');
-    const QString bban = carattereControllo(abi + cab + c12) + abi + cab + c12;
-    const QString numerico = bban + QStringLiteral("IT00");
+    const QString numerico = bban + paese + QStringLiteral("00");
     int resto = 0;
     for (QChar ch : numerico) {
         const int v = ch.isDigit() ? ch.digitValue() : ch.unicode() - 'A' + 10;
         resto = v >= 10 ? (resto * 100 + v) % 97 : (resto * 10 + v) % 97;
     }
-    return QStringLiteral("IT%1").arg(98 - resto, 2, 10, QLatin1Char('0')) + bban;
+    return paese + QStringLiteral("%1").arg(98 - resto, 2, 10, QLatin1Char('0')) + bban;
+}
+
+// Italy and San Marino: CIN, ABI, CAB and a 12-character account.
+QString ibanItaliano(
+    const QString& abi, const QString& cab, const QString& conto, const QString& paese = QStringLiteral("IT"))
+{
+    const QString c12 = conto.rightJustified(12, u'0');
+    return ibanDi(paese, carattereControllo(abi + cab + c12) + abi + cab + c12);
 }
 
 QString partitaIva(int base)
@@ -160,6 +167,8 @@ const Cliente kClienti[] = {
 };
 
 constexpr int kGruppo = 14, kMastro = 5;
+// The customers abroad (San Marino, Switzerland).
+constexpr int kContoSanMarino = 13, kContoSvizzera = 14;
 // The ledger accounts of the company's banks.
 constexpr int kGruppoBanche = 18, kMastroBanche = 10;
 
@@ -315,46 +324,63 @@ public:
                 { kGruppo, kMastro, s.conto, QString::fromUtf8(s.rag), QString::fromUtf8(s.rag2),
                     QString::fromUtf8(s.ind), QLatin1String(s.cap), QString::fromUtf8(s.loc), QLatin1String(s.pr) });
         esegui(QStringLiteral("INSERT INTO TabRiba (RagSocDitta, ViaDitta, CapLocalDitta, ProvDitta, RifMitt, "
-                              "FirmaMitt, CFiscPIva, NomeRiba, IdCredSepa) "
-                              "VALUES (?,?,?,?,?,?,?,?,?)"),
+                              "FirmaMitt, CFiscPIva, NomeRiba, IdCredSepa, CapDitta, LocalitaDitta, NazioneDitta) "
+                              "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
             { QStringLiteral("OFFICINE MECC. BRIANZA"), QStringLiteral("VIA LISSONE 18"), QStringLiteral("20900 MONZA"),
                 QStringLiteral("MB"), QStringLiteral("OMB"),
                 senzaFirma ? QVariant(QString()) : QVariant(QStringLiteral("COLOMBO MARIO")), partitaIva(7654321),
-                QStringLiteral("D"),
-                Sdd::IdCreditore(QStringLiteral("IT"), QStringLiteral("ZZZ"), partitaIva(7654321)) });
-        // SEPA Direct Debit mandates of the RID customers: a recurring one, a first collection,
-        // a recurring one whose customer signed a new mandate after an older one ended.
+                QStringLiteral("D"), Sdd::IdCreditore(QStringLiteral("IT"), QStringLiteral("ZZZ"), partitaIva(7654321)),
+                QStringLiteral("20900"), QStringLiteral("MONZA"), QStringLiteral("IT") });
+        // SEPA Direct Debit mandates of the RID customers: a first collection (one receipt in the
+        // batch: a first collection goes once in a file), a recurring one, a recurring one whose
+        // customer signed a new mandate after an older one ended.
         const struct {
             int conto;
             const char *id, *firma, *seq, *fine;
         } mandati[] = {
-            { 10, "OMB-2023-0010", "2023-11-15", "RCUR", nullptr },
-            { 11, "OMB-2025-0011", "2025-02-20", "FRST", nullptr },
+            { 10, "OMB-2025-0010", "2025-02-20", "FRST", nullptr },
+            { 11, "OMB-2023-0011", "2023-11-15", "RCUR", nullptr },
             { 12, "OMB-2019-0012", "2019-05-02", "RCUR", "2024-06-02" },
             { 12, "OMB-2024-0012", "2024-06-03", "RCUR", nullptr },
         };
         for (const auto& m : mandati)
             mandato(m.conto, QLatin1String(m.id), QLatin1String(m.firma), QLatin1String(m.seq),
                 m.fine ? QVariant(QLatin1String(m.fine)) : nulla);
+        // Customers abroad, in SEPA countries outside the EEA: their address is required in an SDD file.
+        cliente(kContoSanMarino, QStringLiteral("HOTEL TITANO S.P.A."), QStringLiteral("Hotel Titano S.p.A."),
+            QStringLiteral("Gestione alberghiera"), QStringLiteral("Contrada del Collegio 31"), QStringLiteral("47890"),
+            QStringLiteral("San Marino"), QString(), QStringLiteral("SM24315"), QString(),
+            ibanItaliano(
+                QStringLiteral("03225"), QStringLiteral("09800"), QStringLiteral("1010700"), QStringLiteral("SM")),
+            QStringLiteral("SM"));
+        cliente(kContoSvizzera, QStringLiteral("UHRENATELIER BRUNNER AG"), QStringLiteral("Uhrenatelier Brunner AG"),
+            QString(), QStringLiteral("Bahnhofstrasse 10"), QStringLiteral("8001"), QStringLiteral("Zürich"),
+            QStringLiteral("ZH"), QStringLiteral("CHE116281710"), QString(),
+            ibanDi(QStringLiteral("CH"), QStringLiteral("00762011623852957")), QStringLiteral("CH"));
+        mandato(kContoSanMarino, QStringLiteral("OMB-2024-0013"), QStringLiteral("2024-09-12"), QStringLiteral("RCUR"),
+            nulla);
+        mandato(kContoSvizzera, QStringLiteral("OMB-2025-0014"), QStringLiteral("2025-03-03"), QStringLiteral("OOFF"),
+            nulla);
     }
 
     void cliente(int conto, const QString& descr, const QString& rag, const QString& rag2, const QString& ind,
         const QString& cap, const QString& loc, const QString& pr, const QString& piva, const QString& cf,
-        const QString& iban)
+        const QString& iban, const QString& nazione = QStringLiteral("IT"))
     {
         auto t = [](const QString& s) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); };
         esegui(QStringLiteral(
                    "INSERT INTO PianoConti (Tipo, Gruppo, Mastro, Conto, Descrizione, RagSoc, RagSoc2, Indirizzo, CAP, "
-                   "Localita, Pr, PartIva, CodFisc, Iban) VALUES (1,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-            { kGruppo, kMastro, conto, descr, t(rag), t(rag2), t(ind), t(cap), t(loc), t(pr), t(piva), t(cf),
-                t(iban) });
+                   "Localita, Pr, Nazione, PartIva, CodFisc, Iban) VALUES (1,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            { kGruppo, kMastro, conto, descr, t(rag), t(rag2), t(ind), t(cap), t(loc), t(pr), t(nazione), t(piva),
+                t(cf), t(iban) });
     }
 
-    void mandato(int conto, const QString& id, const QString& firma, const QString& seq, const QVariant& fine)
+    void mandato(int conto, const QString& id, const QString& firma, const QString& seq, const QVariant& fine,
+        const QString& schema = QStringLiteral("CORE"))
     {
         esegui(QStringLiteral("INSERT INTO Mandati (IdMandato, Tipo, Gruppo, Mastro, Conto, DataFirma, TipoSeq, Iban, "
-                              "DataFine) VALUES (?,1,?,?,?,?,?,NULL,?)"),
-            { id, kGruppo, kMastro, conto, firma, seq, fine });
+                              "Schema, DataFine) VALUES (?,1,?,?,?,?,?,NULL,?,?)"),
+            { id, kGruppo, kMastro, conto, firma, seq, schema, fine });
     }
 
     struct Scad {
@@ -465,6 +491,11 @@ public:
                 scadenza(100, d100, QStringLiteral("P01"), QStringLiteral("RB30"), s);
             }
         }
+        // Batch 5, added last so that the rows above keep their numbers: RID of the customers abroad.
+        const QDate d5(2025, 4, 22);
+        for (const Scad& s : { Scad { kContoSanMarino, fineMag, 780.00, QStringLiteral("N") },
+                 Scad { kContoSvizzera, fineMag, 2150.00, QStringLiteral("N") } })
+            scadenza(5, d5, QStringLiteral("P02"), QStringLiteral("RID30"), s);
     }
 
 private:

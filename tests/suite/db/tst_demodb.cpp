@@ -16,7 +16,8 @@ bool ibanValido(const QString& iban)
         const int v = ch.isDigit() ? ch.digitValue() : ch.unicode() - 'A' + 10;
         resto = v >= 10 ? (resto * 100 + v) % 97 : (resto * 10 + v) % 97;
     }
-    return iban.size() == 27 && iban.startsWith(QLatin1String("IT")) && resto == 1;
+    // Italian accounts, and a few customers abroad (San Marino, Switzerland).
+    return resto == 1 && (iban.startsWith(QLatin1String("IT")) ? iban.size() == 27 : iban.size() >= 15);
 }
 } // namespace
 
