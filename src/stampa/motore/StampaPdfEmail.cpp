@@ -40,7 +40,7 @@ void Stampa::ConsegnaPdfAutom()
     }
     const QString pdf = QFileInfo(m_filePdf).absoluteFilePath();
     if (!o.BoolOpz(QStringLiteral("EmailPronta"))) {
-        // The operator chose no file: tell where it went.
+        // The file was named by the pattern, not by the operator: say where it went.
         if (o.BoolOpz(QStringLiteral("PdfAutomAbil")))
             Avviso(QStringLiteral("La stampa è stata salvata nel file PDF:\r\n") + pdf);
         return;
