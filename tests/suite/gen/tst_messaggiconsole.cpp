@@ -9,10 +9,11 @@ class TstMessaggiConsole : public QObject {
 private slots:
     void risposte()
     {
-        MessaggiConsole m(nullptr,
+        MessaggiConsole console(nullptr,
             { QStringLiteral("&No"), QStringLiteral(""), QStringLiteral("3"), QStringLiteral("no"),
                 QStringLiteral("annulla"), QStringLiteral("7"), QStringLiteral("2") },
             nullptr);
+        Messaggi& m = console; // as the workers see it
         const QString si = QStringLiteral("&Sì"), no = QStringLiteral("&No");
         QCOMPARE(m.msgCom(QStringLiteral("Confermi ?"), si, no), 2); // by caption
         QCOMPARE(m.msgCom(QStringLiteral("Confermi ?"), si, no, {}, {}, 80, false, 600, {}, 2), 2); // "" = default
@@ -29,12 +30,13 @@ private slots:
         QCOMPARE(m.MsgBox(QStringLiteral("Parametri letti"), 3), 6);
         QCOMPARE(m.InputBox(QStringLiteral("p"), QStringLiteral("t"), QStringLiteral("0")),
             std::optional<QString>(QStringLiteral("0")));
-        QCOMPARE(m.Mostrati().size(), 11);
+        QCOMPARE(console.Mostrati().size(), 11);
     }
 
     void errori()
     {
-        MessaggiConsole m(nullptr, {}, nullptr);
+        MessaggiConsole console(nullptr, {}, nullptr);
+        Messaggi& m = console;
         try {
             throw ErroreTelvar(94, QStringLiteral("Uso non valido di Null"), QStringLiteral("LeggiEffetto"));
         } catch (...) {
@@ -43,7 +45,7 @@ private slots:
                 1);
             m.MsgErroreMenu(); // no menu link: printed here
         }
-        QCOMPARE(m.Mostrati(),
+        QCOMPARE(console.Mostrati(),
             (QStringList { QStringLiteral("(Ricevute Bancarie) Errore durante la scrittura su file: CORPOErrore(94): "
                                           "Uso non valido di Null - LeggiEffetto"),
                 QStringLiteral("Errore(94): LeggiEffetto") }));
