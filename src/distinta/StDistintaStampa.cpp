@@ -74,7 +74,6 @@ void StDistinta::AvviaStampa()
     const QString sezione = ogOpzSta ? ogOpzSta->SezioneIni : QString();
     m_titolo = QStringLiteral("Stampa Distinta");
     m_primaMoneta = true;
-    m_testoPagine.clear();
     Query q;
     QString chiave;
     bool annullata = false;
