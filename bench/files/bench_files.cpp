@@ -114,7 +114,7 @@ int main(int argc, char** argv)
     t.start();
     if (a[1] == QLatin1String("report")) {
         opz.StaVid = OpzSta::File;
-        opz.FileForm = xlsx ? 2 : 0;
+        opz.FileForm = xlsx ? OpzSta::FormatoExcel : OpzSta::CompatibileExcel;
         opz.FileName = a[6];
         st.AvviaStampa();
         if (st.UltimoEsito() != StDistinta::Esito::Stampata) {

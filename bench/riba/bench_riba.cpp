@@ -1,7 +1,8 @@
-// Export of one batch with numbering through the worker (one unit of work), beside its two bare
-// parts measured in the same run: the database work alone (the selection streamed, one update
-// per receivable, the counter, one commit) and the file alone (the records of the receivables,
-// already in memory, written and synced). Prints the times and the export's peak memory.
+// Export of one batch with numbering through the worker (one unit of work), beside the file alone
+// measured in the same run (the records of the receivables, already in memory, written and
+// synced) and the selection alone (read and turned into receivables as the export does). Prints
+// the times, their ratio and the export's peak memory. With --sql, prints the batch's selection as
+// the engine runs it, for a floor made with the engine's own tools.
 #include "Database.h"
 #include "FileProvvisorio.h"
 #include "Gen.h"
@@ -10,14 +11,9 @@
 #include "StRiBa.h"
 #include "TracciatoCbi.h"
 #include "TraduttoreJet.h"
-#include "Transazione.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTextStream>
 
 #include <cstdio>
@@ -50,13 +46,16 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const QStringList a = app.arguments();
-    if (a.size() < 5) {
-        QTextStream(stderr) << "uso: bench_riba DB DISTINTA ANNO FILE\n";
+    // --sql: only the batch's selection as the engine runs it (for the floor made with the engine's tools).
+    const bool soloSql = a[1] == QLatin1String("--sql");
+    const QStringList arg = soloSql ? a.mid(1) : a;
+    if (arg.size() < 4) {
+        QTextStream(stderr) << "uso: bench_riba [--sql] DB DISTINTA ANNO [FILE]\n";
         return 2;
     }
-    const QString nomeDb = a[1];
-    const long distinta = a[2].toLong();
-    const int anno = a[3].toInt();
+    const QString nomeDb = arg[1];
+    const long distinta = arg[2].toLong();
+    const int anno = arg[3].toInt();
     FILE* nulla = std::fopen("/dev/null", "w");
     MessaggiConsole msg(nullptr, {}, nulla ? nulla : stderr);
 
@@ -67,10 +66,20 @@ int main(int argc, char** argv)
     amb.connessione = conn;
     amb.messaggi = &msg;
 
+    if (soloSql) {
+        StRiBa w(amb);
+        imposta(w, distinta, anno, QString());
+        out << TraduttoreJet::Traduci(w.PreparaSelectRiBa(), db.Dialetto(conn)) << "\n";
+        return 0;
+    }
+    if (a.size() < 5) {
+        QTextStream(stderr) << "uso: bench_riba [--sql] DB DISTINTA ANNO [FILE]\n";
+        return 2;
+    }
+
     // 1. The export, as the form runs it.
     long ricevute = 0;
     double tempoScarico = 0;
-    QString sql;
     {
         StRiBa w(amb);
         imposta(w, distinta, anno, a[4]);
@@ -83,57 +92,25 @@ int main(int argc, char** argv)
             QTextStream(stderr) << "bench_riba: scarico non riuscito\n";
             return 1;
         }
-        sql = TraduttoreJet::Traduci(w.PreparaSelectRiBa(), db.Dialetto(conn));
     }
     const long piccoScarico = piccoKb();
 
-    // 2. The same database work, bare: plain QSqlQuery on the same connection, one transaction.
+    // 2. The selection alone, read to its end through the query object as the export reads it.
     long righe = 0;
-    double tempoNudo = 0;
+    double tempoLettura = 0;
     {
-        const QSqlDatabase s = db.Connessione(conn);
+        StRiBa w(amb);
+        imposta(w, distinta, anno, a[4]);
         QElapsedTimer t;
         t.start();
-        Transazione tr(db, conn, 5000);
-        QSqlQuery q(s);
-        q.setForwardOnly(true);
-        if (!q.exec(sql)) {
-            QTextStream(stderr) << "bench_riba: " << q.lastError().text() << "\n";
-            return 1;
-        }
-        QSqlQuery u(s);
-        u.prepare(QStringLiteral("UPDATE Scadenze SET NumEffetto = ?, DataEffetto = ? WHERE Anno = ? AND NumProg = ?"));
-        const QSqlRecord rec = q.record();
-        const int colCampi = rec.count();
-        const int iPagTipo = rec.indexOf(QStringLiteral("PagTipo"));
-        const int iAnno = rec.indexOf(QStringLiteral("Anno"));
-        const int iNumProg = rec.indexOf(QStringLiteral("NumProg"));
-        const bool sqlite = db.Dialetto(conn) == DialettoSql::SQLite;
-        QVariant pagTipo;
-        while (q.next()) {
+        Query q;
+        const QString k = q.ApriQuery(db, conn, {}, w.PreparaSelectRiBa());
+        for (q.PrimaRiga(k); !q.FineQuery(k); q.RigaSuccessiva(k)) {
+            (void)w.LeggiEffetto(q, k);
             ++righe;
-            for (int c = 0; c < colCampi; ++c)
-                (void)q.value(c);
-            pagTipo = q.value(iPagTipo);
-            u.bindValue(0, qlonglong(righe));
-            u.bindValue(1, sqlite ? QVariant(QStringLiteral("2025-06-02")) : QVariant(QDate(2025, 6, 2)));
-            u.bindValue(2, q.value(iAnno));
-            u.bindValue(3, q.value(iNumProg));
-            if (!u.exec()) {
-                QTextStream(stderr) << "bench_riba: " << u.lastError().text() << "\n";
-                return 1;
-            }
         }
-        QSqlQuery p(s);
-        p.prepare(QStringLiteral("UPDATE PagTipi SET ProgrEffetti = ? WHERE PagTipo = ?"));
-        p.addBindValue(qlonglong(righe));
-        p.addBindValue(pagTipo);
-        p.exec();
-        q = QSqlQuery();
-        u = QSqlQuery();
-        p = QSqlQuery();
-        tr.Conferma();
-        tempoNudo = t.elapsed() / 1000.0;
+        q.ChiudiQuery(k);
+        tempoLettura = t.elapsed() / 1000.0;
     }
 
     // 3. The file alone: the receivables read beforehand (not timed), then one receipt each
@@ -145,7 +122,7 @@ int main(int argc, char** argv)
         w.LeggiDatiRiBa();
         QList<Effetto> effetti;
         Query q;
-        const QString k = q.ApriQuery(db, conn, {}, w.PreparaSelectRiBa(), false, 2);
+        const QString k = q.ApriQuery(db, conn, {}, w.PreparaSelectRiBa());
         for (q.PrimaRiga(k); !q.FineQuery(k); q.RigaSuccessiva(k))
             effetti << w.LeggiEffetto(q, k);
         q.ChiudiQuery(k);
@@ -182,9 +159,11 @@ int main(int argc, char** argv)
     out << QStringLiteral("  export with numbering (StRiBa)        %1 s   peak memory %2 MB\n")
                .arg(tempoScarico, 6, 'f', 3)
                .arg(piccoScarico / 1024.0, 0, 'f', 1);
-    out << QStringLiteral("  bare database work, one transaction   %1 s   (export / bare = %2)\n")
-               .arg(tempoNudo, 6, 'f', 3)
-               .arg(tempoNudo > 0 ? tempoScarico / tempoNudo : 0, 0, 'f', 2);
-    out << QStringLiteral("  file alone (records, write, sync)     %1 s\n").arg(tempoFile, 6, 'f', 3);
+    out << QStringLiteral("  file alone (records, write, sync)     %1 s   (export / file alone = %2)\n")
+               .arg(tempoFile, 6, 'f', 3)
+               .arg(tempoFile > 0 ? tempoScarico / tempoFile : 0, 0, 'f', 2);
+    out << QStringLiteral("  selection alone, read as the export   %1 s   (%2 us a row)\n")
+               .arg(tempoLettura, 6, 'f', 3)
+               .arg(righe > 0 ? tempoLettura * 1e6 / righe : 0, 0, 'f', 2);
     return 0;
 }

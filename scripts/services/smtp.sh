@@ -5,6 +5,7 @@
 # Each stores every message it receives as N.eml (raw message) and N.env (MAIL FROM, RCPT TO) in
 # TELVAR_SMTP_MAILDIR / TELVAR_SMTP_TLS_MAILDIR, and logs each AUTH attempt (user, outcome,
 # whether TLS was on) to TELVAR_SMTP_AUTHLOG. The account is TELVAR_SMTP_USER / TELVAR_SMTP_PASSWORD.
+# Both refuse any recipient at the domain rifiutato.example with "550 5.1.1".
 # Can also be sourced on its own: CLEANUPS is created when missing.
 telvar_smtp_start() {
   local base=${TELVAR_RUN_DIR:-$(mktemp -d /tmp/telvar-smtp.XXXXXX)}
@@ -52,6 +53,12 @@ class Autentica:
 class Archivio:
     def __init__(self, cartella):
         self.cartella, self.n = cartella, 0
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        # A mailbox that does not exist, as a real server refuses it.
+        if address.lower().endswith("@rifiutato.example"):
+            return "550 5.1.1 <%s>: Recipient address rejected: User unknown" % address
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
     async def handle_DATA(self, server, session, envelope):
         with blocco:
             self.n += 1

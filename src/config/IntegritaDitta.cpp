@@ -28,7 +28,7 @@ void OffriRecupero(
 {
     // The repair is never the default: a run without an operator only reports.
     const QString file = db.FileDatabase(connessione);
-    const int scelta = msg.msgCom(prefisso + QStringLiteral("Errore(%1): ").arg(e.Numero()) + e.Descrizione()
+    const int scelta = msg.msgCom(Gen::TestoErrore(prefisso, e.Numero(), e.Descrizione(), {})
             + QStringLiteral("\nIl file non è stato scritto e nessuna scadenza è stata numerata.")
             + QStringLiteral("\nVuoi tentare di recuperarlo"),
         QStringLiteral("&Recupera"), QStringLiteral("&Annulla"), {}, {}, 80, true, 600, {}, 2);

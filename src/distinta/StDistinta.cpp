@@ -5,7 +5,9 @@
 #include "ErroreTelvar.h"
 #include "Gen.h"
 #include "MenuLink.h"
+#include "Messaggi.h"
 #include "Query.h"
+#include "SelezioneScadenze.h"
 #include "Stampa.h"
 #include "StampaAttiva.h"
 
@@ -23,45 +25,42 @@ void StDistinta::setOiStaAtt(qint16 valore) { ImpostaValoreStampaAttiva(valore);
 
 QString StDistinta::ComponiSelect() const
 {
-    QString s = QStringLiteral("SELECT") + QStringLiteral(" Scadenze.NumEffetto,Scadenze.DataScad,Scadenze.ImportoScad")
-        + QStringLiteral(",PianoConti.Descrizione, PianoConti.Indirizzo, PianoConti.CAP")
-        + QStringLiteral(",PianoConti.Localita, PianoConti.Pr, PianoConti.PartIva,PianoConti.Iban")
-        + QStringLiteral(",Scadenze.Pagamento, Scadenze.Prefisso, Scadenze.NumDoc")
-        + QStringLiteral(",Scadenze.DataDoc, Scadenze.BancaCF, Scadenze.Moneta")
-        + QStringLiteral(",IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB) AS RagRB")
-        + QStringLiteral(",Scadenze.NumDist,Scadenze.DataDist,Scadenze.BanPresEffetti")
-        + QStringLiteral(",Scadenze.Tipo,Scadenze.GruppoScad,Scadenze.MastroScad")
-        + QStringLiteral(",Scadenze.ContoScad,PianoConti.CodFisc,Scadenze.ImportoScadEuro,Scadenze.EntrataUscita")
-        + QStringLiteral(",Scadenze.Cup, Scadenze.Cig")
-        + QStringLiteral(",Banche.Descrizione, Banche.Indirizzo as IndirBanca")
-        + QStringLiteral(",Banche.Localita as LocalBanca,Banche.ABI,Banche.CAB")
-        + QStringLiteral(",Banca1.Descrizione as DesBanPresEffetti")
-        + QStringLiteral(",Banca1.CCorrente as CCorrenteBanPresEffetti")
-        + QStringLiteral(",Banca1.Abi as AbiBanPresEffetti") + QStringLiteral(",Banca1.CAB as CABBanPresEffetti")
-        + QStringLiteral(",PagTipi.DescBreve") + QStringLiteral(",Monete.NumDec") + QStringLiteral(" FROM ")
-        + QStringLiteral("((((((Scadenze LEFT JOIN PianoConti ON ")
-        + QStringLiteral("(Scadenze.Tipo = PianoConti.Tipo)")
-        + QStringLiteral(" AND (Scadenze.ContoScad = PianoConti.Conto)")
-        + QStringLiteral(" AND (Scadenze.MastroScad = PianoConti.Mastro)")
-        + QStringLiteral(" AND (Scadenze.GruppoScad = PianoConti.Gruppo)) ") + QStringLiteral(" LEFT JOIN Banche ON ")
-        + QStringLiteral(" Scadenze.BancaCF = Banche.Banca)") + QStringLiteral(" LEFT JOIN Pagamenti ON ")
-        + QStringLiteral(" Scadenze.Pagamento = Pagamenti.Pagamento)") + QStringLiteral(" LEFT JOIN PagTipi ON ")
-        + QStringLiteral(" Scadenze.PagTipo = PagTipi.PagTipo)") + QStringLiteral(" LEFT JOIN Monete ON ")
-        + QStringLiteral(" Scadenze.Moneta = Monete.Moneta)") + QStringLiteral(" LEFT JOIN Banche as Banca1 ON ")
-        + QStringLiteral(" Scadenze.BanPresEffetti = Banca1.Banca)")
-        + QStringLiteral(" WHERE Scadenze.NumDist is not null") + QStringLiteral(" AND Scadenze.DataDist is not null")
-        + QStringLiteral(" AND Scadenze.BanPresEffetti is not null");
-    s += ComponiWhere();
-    s += QStringLiteral(" ORDER BY");
-    if (oiOrdin == 0)
-        s += QStringLiteral(" Scadenze.NumDist,Scadenze.DataDist,Scadenze.DataScad,Scadenze.Tipo")
-            + QStringLiteral(",PianoConti.Descrizione");
-    else
-        s += QStringLiteral(
-            " Scadenze.NumDist,Scadenze.DataDist,PianoConti.Descrizione,Scadenze.DataScad,Scadenze.Tipo");
-    s += QStringLiteral(
+    // Customers of the same name keep their own subtotals: the account follows the name.
+    QString ordine = oiOrdin == 0
+        ? QStringLiteral("Scadenze.NumDist,Scadenze.DataDist,Scadenze.DataScad,Scadenze.Tipo,PianoConti.Descrizione")
+        : QStringLiteral("Scadenze.NumDist,Scadenze.DataDist,PianoConti.Descrizione,Scadenze.Tipo,"
+                         "Scadenze.GruppoScad,Scadenze.MastroScad,Scadenze.ContoScad,Scadenze.DataScad");
+    ordine += QStringLiteral(
         ",IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB),Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg");
-    return s;
+    return SelezioneScadenze::Sql(
+        QStringLiteral(" AND Scadenze.NumDist is not null AND Scadenze.DataDist is not null") + ComponiWhere(), ordine);
+}
+
+qint64 StDistinta::ContaEffettiPerAvanzamento() const
+{
+    if (!m_amb.messaggi || !m_amb.messaggi->AvanzamentoVisibile() || !m_amb.db)
+        return 0;
+    try {
+        // The selection's condition names Scadenze only, and its joins add no rows.
+        Query q;
+        const QString k = q.ApriQuery(*m_amb.db, m_amb.connessione, {},
+            QStringLiteral("SELECT count(*) AS n FROM Scadenze WHERE Scadenze.NumDist is not null")
+                + QStringLiteral(" AND Scadenze.DataDist is not null AND Scadenze.BanPresEffetti is not null")
+                + ComponiWhere(),
+            false, 2);
+        const qint64 n = q.NessunaRiga(k) ? 0 : q.Campo(k, QStringLiteral("n"), 0).toLongLong();
+        q.ChiudiQuery(k);
+        return n;
+    } catch (...) {
+        return 0;
+    }
+}
+
+void StDistinta::Avanza()
+{
+    if (m_amb.messaggi)
+        m_amb.messaggi->Avanzamento(QStringLiteral("Stampa distinta"), ++m_lettiAvanzamento, QStringLiteral("effetti"),
+            PercentualeAvanzamento(m_lettiAvanzamento, m_totaleAvanzamento));
 }
 
 QString StDistinta::ComponiWhere() const
@@ -82,10 +81,11 @@ QString StDistinta::ComponiWhere() const
         w += QStringLiteral(" AND Scadenze.DataScad >=") + lit(otDataScadDa, TipoValore::Data);
     if (!Gen::Vuoto(otDataScadA, TipoValore::Data))
         w += QStringLiteral(" AND Scadenze.DataScad <=") + lit(otDataScadA, TipoValore::Data);
+    // Bank codes match regardless of case, as the bank fields' lookup does.
     if (!Gen::Vuoto(osBancaDa, TipoValore::Testo))
-        w += QStringLiteral(" AND Scadenze.BanPresEffetti >= ") + lit(osBancaDa, TipoValore::Testo);
+        w += QStringLiteral(" AND UCase(Scadenze.BanPresEffetti) >= ") + lit(osBancaDa.toUpper(), TipoValore::Testo);
     if (!Gen::Vuoto(osBancaA, TipoValore::Testo))
-        w += QStringLiteral(" AND Scadenze.BanPresEffetti <= ") + lit(osBancaA, TipoValore::Testo);
+        w += QStringLiteral(" AND UCase(Scadenze.BanPresEffetti) <= ") + lit(osBancaA.toUpper(), TipoValore::Testo);
     return w;
 }
 
@@ -161,9 +161,9 @@ void StDistinta::LeggiRiga(Query& q, const QString& k, RigaDistinta& r)
     r.NumDist = Testo(c("Scadenze.NumDist"));
     r.DataDist = DataTesto(c("Scadenze.DataDist"));
     r.DesBanPres = Testo(c("DesBanPresEffetti"));
-    r.CCorrenteBanPres = Testo(c("CCorrenteBanPresEffetti"));
-    r.AbiBanPres = Testo(c("AbiBanPresEffetti"));
-    r.CABBanPres = Testo(c("CABBanPresEffetti"));
+    r.CCorrenteBanPres = Testo(c("BanPresCCorrente"));
+    r.AbiBanPres = Testo(c("BanPresABI"));
+    r.CABBanPres = Testo(c("BanPresCAB"));
     r.Tipo = c("Scadenze.Tipo").toInt();
     r.GruppoScad = Testo(c("Scadenze.GruppoScad"));
     r.MastroScad = Testo(c("Scadenze.MastroScad"));
@@ -193,22 +193,15 @@ void StDistinta::LeggiIndSped(RigaDistinta& r)
 {
     if (m_codIndSped.isEmpty())
         return;
-    const DialettoSql d = m_amb.db->Dialetto(m_amb.connessione);
-    auto num = [d](const QString& v) { return Gen::ValoreSql(v, TipoValore::Lungo, d); };
-    const QString sql = QStringLiteral("SELECT IndSped.* FROM IndSped") + QStringLiteral(" WHERE IndSped.IndSped = ")
-        + num(m_codIndSped) + QStringLiteral(" AND IndSped.Gruppo = ") + num(r.GruppoScad)
-        + QStringLiteral(" AND IndSped.Mastro = ") + num(r.MastroScad) + QStringLiteral(" AND IndSped.Conto = ")
-        + num(r.ContoScad);
-    Query q;
-    const QString k = q.ApriQuery(*m_amb.db, m_amb.connessione, QStringLiteral("IndSped"), sql, false, 4);
-    if (!q.NessunaRiga(k)) {
-        r.Descrizione = Testo(q.Campo(k, QStringLiteral("IndSped.RagSoc")));
-        r.Indirizzo = Testo(q.Campo(k, QStringLiteral("IndSped.Indirizzo")));
-        r.CAP = Testo(q.Campo(k, QStringLiteral("IndSped.CAP")));
-        r.Localita = Testo(q.Campo(k, QStringLiteral("IndSped.Localita")));
-        r.Pr = Testo(q.Campo(k, QStringLiteral("IndSped.Pr")));
+    if (!m_indirizzi)
+        m_indirizzi = std::make_unique<IndirizziSpedizione>(*m_amb.db, m_amb.connessione, m_codIndSped);
+    if (const auto* i = m_indirizzi->Cerca(r.GruppoScad, r.MastroScad, r.ContoScad)) {
+        r.Descrizione = i->RagSoc;
+        r.Indirizzo = i->Indirizzo;
+        r.CAP = i->CAP;
+        r.Localita = i->Localita;
+        r.Pr = i->Pr;
     }
-    q.ChiudiQuery(k);
 }
 
 void StDistinta::LeggiDatiRiBa()

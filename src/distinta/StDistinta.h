@@ -1,5 +1,6 @@
 #pragma once
 #include "AmbienteDistinta.h"
+#include "ParametriDistinta.h"
 #include "RigaDistinta.h"
 
 #include <QDate>
@@ -8,40 +9,29 @@
 #include <functional>
 #include <memory>
 
+class IndirizziSpedizione;
 class Database;
 class Query;
 class Messaggi;
 class MenuLink;
 class OpzSta;
 class Stampa;
-struct PaginaStampa;
 
 // The "Distinta Effetti": the bills presented to the bank in one or more batches, listed
-// with customer, due-date and batch totals. Set the properties, then call AvviaStampa.
-class StDistinta {
+// with customer, due-date and batch totals. Set the parameters and options, then call AvviaStampa.
+class StDistinta : public ParametriDistinta {
 public:
     explicit StDistinta(AmbienteDistinta ambiente);
     ~StDistinta();
     StDistinta(const StDistinta&) = delete;
     StDistinta& operator=(const StDistinta&) = delete;
 
-    // ---- Properties set by the form ----
-    long olNumDistDa = 0;
-    long olNumDistA = 0;
-    qint16 oiAnno = 0;
-    QDate otDataDistDa, otDataDistA;
-    QDate otDataScadDa, otDataScadA;
-    QString osBancaDa, osBancaA;
-    qint16 oiNumCopie = 1;
-    qint16 oiStaIndirizzo = 0;
-    qint16 oiStaTotali = 0;
-    qint16 oiTotDist = 0;
-    qint16 oiStaImpEuro = 1;
-    bool obRottDopo10 = false;
-    qint16 oiOrdin = 0;
-    bool obStaCUPCIG = false;
+    // ---- Set by the form or the command line before a run ----
+    // The run parameters: the record of ParametriDistinta, filled once and checked by ControllaCampiDistinta.
+    void ImpostaParametri(const ParametriDistinta& p) { static_cast<ParametriDistinta&>(*this) = p; }
     OpzSta* ogOpzSta = nullptr;
     bool obStaAtt = false;
+    const AmbienteDistinta& Ambiente() const { return m_amb; }
 
     // The program-wide print-running value.
     qint16 oiStaAtt() const;
@@ -50,6 +40,9 @@ public:
     // ---- Selection ----
     QString ComponiSelect() const;
     QString ComponiWhere() const; // empty when there is no condition
+    // The rows the selection will read, for the progress shown on a terminal (0 when nobody sees it).
+    qint64 ContaEffettiPerAvanzamento() const;
+    void Avanza();
     // Reads the current row of the query into r (sign, currency, prefix and IBAN rules).
     void LeggiRiga(Query& q, const QString& chiave, RigaDistinta& r);
     void LeggiIndSped(RigaDistinta& r);
@@ -77,12 +70,6 @@ public:
     // Where the job's pages go; empty = the destination of the print options record.
     // The command line and the tests use it to print to a file.
     void ImpostaFilePdf(const QString& percorso) { m_filePdf = percorso; }
-    // The pages composed by the last job, as text: one entry per page, lines joined with '\n',
-    // the items of a line in order of position separated by " | ".
-    QStringList TestoPagine() const { return m_testoPagine; }
-    int PagineUltimaStampa() const { return m_testoPagine.size(); }
-    void ImpostaRegistraTesto(bool registra) { m_registraTesto = registra; }
-    static QString TestoPagina(const PaginaStampa& pagina);
 
 private:
     // Text comparisons of the bills list ignore case.
@@ -115,13 +102,13 @@ private:
     QString FmtUnita(qint64 unita) const;
     int DecimaliEuro() const;
     bool StampaFermata() const;
-    void RegistraTesto();
 
     AmbienteDistinta m_amb;
     QString m_monetaPrima, m_monetaAltra;
     bool m_primaMoneta = true;
     QString m_codFiscDitta;
     QString m_codIndSped;
+    std::unique_ptr<IndirizziSpedizione> m_indirizzi; // the run's shipping addresses
 
     // Job state.
     std::unique_ptr<Stampa> ogStampa;
@@ -129,6 +116,7 @@ private:
     QString m_titolo;
     QString m_lineaBanca;
     bool m_iniziata = false;
+    qint64 m_totaleAvanzamento = 0, m_lettiAvanzamento = 0;
     bool m_primaRiga = true;
     qint16 m_pagina = 0;
     int m_col[13] = {};
@@ -140,7 +128,5 @@ private:
     double m_numGruppo = 0;
     QStringList m_docNum, m_docData;
     QString m_filePdf;
-    QStringList m_testoPagine;
-    bool m_registraTesto = false;
     Esito m_esito = Esito::Stampata;
 };

@@ -10,12 +10,11 @@
 #include "OpzSta.h"
 #include "OpzioniStampa.h"
 #include "Query.h"
+#include "SelezioneScadenze.h"
 #include "Stampa.h"
 #include "UtilStampe.h"
 
 #include <algorithm>
-#include <cmath>
-#include <map>
 
 namespace {
 
@@ -89,8 +88,6 @@ void StDistinta::AvviaStampa()
         UtilStampe::IniParamStampa(ctx, sezione, *ogStampa);
         if (!m_filePdf.isEmpty())
             ogStampa->setFilePdf(m_filePdf);
-        // The composed pages stay in the job only when their text is kept for checks.
-        ogStampa->setConservaPagine(m_registraTesto);
         ogStampa->ImpostaParametro(QStringLiteral("TitoloLavoro"), 12, m_titolo);
         ogStampa->setInterrompiStampa(0);
         if (auto* f = ogStampa->FormStampaInCorso()) {
@@ -114,10 +111,13 @@ void StDistinta::AvviaStampa()
             if (ogStampa->FilePdf().isEmpty())
                 OpzioniStampa::ImpostaCopie(ctx, copie, *ogStampa);
             m_codIndSped = m_amb.Personal(QStringLiteral("Riba"), QStringLiteral("IndirRiba"));
+            m_indirizzi.reset();
             if (!m_amb.db)
                 throw ErroreTelvar(
                     3420, QStringLiteral("Database dell'azienda non aperto"), QStringLiteral("StDistinta"));
             LeggiDatiRiBa();
+            m_lettiAvanzamento = 0;
+            m_totaleAvanzamento = ContaEffettiPerAvanzamento() * (oiTotDist == 0 ? copie : 1);
             chiave = q.ApriQuery(*m_amb.db, m_amb.connessione, QStringLiteral("Distinta"), ComponiSelect(), false, 2);
             if (!q.NessunaRiga(chiave)) {
                 if (oiTotDist == 0)
@@ -125,6 +125,8 @@ void StDistinta::AvviaStampa()
                 else
                     StampaSoloTotali(q, chiave);
             }
+            if (m_amb.messaggi)
+                m_amb.messaggi->FineAvanzamento();
         }
     } catch (...) {
         errore = true;
@@ -150,7 +152,6 @@ void StDistinta::AvviaStampa()
                 m_amb.messaggi->MsgErrore(
                     {}, {}, QStringLiteral("(") + m_titolo + QStringLiteral(") Errore durante la stampa  "), QString());
         }
-        RegistraTesto();
         ogStampa.reset();
     }
     // A cancelled opening is the operator's own choice: no "no data" message for it.
@@ -231,6 +232,7 @@ void StDistinta::StampaCopie(Query& q, const QString& k, int copie)
                 break;
             StampaEffetto(cur);
             prev = cur;
+            Avanza();
             q.RigaSuccessiva(k);
         }
         if (m_iniziata && !StampaFermata())
@@ -265,6 +267,7 @@ void StDistinta::StampaSoloTotali(Query& q, const QString& k)
     while (!q.FineQuery(k) && !ogStampa->StampaInterrotta()) {
         LeggiRiga(q, k, r);
         somma += UnitaEuro(r.ImportoScadEuro);
+        Avanza();
         q.RigaSuccessiva(k);
     }
     ogStampa->Stile(QStringLiteral("CorpoLab"));
@@ -349,7 +352,9 @@ void StDistinta::StampaTitolo2()
     s.LimiteDes(0);
     s.Allineamento(QStringLiteral("C"));
     s.Stile(QStringLiteral("CorpoLab"));
-    s.StampaTesto(ogOpzSta ? ogOpzSta->FisColonne : 0, m_lineaBanca, true);
+    // Centred on the fixed-width line when it fits; whole when it does not (an account is never cut).
+    const int colonne = ogOpzSta ? ogOpzSta->FisColonne : 0;
+    s.StampaTesto(m_lineaBanca.size() <= colonne ? colonne : 0, m_lineaBanca, true);
     s.NuovaRiga();
     s.NuovaRiga();
 }
@@ -696,33 +701,4 @@ void StDistinta::TotaleDistinta(const RigaDistinta& cur, int finale, bool pagina
     StampaTesta();
     StampaTitolo2();
     TitoliColonne();
-}
-
-void StDistinta::RegistraTesto()
-{
-    if (!m_registraTesto || !ogStampa)
-        return;
-    for (const PaginaStampa& p : ogStampa->Pagine())
-        m_testoPagine << TestoPagina(p);
-}
-
-// The items of a page as lines of text: items whose boxes share a top belong to one line.
-QString StDistinta::TestoPagina(const PaginaStampa& p)
-{
-    std::map<long, std::vector<const ElementoPagina*>> righe;
-    for (const ElementoPagina& e : p.elementi) {
-        if (e.tipo == TipoElemento::Testo && e.testo.trimmed().isEmpty())
-            continue;
-        const long y = std::lround((e.tipo == TipoElemento::Linea ? e.box.top() : e.box.top() + e.ascent) * 10);
-        righe[y].push_back(&e);
-    }
-    QStringList out;
-    for (auto& [y, el] : righe) {
-        std::sort(el.begin(), el.end(), [](auto* a, auto* b) { return a->box.left() < b->box.left(); });
-        QStringList pezzi;
-        for (const ElementoPagina* e : el)
-            pezzi << (e->tipo == TipoElemento::Linea ? QStringLiteral("----") : e->testo);
-        out << pezzi.join(QStringLiteral(" | "));
-    }
-    return out.join(QLatin1Char('\n'));
 }

@@ -1,12 +1,14 @@
 #include "ControlloCbi.h"
 
 #include "Gen.h"
+#include "Messaggi.h"
 
 #include <QBuffer>
 #include <QList>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace ControlloCbi {
 
@@ -223,9 +225,10 @@ namespace {
     // second over the body, one function per record type.
     class Verifica {
     public:
-        Verifica(QIODevice& file, int massimo)
+        Verifica(QIODevice& file, int massimo, Messaggi* avanzamento)
             : m_file(file)
             , m_massimo(massimo)
+            , m_avanzamento(avanzamento && avanzamento->AvanzamentoVisibile() ? avanzamento : nullptr)
         {
         }
         Esito Esegui();
@@ -251,8 +254,18 @@ namespace {
         void RecordCreditore(const Record& r);
         void TestataCoda();
 
+        // The first pass is the first half of the work, the second the other half.
+        void Avanza(qint64 record, int percentuale)
+        {
+            if (m_avanzamento)
+                m_avanzamento->Avanzamento(
+                    QStringLiteral("Controllo del file"), record, QStringLiteral("record"), percentuale);
+        }
+
         QIODevice& m_file;
         int m_massimo;
+        Messaggi* m_avanzamento; // null when no progress is shown
+        qint64 m_inizioFile = 0, m_dimensione = 0;
         Esito m_esito;
         qint64 m_numRecord = 0;
         Record m_testa, m_coda;
@@ -287,6 +300,9 @@ namespace {
             const QByteArray tipo = l.testa.mid(1, 2);
             m_sepa = m_sepa || tipo == "16" || tipo == "17";
             ultimaLinea = l;
+            if (m_avanzamento)
+                Avanza(riga,
+                    m_dimensione > 0 ? PercentualeAvanzamento(m_file.pos() - m_inizioFile, 2 * m_dimensione) : -1);
         }
         m_numRecord = riga;
         m_coda = RecordDi(riga, ultimaLinea);
@@ -442,6 +458,8 @@ namespace {
         Lettore lettore(m_file);
         Linea l;
         for (qint64 i = 0; i < ultimoCorpo && lettore.Prossima(l); ++i) {
+            if (m_avanzamento)
+                Avanza(i + 1, 50 + PercentualeAvanzamento(i + 1, 2 * m_numRecord));
             if (i == 0)
                 continue;
             const Record r = RecordDi(i + 1, l);
@@ -490,6 +508,10 @@ namespace {
     Esito Verifica::Esegui()
     {
         const qint64 inizioFile = m_file.pos();
+        m_inizioFile = inizioFile;
+        m_dimensione = m_avanzamento && !m_file.isSequential() ? m_file.size() - inizioFile : 0;
+        const std::unique_ptr<Messaggi, void (*)(Messaggi*)> fine(
+            m_avanzamento, [](Messaggi* m) { m->FineAvanzamento(); });
         PrimaPassata();
         if (m_numRecord == 0) {
             m_esito.segnalazioni << QStringLiteral("file vuoto");
@@ -507,9 +529,9 @@ namespace {
 
 } // namespace
 
-Esito Controlla(QIODevice& file, int massimo)
+Esito Controlla(QIODevice& file, int massimo, Messaggi* avanzamento)
 {
-    Verifica v(file, massimo);
+    Verifica v(file, massimo, avanzamento);
     return v.Esegui();
 }
 

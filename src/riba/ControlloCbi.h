@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class Messaggi;
+
 // Reads a CBI RiBa/RID file (ours or anyone's) and lists, one line each, what a bank would
 // refuse: record length and line ends, record order, progressive numbers, trailer counters and
 // total, header/trailer agreement, and field contents (due dates, ABI/CAB, amounts, IBAN, VAT
@@ -28,7 +30,8 @@ struct Esito {
             ++altre;
     }
 };
-Esito Controlla(QIODevice& file, int massimo = MassimoSegnalazioni);
+// With `avanzamento`, the progress of the two passes over the file (percentage and records).
+Esito Controlla(QIODevice& file, int massimo = MassimoSegnalazioni, Messaggi* avanzamento = nullptr);
 // Every finding of a file in memory.
 QStringList Controlla(const QByteArray& dati);
 // False when the start of a file is plainly no CBI RiBa/RID file (its first line neither an IB/IR

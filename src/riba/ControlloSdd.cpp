@@ -1,6 +1,7 @@
 #include "ControlloSdd.h"
 
 #include "ControlloCbi.h"
+#include "Messaggi.h"
 #include "ScritturaSdd.h"
 
 #include <QBuffer>
@@ -17,6 +18,7 @@
 #include <QXmlStreamReader>
 
 #include <limits>
+#include <memory>
 
 namespace ControlloSdd {
 
@@ -50,6 +52,7 @@ namespace {
             open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         }
         void Token() { m_alToken = m_letti; }
+        qint64 Letti() const { return m_letti; }
         bool Troppo() const { return m_troppo; }
         bool isSequential() const override { return true; }
 
@@ -113,8 +116,10 @@ namespace {
     // The reading of one document: one function per element of interest, the state in between.
     class Lettura {
     public:
-        Lettura(QIODevice& file, int massimo)
+        Lettura(QIODevice& file, int massimo, Messaggi* avanzamento)
             : m_massimo(massimo)
+            , m_avanzamento(avanzamento && avanzamento->AvanzamentoVisibile() ? avanzamento : nullptr)
+            , m_dimensione(m_avanzamento && !file.isSequential() ? file.size() - file.pos() : 0)
             , m_dispositivo(file)
             , m_r(&m_dispositivo)
         {
@@ -159,6 +164,8 @@ namespace {
 
         ControlloCbi::Esito m_esito;
         int m_massimo;
+        Messaggi* m_avanzamento; // null when no progress is shown
+        qint64 m_dimensione;
         Limitato m_dispositivo;
         QXmlStreamReader m_r;
         QStringList m_percorso;
@@ -261,6 +268,9 @@ namespace {
         else
             m_totale += c;
         ++m_transazioni;
+        if (m_avanzamento)
+            m_avanzamento->Avanzamento(QStringLiteral("Controllo del file"), m_transazioni,
+                QStringLiteral("transazioni"), PercentualeAvanzamento(m_dispositivo.Letti(), m_dimensione));
     }
 
     void Lettura::Testo(const QString& nome, const QString& padre, const QString& t)
@@ -383,6 +393,8 @@ namespace {
 
     ControlloCbi::Esito Lettura::Esegui()
     {
+        const std::unique_ptr<Messaggi, void (*)(Messaggi*)> fine(
+            m_avanzamento, [](Messaggi* m) { m->FineAvanzamento(); });
         while (!m_r.atEnd()) {
             m_r.readNext();
             m_dispositivo.Token();
@@ -434,9 +446,9 @@ namespace {
 
 } // namespace
 
-ControlloCbi::Esito Controlla(QIODevice& file, int massimo)
+ControlloCbi::Esito Controlla(QIODevice& file, int massimo, Messaggi* avanzamento)
 {
-    Lettura l(file, massimo);
+    Lettura l(file, massimo, avanzamento);
     return l.Esegui();
 }
 

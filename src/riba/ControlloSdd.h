@@ -17,7 +17,9 @@ bool SembraXml(const QByteArray& dati);
 // A document read as a stream in bounded memory whatever its size: at most massimo findings kept,
 // the others counted; a text or tag over 1 MB, or elements nested over 100 levels, end the check
 // with a finding; the ids compared for repeats are the first million of each kind (more: a notice).
-ControlloCbi::Esito Controlla(QIODevice& file, int massimo = ControlloCbi::MassimoSegnalazioni);
+// With `avanzamento`, the progress (percentage of the file and transactions read).
+ControlloCbi::Esito Controlla(
+    QIODevice& file, int massimo = ControlloCbi::MassimoSegnalazioni, Messaggi* avanzamento = nullptr);
 // Every finding of a document in memory.
 QStringList Controlla(const QByteArray& dati);
 

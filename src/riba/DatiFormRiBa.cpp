@@ -65,18 +65,17 @@ QString ControllaDatiForm(const QString& dataElaborazione, const QString& numDis
 
 qint64 NumeroDistinta(const QString& testo) { return Gen::ConvertiNumero(testo); }
 
-QString SqlCercaDistinta(const QString& numDistinta, int annoLavoro, Database& db, const QString& conn)
+QString SqlCercaDistinta(qint64 numDistinta, int annoLavoro, Database& db, const QString& conn)
 {
     const DialettoSql d = db.Dialetto(conn);
     return QStringLiteral("Select Scadenze.DataDist ") + QStringLiteral(" FROM Scadenze ")
-        + QStringLiteral(" WHERE Scadenze.NumDist = ") + Gen::ValoreSql(numDistinta, TipoValore::Lungo, d)
+        + QStringLiteral(" WHERE Scadenze.NumDist = ") + Gen::ValoreSql(qlonglong(numDistinta), TipoValore::Lungo, d)
         + QStringLiteral(" AND year(Scadenze.DataDist) <= ") + Gen::ValoreSql(annoLavoro, TipoValore::Intero, d)
         + QStringLiteral(" AND Scadenze.BanPresEffetti is not null")
         + QStringLiteral(" ORDER BY Scadenze.DataDist DESC");
 }
 
-std::optional<QDate> CercaDistinta(
-    Database& db, const QString& conn, const QString& numDistinta, const QDate& dataLavoro)
+std::optional<QDate> CercaDistinta(Database& db, const QString& conn, qint64 numDistinta, const QDate& dataLavoro)
 {
     Query q;
     QueryAperta a { q, {} };
@@ -90,7 +89,7 @@ std::optional<QDate> CercaDistinta(
     return d;
 }
 
-QString SqlLeggiDistinta(const QString& numDistinta, const QDate& dataDist, Database& db, const QString& conn)
+QString SqlLeggiDistinta(qint64 numDistinta, const QDate& dataDist, Database& db, const QString& conn)
 {
     const DialettoSql d = db.Dialetto(conn);
     return QStringLiteral("Select Scadenze.DataDist ") + QStringLiteral(",Banche.AzzContaEff")
@@ -98,13 +97,13 @@ QString SqlLeggiDistinta(const QString& numDistinta, const QDate& dataDist, Data
         + QStringLiteral(" LEFT JOIN Banche ON Scadenze.BanPresEffetti = Banche.Banca)")
         + QStringLiteral(" LEFT JOIN Pagamenti ON Scadenze.Pagamento = Pagamenti.Pagamento)")
         + QStringLiteral(" LEFT JOIN PagTipi ON Scadenze.PagTipo = PagTipi.PagTipo")
-        + QStringLiteral(" WHERE Scadenze.NumDist = ") + Gen::ValoreSql(numDistinta, TipoValore::Lungo, d)
+        + QStringLiteral(" WHERE Scadenze.NumDist = ") + Gen::ValoreSql(qlonglong(numDistinta), TipoValore::Lungo, d)
         + QStringLiteral(" AND Scadenze.DataDist = ") + Gen::ValoreSql(dataDist, TipoValore::Data, d)
         + QStringLiteral(" AND Scadenze.BanPresEffetti is not null");
 }
 
 std::optional<DistintaTrovata> LeggiDistinta(
-    Database& db, const QString& conn, const QString& numDistinta, const QDate& dataDist)
+    Database& db, const QString& conn, qint64 numDistinta, const QDate& dataDist)
 {
     if (!dataDist.isValid())
         return std::nullopt;
@@ -123,7 +122,7 @@ std::optional<DistintaTrovata> LeggiDistinta(
     return t;
 }
 
-Numerazione NumerazioneDistinta(const DistintaTrovata& distinta, const QString& numDistinta, bool creaFile)
+Numerazione NumerazioneDistinta(const DistintaTrovata& distinta, qint64 numDistinta, bool creaFile)
 {
     Numerazione n;
     bool numero = false;
@@ -132,7 +131,7 @@ Numerazione NumerazioneDistinta(const DistintaTrovata& distinta, const QString& 
         throw ErroreTelvar(ErrSenzaProgrEffetti,
             QStringLiteral("Il tipo di pagamento della distinta nr. %1 non ha il numeratore degli "
                            "effetti (PagTipi.ProgrEffetti): impostarlo prima di creare il file")
-                .arg(Gen::ConvertiNumero(numDistinta)),
+                .arg(numDistinta),
             QStringLiteral("FrmStaRiBa"));
     n.oiOldEffe = static_cast<long>(progr);
     if (distinta.azzContaEff.toUpper() == QLatin1String("S"))
@@ -151,13 +150,13 @@ QString LeggiNomeRiba(Database& db, const QString& conn)
     return q.Campo(a.chiave, QStringLiteral("NomeRiba"), QString()).toString();
 }
 
-QString NomeFile(const QString& idAzienda, const QString& nomeRiba, const QString& numDistinta, const QString& tipoFile,
+QString NomeFile(const QString& idAzienda, const QString& nomeRiba, qint64 numDistinta, const QString& tipoFile,
     const QString& estensione)
 {
     const bool rid = tipoFile == TipoRid;
     QString nome = idAzienda;
     if (nomeRiba == QLatin1String("D")) {
-        const qint64 n = Gen::ConvertiNumero(numDistinta);
+        const qint64 n = numDistinta;
         nome += (rid ? QStringLiteral("D") : QStringLiteral("R"))
             + QString::number(n < 0 ? -n : n).rightJustified(4, QLatin1Char('0'));
     } else {
@@ -204,6 +203,30 @@ ImpostazioniRiba LeggiImpostazioniRiba(const LeggiChiave& leggi)
     i.obRottDopo10 = leggi(sez, QStringLiteral("RottDopo10"), QStringLiteral("N")) == QLatin1String("S");
     i.obCcDitta = leggi(sez, QStringLiteral("CCDitta"), QStringLiteral("N")) == QLatin1String("S");
     return i;
+}
+
+ParametriRiBa ParametriLavoro(const RichiestaRiBa& r, const DistintaTrovata& distinta, const LeggiChiave& leggi)
+{
+    ParametriRiBa p;
+    const Numerazione num = NumerazioneDistinta(distinta, r.numDistinta, r.creaFile);
+    p.oiNumEffe = num.oiNumEffe;
+    p.oiOldEffe = num.oiOldEffe;
+    const ImpostazioniRiba imp = LeggiImpostazioniRiba(leggi);
+    p.osIndirRiba = imp.osIndirRiba;
+    p.obRottDopo10 = imp.obRottDopo10;
+    p.obCcDitta = imp.obCcDitta;
+    p.otDataCrea = r.dataCrea;
+    p.olNumDist = static_cast<long>(r.numDistinta);
+    p.otDataDist = distinta.dataDist;
+    p.osNomeFile = r.nomeFile;
+    p.osTipoFile = r.rid ? TipoRid : TipoRiba;
+    p.obSepa = r.rid && r.sepa && !r.sdd;
+    p.obSdd = r.rid && r.sdd;
+    p.obB2b = p.obSdd && r.b2b;
+    p.osCodRifMitt = r.codRifMitt;
+    // The amounts are written in each receivable's own currency.
+    p.oiScriviImpoEuro = 0;
+    return p;
 }
 
 } // namespace DatiFormRiBa

@@ -1,4 +1,6 @@
 #pragma once
+#include "ParametriRiBa.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -30,15 +32,14 @@ QString ControllaDatiForm(const QString& dataElaborazione, const QString& numDis
     bool stampaTracciato, const QString& nomeFile);
 
 // ---- Batch lookups ----------------------------------------------------------------------------
-// The batch number as typed, 0 when it is not a number.
+// The batch number as typed, 0 when it is not a number: read once, then handed on as a number.
 qint64 NumeroDistinta(const QString& testo);
 
 // The query of the lookup made on leaving "Nr. Distinta:": the most recent batch with that number
 // up to the working year.
-QString SqlCercaDistinta(const QString& numDistinta, int annoLavoro, Database& db, const QString& conn);
+QString SqlCercaDistinta(qint64 numDistinta, int annoLavoro, Database& db, const QString& conn);
 // Its batch date; nullopt when no presented batch has that number ("Distinta inesistente").
-std::optional<QDate> CercaDistinta(
-    Database& db, const QString& conn, const QString& numDistinta, const QDate& dataLavoro);
+std::optional<QDate> CercaDistinta(Database& db, const QString& conn, qint64 numDistinta, const QDate& dataLavoro);
 
 // What the run needs from the batch's first row (the second lookup, made on "Elaborazione").
 struct DistintaTrovata {
@@ -46,9 +47,9 @@ struct DistintaTrovata {
     QString azzContaEff; // Banche.AzzContaEff of the presenting bank
     QVariant progrEffetti; // PagTipi.ProgrEffetti; null when the payment type has no counter
 };
-QString SqlLeggiDistinta(const QString& numDistinta, const QDate& dataDist, Database& db, const QString& conn);
+QString SqlLeggiDistinta(qint64 numDistinta, const QDate& dataDist, Database& db, const QString& conn);
 std::optional<DistintaTrovata> LeggiDistinta(
-    Database& db, const QString& conn, const QString& numDistinta, const QDate& dataDist);
+    Database& db, const QString& conn, qint64 numDistinta, const QDate& dataDist);
 
 // The numbering start of the run: oiOldEffe from ProgrEffetti, oiNumEffe 1 when the bank restarts
 // the numbering of each file ("AzzContaEff" = "S", any case). When the file is to be written, a
@@ -59,7 +60,7 @@ struct Numerazione {
     int oiNumEffe = 0;
     long oiOldEffe = 0;
 };
-Numerazione NumerazioneDistinta(const DistintaTrovata& distinta, const QString& numDistinta, bool creaFile);
+Numerazione NumerazioneDistinta(const DistintaTrovata& distinta, qint64 numDistinta, bool creaFile);
 // Error number of that refusal.
 constexpr long ErrSenzaProgrEffetti = 94; // the classic "invalid use of Null"
 
@@ -70,9 +71,9 @@ QString LeggiNomeRiba(Database& db, const QString& conn);
 // "D" (RID) + the batch number filled with "0" to four digits; a number of more than four digits
 // is written whole (01R12345.SEQ), never cut, so that two batches never share a file.
 // Otherwise company code + "RIBA" or "RID". Then "." + extension.
-// The digits come from the batch number, not from the raw text, so nothing else of the typed text
-// (blanks, signs, separators) reaches the path.
-QString NomeFile(const QString& idAzienda, const QString& nomeRiba, const QString& numDistinta, const QString& tipoFile,
+// The digits come from the batch number, not from the typed text, so nothing else of it (blanks,
+// signs, separators) reaches the path.
+QString NomeFile(const QString& idAzienda, const QString& nomeRiba, qint64 numDistinta, const QString& tipoFile,
     const QString& estensione);
 // Directory + name; the directory gets its final "/" when missing.
 QString PercorsoFile(const QString& directory, const QString& nome);
@@ -96,5 +97,22 @@ struct ImpostazioniRiba {
     bool obCcDitta = false; // "CCDitta" = "S"
 };
 ImpostazioniRiba LeggiImpostazioniRiba(const LeggiChiave& leggi);
+
+// ---- The run ------------------------------------------------------------------------------------
+// What the operator asks of one run (the form's fields or the command line's options), read.
+struct RichiestaRiBa {
+    QDate dataCrea;
+    qint64 numDistinta = 0;
+    bool rid = false;
+    bool sepa = false; // fixed-width RID to be settled in SEPA
+    bool sdd = false; // RID as SEPA Direct Debit XML
+    bool b2b = false;
+    QString codRifMitt;
+    QString nomeFile; // the bank file; empty for the listing alone
+    bool creaFile = false;
+};
+// The worker's parameters: the request, the batch found and the settings of section "Riba".
+// Throws as NumerazioneDistinta does.
+ParametriRiBa ParametriLavoro(const RichiestaRiBa& r, const DistintaTrovata& distinta, const LeggiChiave& leggi);
 
 } // namespace DatiFormRiBa

@@ -18,6 +18,7 @@ struct Effetto {
     QString CodFisc;
     QString RagSoc;
     QString RagSoc2;
+    QString RagSocIntera; // the name before it is cut to its field: the messages quote it whole
     QString Indirizzo;
     QString CAP;
     QString Localita;

@@ -171,6 +171,8 @@ void NumerazioneRiBa::Inizia(long numDist, int annoDist, const QDate& dataEffett
     m_anno = annoDist;
     m_data = dataEffetto;
     m_contatori.clear();
+    m_iniziali.clear();
+    m_pendenti.clear();
     m_numerate = 0;
     m_sommaNumeri = 0;
     m_detentore.clear();
@@ -214,12 +216,27 @@ void NumerazioneRiBa::Inizia(long numDist, int annoDist, const QDate& dataEffett
         }
         throw;
     }
-    // SQLite keeps dates as ISO text; the ODBC drivers take a date.
-    m_dataLegata
-        = m_db.Dialetto(m_conn) == DialettoSql::SQLite ? QVariant(m_data.toString(Qt::ISODate)) : QVariant(m_data);
+    // The counters of the batch's types as they stand under the lock.
+    {
+        Query q;
+        const QString k = q.ApriQuery(m_db, m_conn, {},
+            QStringLiteral("SELECT PagTipo, ProgrEffetti FROM PagTipi WHERE ") + Condizione(), false, 4);
+        for (q.PrimaRiga(k); !q.FineQuery(k); q.RigaSuccessiva(k))
+            m_iniziali.insert(q.Campo(k, QStringLiteral("PagTipo")).toString(),
+                static_cast<qlonglong>(Gen::ConvertiNumero(q.Campo(k, QStringLiteral("ProgrEffetti")))));
+        q.ChiudiQuery(k);
+    }
+    const DialettoSql d = m_db.Dialetto(m_conn);
+    // SQLite and PostgreSQL store a thousand numbers with one statement (a round trip each on the
+    // server); SQL Server keeps one prepared statement per receivable.
+    m_insieme = d != DialettoSql::SqlServer;
+    m_dataSql = Gen::ValoreSql(m_data, TipoValore::Data, d);
+    m_pendenti.reserve(Serie);
+    if (m_insieme)
+        return;
+    m_dataLegata = QVariant(m_data);
     const QSqlDatabase s = m_db.Connessione(m_conn);
     m_aggiorna = QSqlQuery(s);
-    // Prepared once: ten thousand receivables are ten thousand runs of one statement.
     if (!m_aggiorna.prepare(
             QStringLiteral("UPDATE Scadenze SET NumEffetto = ?, DataEffetto = ? WHERE Anno = ? AND NumProg = ?")))
         throw ErroreTelvar(ErrDb::IstruzioneFallita,
@@ -228,20 +245,12 @@ void NumerazioneRiBa::Inizia(long numDist, int annoDist, const QDate& dataEffett
             Sorgente);
 }
 
-long NumerazioneRiBa::Contatore(const QString& pagTipo)
+long NumerazioneRiBa::Partenza(const QString& pagTipo)
 {
-    Query q;
-    const QString k = q.ApriQuery(m_db, m_conn, {},
-        QStringLiteral("SELECT ProgrEffetti FROM PagTipi WHERE PagTipo = ")
-            + Gen::ValoreSql(pagTipo, TipoValore::Testo, m_db.Dialetto(m_conn)),
-        false, 4);
-    long v = 0;
-    if (!q.NessunaRiga(k)) {
-        q.PrimaRiga(k);
-        v = static_cast<long>(Gen::ConvertiNumero(q.Campo(k, QStringLiteral("ProgrEffetti"))));
-    }
-    q.ChiudiQuery(k);
-    return v;
+    qlonglong v = m_iniziali.value(pagTipo, 0);
+    for (const qlonglong c : std::as_const(m_iniziali))
+        v = std::max(v, c);
+    return static_cast<long>(v);
 }
 
 void NumerazioneRiBa::Numera(
@@ -249,35 +258,109 @@ void NumerazioneRiBa::Numera(
 {
     if (!m_trans)
         throw ErroreTelvar(ErrDb::OggettoNonValido, QStringLiteral("Numerazione non iniziata"), Sorgente);
-    m_aggiorna.bindValue(0, numero);
-    m_aggiorna.bindValue(1, m_dataLegata);
-    m_aggiorna.bindValue(2, anno.toLongLong());
-    m_aggiorna.bindValue(3, numProg.toLongLong());
-    if (!m_aggiorna.exec())
-        throw ErroreTelvar(m_aggiorna.lastError().text().contains(QLatin1String("locked"), Qt::CaseInsensitive)
-                ? ErrDb::Bloccato
-                : ErrDb::IstruzioneFallita,
-            QStringLiteral("Aggiornamento della scadenza %1/%2 non riuscito: %3")
-                .arg(anno, numProg, m_aggiorna.lastError().text()),
-            Sorgente);
-    // A receivable in the file must carry its number: a vanished row is a failure, not a success.
-    if (m_aggiorna.numRowsAffected() == 0)
-        throw ErroreTelvar(ErrDb::RecordNonCorrente,
-            QStringLiteral("Scadenza %1/%2 non trovata: numero effetto non registrato").arg(anno, numProg), Sorgente);
-    m_contatori[pagTipo] = contatore;
+    m_pendenti.append({ anno.toLongLong(), numProg.toLongLong(), numero });
+    if (m_pendenti.size() >= Serie)
+        Scarica();
+    auto c = m_contatori.find(pagTipo);
+    if (c == m_contatori.end())
+        c = m_contatori.insert(pagTipo, m_iniziali.value(pagTipo, 0));
+    *c = std::max(*c, contatore);
     ++m_numerate;
     m_sommaNumeri += numero;
+}
+
+void NumerazioneRiBa::Fallito(const QString& cosa, const QSqlError& e) const
+{
+    throw ErroreTelvar(
+        ErrDb::EBloccato(e.text() + u' ' + e.nativeErrorCode()) ? ErrDb::Bloccato : ErrDb::IstruzioneFallita,
+        cosa + QStringLiteral(": ") + e.text(), Sorgente);
+}
+
+void NumerazioneRiBa::Scarica()
+{
+    if (m_pendenti.isEmpty())
+        return;
+    if (!m_insieme) {
+        ScaricaUnoAUno();
+        return;
+    }
+    // Whole numbers of our own reading only: nothing typed by anybody reaches the text.
+    QString sql;
+    sql.reserve(96 + m_pendenti.size() * 24);
+    sql += QStringLiteral("UPDATE Scadenze SET NumEffetto = v.column3, DataEffetto = ") + m_dataSql
+        + QStringLiteral(" FROM (VALUES ");
+    for (qsizetype i = 0; i < m_pendenti.size(); ++i) {
+        const Numero& n = m_pendenti[i];
+        if (i)
+            sql += u',';
+        sql += u'(';
+        sql += QString::number(n.anno);
+        sql += u',';
+        sql += QString::number(n.numProg);
+        sql += u',';
+        sql += QString::number(n.numero);
+        sql += u')';
+    }
+    sql += QStringLiteral(") AS v WHERE Scadenze.Anno = v.column1 AND Scadenze.NumProg = v.column2");
+    QSqlQuery u(m_db.Connessione(m_conn));
+    if (!u.exec(sql))
+        Fallito(QStringLiteral("Aggiornamento di %1 scadenze non riuscito").arg(m_pendenti.size()), u.lastError());
+    if (u.numRowsAffected() != m_pendenti.size()) {
+        // A receivable in the file must carry its number: a vanished row is a failure, not a success.
+        for (const Numero& n : std::as_const(m_pendenti)) {
+            Query q;
+            const QString k = q.ApriQuery(m_db, m_conn, {},
+                QStringLiteral("SELECT count(*) AS n FROM Scadenze WHERE Anno = %1 AND NumProg = %2")
+                    .arg(n.anno)
+                    .arg(n.numProg),
+                false, 4);
+            const bool trovata = Gen::ConvertiNumero(q.Campo(k, QStringLiteral("n"))) > 0;
+            q.ChiudiQuery(k);
+            if (!trovata)
+                throw ErroreTelvar(ErrDb::RecordNonCorrente,
+                    QStringLiteral("Scadenza %1/%2 non trovata: numero effetto non registrato")
+                        .arg(n.anno)
+                        .arg(n.numProg),
+                    Sorgente);
+        }
+        throw ErroreTelvar(ErrDb::RecordNonCorrente,
+            QStringLiteral("Numero effetto registrato su %1 scadenze invece di %2")
+                .arg(u.numRowsAffected())
+                .arg(m_pendenti.size()),
+            Sorgente);
+    }
+    m_pendenti.clear();
+}
+
+void NumerazioneRiBa::ScaricaUnoAUno()
+{
+    for (const Numero& n : std::as_const(m_pendenti)) {
+        m_aggiorna.bindValue(0, n.numero);
+        m_aggiorna.bindValue(1, m_dataLegata);
+        m_aggiorna.bindValue(2, n.anno);
+        m_aggiorna.bindValue(3, n.numProg);
+        if (!m_aggiorna.exec())
+            Fallito(QStringLiteral("Aggiornamento della scadenza %1/%2 non riuscito").arg(n.anno).arg(n.numProg),
+                m_aggiorna.lastError());
+        if (m_aggiorna.numRowsAffected() == 0)
+            throw ErroreTelvar(ErrDb::RecordNonCorrente,
+                QStringLiteral("Scadenza %1/%2 non trovata: numero effetto non registrato").arg(n.anno).arg(n.numProg),
+                Sorgente);
+    }
+    m_pendenti.clear();
 }
 
 void NumerazioneRiBa::Conferma(const QList<FileProvvisorio*>& file)
 {
     if (!m_trans)
         throw ErroreTelvar(ErrDb::OggettoNonValido, QStringLiteral("Numerazione non iniziata"), Sorgente);
+    Scarica();
     const DialettoSql d = m_db.Dialetto(m_conn);
     for (auto it = m_contatori.cbegin(); it != m_contatori.cend(); ++it)
-        m_db.Esegui(m_conn,
-            QStringLiteral("Update PagTipi set ProgrEffetti = ") + Gen::ValoreSql(it.value(), TipoValore::Lungo, d)
-                + QStringLiteral(" where PagTipo = ") + Gen::ValoreSql(it.key(), TipoValore::Testo, d));
+        if (it.value() != m_iniziali.value(it.key(), -1))
+            m_db.Esegui(m_conn,
+                QStringLiteral("Update PagTipi set ProgrEffetti = ") + Gen::ValoreSql(it.value(), TipoValore::Lungo, d)
+                    + QStringLiteral(" where PagTipo = ") + Gen::ValoreSql(it.key(), TipoValore::Testo, d));
     m_aggiorna = QSqlQuery();
 
     // The note goes to the disk before the commit, so that a kill after the commit and before the
@@ -326,6 +409,7 @@ void NumerazioneRiBa::Conferma(const QList<FileProvvisorio*>& file)
 void NumerazioneRiBa::Annulla()
 {
     m_aggiorna = QSqlQuery();
+    m_pendenti.clear();
     if (m_trans)
         m_trans->Annulla();
     m_trans.reset();

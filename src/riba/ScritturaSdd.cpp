@@ -359,7 +359,8 @@ void ScritturaSdd::Segnala(const Effetto& eff, long numero, const QString& testo
 {
     m_segnalazioni << QStringLiteral("Ricevuta n. %1 (%2, scad. %3): %4")
                           .arg(numero)
-                          .arg(eff.RagSoc.trimmed(), eff.DataScad, testo);
+                          .arg((eff.RagSocIntera.isEmpty() ? eff.RagSoc : eff.RagSocIntera).trimmed(), eff.DataScad,
+                              testo);
 }
 
 const Mandato* ScritturaSdd::ControllaMandato(const Effetto& eff, long numero, const QDate& scad)

@@ -9,6 +9,7 @@
 #include "NumerazioneRiBa.h"
 #include "Query.h"
 #include "ScritturaSdd.h"
+#include "SelezioneScadenze.h"
 
 #include <QFileInfo>
 
@@ -219,45 +220,36 @@ void StRiBa::LeggiDatiRiBa()
     }
 }
 
+qint64 StRiBa::ContaEffettiPerAvanzamento() const
+{
+    if (!m_amb.messaggi || !m_amb.messaggi->AvanzamentoVisibile())
+        return 0;
+    try {
+        // The selection's condition; its joins add no rows.
+        Query q;
+        const QString k = q.ApriQuery(*m_amb.db, m_amb.connessione, {},
+            QStringLiteral("SELECT count(*) AS n FROM Scadenze WHERE Scadenze.NumDist = ")
+                + Sql(qlonglong(olNumDist), TipoValore::Lungo) + QStringLiteral(" AND year(Scadenze.DataDist) = ")
+                + Sql(Gen::ConvertiData(otDataDist).year(), TipoValore::Intero)
+                + QStringLiteral(" AND Scadenze.BanPresEffetti is not null"),
+            false, 2);
+        const qint64 n = q.NessunaRiga(k) ? 0 : q.Campo(k, QStringLiteral("n"), 0).toLongLong();
+        q.ChiudiQuery(k);
+        return n;
+    } catch (...) {
+        return 0;
+    }
+}
+
 QString StRiBa::PreparaSelectRiBa() const
 {
-    const QString distinta = Sql(qlonglong(olNumDist), TipoValore::Lungo);
-    const QString anno = Sql(Gen::ConvertiData(otDataDist).year(), TipoValore::Intero);
-    return QStringLiteral("SELECT") + QStringLiteral(" Scadenze.NumEffetto,Scadenze.DataScad,Scadenze.ImportoScad")
-        + QStringLiteral(",PianoConti.Descrizione, PianoConti.Indirizzo, PianoConti.CAP")
-        + QStringLiteral(",PianoConti.Localita, PianoConti.Pr, PianoConti.PartIva,PianoConti.Iban")
-        + QStringLiteral(",Scadenze.Pagamento, Scadenze.PreProt, Scadenze.NumProt")
-        + QStringLiteral(",Scadenze.DataProt, Scadenze.BancaCF, Scadenze.Moneta")
-        + QStringLiteral(",IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB) AS RagRB")
-        + QStringLiteral(",Scadenze.NumDist,Scadenze.DataDist,Scadenze.BanPresEffetti")
-        + QStringLiteral(",Scadenze.Tipo,Scadenze.GruppoScad,Scadenze.MastroScad, Scadenze.EntrataUscita")
-        + QStringLiteral(",Scadenze.ContoScad,PianoConti.CodFisc,Scadenze.ImportoScadEuro")
-        + QStringLiteral(",Scadenze.NumReg,Scadenze.NumDoc,Scadenze.DataDoc")
-        + QStringLiteral(",Scadenze.Anno,Scadenze.NumProg,Scadenze.Prefisso")
-        + QStringLiteral(",Scadenze.CIG,Scadenze.CUP")
-        + QStringLiteral(",Banche.Descrizione, Banche.Indirizzo as IndirBanca")
-        + QStringLiteral(",Banche.Localita as LocalBanca,Banche.ABI,Banche.CAB") + QStringLiteral(",Banche.SIA")
-        + QStringLiteral(",Banca1.Descrizione as DesBanPresEffetti")
-        + QStringLiteral(",Banca1.ABI as BanPresABI,Banca1.SIA as BanPresSIA")
-        + QStringLiteral(",Banca1.CAB as BanPresCAB, Banca1.CCorrente as BanPresCCorrente")
-        + QStringLiteral(",Banca1.CodContrIban as BanPresCodContr") + QStringLiteral(",Banca1.CIN as BanPresCIN")
-        + QStringLiteral(",PagTipi.DescBreve,PagTipi.PagTipo") + QStringLiteral(",Monete.NumDec")
-        + QStringLiteral(",PianoConti.RagSoc,PianoConti.RagSoc2") + QStringLiteral(" FROM ")
-        + QStringLiteral("((((((Scadenze LEFT JOIN PianoConti ON ")
-        + QStringLiteral("(Scadenze.Tipo = PianoConti.Tipo)")
-        + QStringLiteral(" AND (Scadenze.ContoScad = PianoConti.Conto)")
-        + QStringLiteral(" AND (Scadenze.MastroScad = PianoConti.Mastro)")
-        + QStringLiteral(" AND (Scadenze.GruppoScad = PianoConti.Gruppo)) ") + QStringLiteral(" LEFT JOIN Banche ON ")
-        + QStringLiteral(" Scadenze.BancaCF = Banche.Banca)") + QStringLiteral(" LEFT JOIN Pagamenti ON ")
-        + QStringLiteral(" Scadenze.Pagamento = Pagamenti.Pagamento)") + QStringLiteral(" LEFT JOIN PagTipi ON ")
-        + QStringLiteral(" Scadenze.PagTipo = PagTipi.PagTipo)") + QStringLiteral(" LEFT JOIN Monete ON ")
-        + QStringLiteral(" Scadenze.Moneta = Monete.Moneta)") + QStringLiteral(" LEFT JOIN Banche as Banca1 ON ")
-        + QStringLiteral(" Scadenze.BanPresEffetti = Banca1.Banca)") + QStringLiteral(" WHERE Scadenze.NumDist = ")
-        + distinta + QStringLiteral(" AND year(Scadenze.DataDist) = ") + anno
-        + QStringLiteral(" AND Scadenze.BanPresEffetti is not null") + QStringLiteral(" ORDER BY")
-        + QStringLiteral(" Scadenze.NumDist,Scadenze.DataDist,Scadenze.DataScad,Scadenze.Tipo")
-        + QStringLiteral(",Scadenze.GruppoScad,Scadenze.MastroScad,Scadenze.ContoScad")
-        + QStringLiteral(",16,Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg");
+    // Ordered by currency after the account (the fifteenth column of the selection, as always).
+    return SelezioneScadenze::Sql(QStringLiteral(" AND Scadenze.NumDist = ")
+            + Sql(qlonglong(olNumDist), TipoValore::Lungo) + QStringLiteral(" AND year(Scadenze.DataDist) = ")
+            + Sql(Gen::ConvertiData(otDataDist).year(), TipoValore::Intero),
+        QStringLiteral("Scadenze.NumDist,Scadenze.DataDist,Scadenze.DataScad,Scadenze.Tipo")
+            + QStringLiteral(",Scadenze.GruppoScad,Scadenze.MastroScad,Scadenze.ContoScad")
+            + QStringLiteral(",Scadenze.Moneta,Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg"));
 }
 
 QVariantList StRiBa::LeggiRiga(Query& q, const QString& k)
@@ -360,6 +352,7 @@ void StRiBa::LeggiResto(Effetto& e, const QVariantList& r) const
 
 void StRiBa::TagliaIndirizzo(Effetto& e)
 {
+    e.RagSocIntera = e.RagSoc;
     e.RagSoc = Taglia(e.RagSoc, 30);
     e.RagSoc2 = Taglia(e.RagSoc2, 30);
     e.Indirizzo = Taglia(e.Indirizzo, 30);
@@ -382,24 +375,16 @@ void StRiBa::LeggiIndirizzoRiBa(Effetto& e)
 {
     if (osIndirRiba.isEmpty())
         return;
-    Query q;
-    const QString k = q.ApriQuery(*m_amb.db, m_amb.connessione, {},
-        QStringLiteral("SELECT IndSped.* FROM IndSped") + QStringLiteral(" WHERE IndSped.IndSped = ")
-            + Sql(osIndirRiba, TipoValore::Lungo) + QStringLiteral(" AND IndSped.Gruppo = ")
-            + Sql(e.GruppoScad, TipoValore::Lungo) + QStringLiteral(" AND IndSped.Mastro = ")
-            + Sql(e.MastroScad, TipoValore::Lungo) + QStringLiteral(" AND IndSped.Conto = ")
-            + Sql(e.ContoScad, TipoValore::Lungo),
-        false, 4);
-    if (!q.NessunaRiga(k)) {
-        q.PrimaRiga(k);
-        e.RagSoc = Testo(q, k, QStringLiteral("RagSoc"));
-        e.RagSoc2 = Testo(q, k, QStringLiteral("RagSoc2"));
-        e.Indirizzo = Testo(q, k, QStringLiteral("Indirizzo"));
-        e.CAP = Testo(q, k, QStringLiteral("CAP"));
-        e.Localita = Testo(q, k, QStringLiteral("Localita"));
-        e.Pr = Testo(q, k, QStringLiteral("Pr"));
+    if (!m_indirizzi)
+        m_indirizzi = std::make_unique<IndirizziSpedizione>(*m_amb.db, m_amb.connessione, osIndirRiba);
+    if (const auto* i = m_indirizzi->Cerca(e.GruppoScad, e.MastroScad, e.ContoScad)) {
+        e.RagSoc = i->RagSoc;
+        e.RagSoc2 = i->RagSoc2;
+        e.Indirizzo = i->Indirizzo;
+        e.CAP = i->CAP;
+        e.Localita = i->Localita;
+        e.Pr = i->Pr;
     }
-    q.ChiudiQuery(k);
 }
 
 ParametriCbi StRiBa::Parametri() const
@@ -674,6 +659,7 @@ void StRiBa::AzzeraCorsa()
     m_totale = 0;
     m_record = 0;
     m_sdd.reset();
+    m_indirizzi.reset();
     AzzeraGruppo();
 }
 
@@ -716,6 +702,7 @@ void StRiBa::AvviaScarico()
         // The unit of work begins before the selection: the batch is read inside it.
         if (oiFile == 1 && !IniziaNumerazione())
             throw Fermata {};
+        const qint64 totale = ContaEffettiPerAvanzamento();
         k = q.ApriQuery(*m_amb.db, m_amb.connessione, {}, PreparaSelectRiBa(), false, 2);
         if (!q.NessunaRiga(k)) {
             righe = true;
@@ -728,9 +715,9 @@ void StRiBa::AvviaScarico()
                         throw Fermata {};
                     *prec = *corr;
                     m_fileAperto = true;
-                    // The counter as it stands now, under the lock: the form's lookup may be stale.
+                    // The counters as they stand now, under the lock: the form's lookup may be stale.
                     if (m_numerazione && !corr->PagTipo.isEmpty())
-                        oiOldEffe = m_numerazione->Contatore(corr->PagTipo);
+                        oiOldEffe = m_numerazione->Partenza(corr->PagTipo);
                     ScriviTesta(*corr);
                     ferma();
                 }
@@ -740,11 +727,15 @@ void StRiBa::AvviaScarico()
                 ferma();
                 AggiornaNumerazione(*corr);
                 ferma();
-                if (m_amb.avanzamento && !m_amb.avanzamento(++letti))
+                ++letti;
+                m_amb.messaggi->Avanzamento(QStringLiteral("Creazione del file"), letti, QStringLiteral("effetti"),
+                    PercentualeAvanzamento(letti, totale));
+                if (m_amb.avanzamento && !m_amb.avanzamento(letti))
                     throw ErroreTelvar(
                         0, QStringLiteral("Elaborazione interrotta dall'operatore"), QStringLiteral("StRiBa"));
                 q.RigaSuccessiva(k);
             }
+            m_amb.messaggi->FineAvanzamento();
             if (m_fileAperto) {
                 ControllaRottura(Effetto {}, *corr);
                 ferma();

@@ -1,5 +1,6 @@
 #pragma once
 #include "Effetto.h"
+#include "ParametriRiBa.h"
 #include "TracciatoCbi.h"
 
 #include <QDate>
@@ -16,6 +17,7 @@ class ScritturaSdd;
 class Query;
 class FileProvvisorio;
 class NumerazioneRiBa;
+class IndirizziSpedizione;
 class OpzSta;
 class Stampa;
 struct ContestoStampa;
@@ -39,35 +41,19 @@ struct AmbienteRiBa {
 
 // The bank receipts worker: reads one batch, writes its CBI RiBa/RID file and numbers the
 // receivables. No widgets: everything the operator sees goes through Messaggi.
-class StRiBa {
+class StRiBa : public ParametriRiBa {
 public:
     explicit StRiBa(AmbienteRiBa ambiente);
     ~StRiBa();
     StRiBa(const StRiBa&) = delete;
     StRiBa& operator=(const StRiBa&) = delete;
 
-    // Run parameters, set before a run.
-    QDate otDataCrea;
-    long olNumDist = 0;
-    QDate otDataDist;
+    // Run parameters, set before a run (the record, then what the run does).
+    void ImpostaParametri(const ParametriRiBa& p) { static_cast<ParametriRiBa&>(*this) = p; }
     int oiFile = 0;
     int oiStampa = 0;
-    QString osNomeFile;
-    QString osTipoFile = QStringLiteral("1");
-    int oiNumEffe = 0;
-    long oiOldEffe = 0;
-    int oiScriviImpoEuro = 0;
-    QString osIndirRiba;
-    bool obRottDopo10 = false;
-    bool obCcDitta = false;
-    bool obSepa = false;
-    QString osCodRifMitt;
     // How long a run waits for the numbering counters another run holds (ms).
     void ImpostaAttesaBlocco(int ms) { m_attesaBlocco = ms; }
-    // RID only: the file is the CBI SEPA Direct Debit XML instead of the fixed-width records
-    // (StRiBaSdd.cpp); B2B scheme instead of CORE.
-    bool obSdd = false;
-    bool obB2b = false;
     // Title of the last layout listing printed by this worker (prefix of the step texts).
     QString osTitoloTracciato;
 
@@ -76,6 +62,9 @@ public:
 
     void LeggiDatiRiBa();
     QString PreparaSelectRiBa() const;
+    // How many receivables the selection will read: the total of the progress shown on a
+    // terminal (0 when nobody sees it or it cannot be counted).
+    qint64 ContaEffettiPerAvanzamento() const;
     void AvviaScarico();
     bool Scarico_ApriFile();
     bool Scarico_ChiudiFile();
@@ -141,6 +130,7 @@ private:
     QList<int> m_colonne;
     std::unique_ptr<FileProvvisorio> m_file;
     std::unique_ptr<NumerazioneRiBa> m_numerazione;
+    std::unique_ptr<IndirizziSpedizione> m_indirizzi; // the run's shipping addresses
     ParametriCbi m_par; // Parametri() of the run
     bool m_fileAperto = false;
     static constexpr qsizetype DimensioneBlocco = 64 * 1024;

@@ -175,6 +175,8 @@ void StRiBa::AvviaStampa()
             m_righello = Righello();
 
             LeggiDatiRiBa();
+            const qint64 totale = ContaEffettiPerAvanzamento();
+            qint64 letti = 0;
             k = q.ApriQuery(*m_amb.db, m_amb.connessione, {}, PreparaSelectRiBa(), false, 2);
             if (!q.NessunaRiga(k)) {
                 finestra();
@@ -215,8 +217,12 @@ void StRiBa::AvviaStampa()
                     if (ogStampa->StampaFermata())
                         break;
                     prec = corr;
+                    ++letti;
+                    m_amb.messaggi->Avanzamento(QStringLiteral("Stampa tracciato"), letti, QStringLiteral("effetti"),
+                        PercentualeAvanzamento(letti, totale));
                     q.RigaSuccessiva(k);
                 }
+                m_amb.messaggi->FineAvanzamento();
                 if (m_tracciatoIniziato && !ogStampa->StampaFermata()) {
                     ControllaRottura(Effetto {}, prec);
                     ferma();

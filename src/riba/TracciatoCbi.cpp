@@ -320,6 +320,9 @@ QString Coda(
 }
 
 namespace {
+    // The customer as the messages name it: whole, not cut to the record's field.
+    QString NomeCliente(const Effetto& e) { return e.RagSocIntera.isEmpty() ? e.RagSoc : e.RagSocIntera; }
+
     // A built record; the message is composed only for a record that failed its check.
     template <typename F> RecordCbi Costruito(const Riga& r, bool fallito, int slot, F&& msg)
     {
@@ -422,7 +425,7 @@ RecordCbi RecordDebitore(const ParametriCbi& par, const Effetto& e, const Ricevu
             r.Testo(fiscale, 16, "codice fiscale").Blank(14).Blank(20);
     }
     return Costruito(r, n == 0 || Blank(e.RagSoc), Ctr30, [&] {
-        return QStringLiteral("Rec.30-") + N7(n) + QStringLiteral(" Manca la Ragione sociale del cliente ") + e.RagSoc;
+        return QStringLiteral("Rec.30-") + N7(n) + QStringLiteral(" Manca la Ragione sociale del cliente ") + NomeCliente(e);
     });
 }
 
@@ -438,7 +441,7 @@ RecordCbi RecordIndirizzo(const ParametriCbi& par, const Effetto& e, const Ricev
         r.Blank(50);
     return Costruito(r, n == 0 || Blank(e.Indirizzo) || Blank(e.CAP) || Blank(loc), Ctr40, [&] {
         return QStringLiteral("Rec.40-") + N7(n) + QStringLiteral(" Mancano Indirizzo o Cap o Località del cliente ")
-            + e.RagSoc;
+            + NomeCliente(e);
     });
 }
 
@@ -454,7 +457,7 @@ QList<RecordCbi> RecordRiferimenti(
     const auto msg = [&] {
         return senzaFiscale ? QStringLiteral("Rec.50- Manca cod.fiscale o partita iva ditta che emette Ri.Ba")
                             : QStringLiteral("Rec.50-") + N7(n)
-                + QStringLiteral(" Mancano nr. e data fatture del cliente: ") + e.RagSoc;
+                + QStringLiteral(" Mancano nr. e data fatture del cliente: ") + NomeCliente(e);
     };
     if (v == VarianteCbi::RidSepa && ric.raggruppata && t.primo.size() > 90) {
         Riga a("60");

@@ -1,6 +1,6 @@
 #include "Avvio.h"
 
-#include "AiutoInLinea.h"
+#include "GuidaInLinea.h"
 #include "ErroreTelvar.h"
 #include "FormFunzione.h"
 #include "FrmPrincipale.h"
@@ -92,8 +92,8 @@ int Avvio::InizializzaProgramma(int numero, const QString& nome, const QString& 
     // Launch data and the help file.
     try {
         const DatiLancio dati = m_stato.ogMenu->LeggiDatiLancio();
-        m_stato.osFileAiuto = Gen::EstraiParametro(dati.osParam, QLatin1Char('H')).trimmed();
-        ImpostaFileAiuto(m_stato.osFileAiuto);
+        m_stato.osFileGuida = Gen::EstraiParametro(dati.osParam, QLatin1Char('H')).trimmed();
+        ImpostaFileGuida(m_stato.osFileGuida);
     } catch (...) {
         m_msg.msgCom(QStringLiteral("Problemi col collegamento col menù") + CrLf
             + QStringLiteral("Forse questo programma non è stato lanciato correttamente"));

@@ -34,7 +34,7 @@ struct StatoAvvio {
     // Screen factors of "Risoluzione Video".
     double odRisGenerale = 0, odRisPersBase = 0, odRisStaVid = -2, odRisHelp = -2, odRisMsgCom = -2;
     QString osHlpSpost; // personal "Help"/"HlpSpost" for the lookup help
-    QString osFileAiuto; // help file (letter H of the launch data)
+    QString osFileGuida; // help file (letter H of the launch data)
 
     QString osBeepCome;
     QString osDataMinima = QStringLiteral("01/01/1900");

@@ -1,6 +1,6 @@
 #include "FinestraTelvar.h"
 
-#include "AiutoInLinea.h"
+#include "GuidaInLinea.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -11,7 +11,7 @@ double PreparaFinestra(QWidget* finestra, const QString& chiaveRisVid, const Esc
         return 1;
     if (!chiaveRisVid.isEmpty())
         finestra->setProperty("osRisVidKey", chiaveRisVid);
-    InstallaTastoAiuto(finestra);
+    InstallaTastoGuida(finestra);
     // Scaling errors leave the window as designed.
     try {
         return AdattaForm(finestra, false, fattore, esclusioni);

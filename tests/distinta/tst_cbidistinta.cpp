@@ -1,5 +1,6 @@
 // telvar-cbi distinta on the demo database: the PDF's text has, per batch, the page header,
 // the bank line, the column headings, the bills, the subtotals when asked and the totals.
+#include "Processo.h"
 #include "StampaSegnalata.h"
 #include "TempDir.h"
 
@@ -13,36 +14,13 @@
 
 #include <csignal>
 
-namespace {
-
-struct Esito {
-    int codice = -1;
-    QString out, err;
-};
-
-Esito esegui(const QString& programma, const QStringList& args)
-{
-    QProcess p;
-    p.start(programma, args);
-    p.waitForFinished(120000);
-    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-        QString::fromUtf8(p.readAllStandardError()) };
-}
-
-QString testoPdf(const QString& pdf)
-{
-    return esegui(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") }).out;
-}
-
-} // namespace
-
 class TstCbiDistinta : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext (poppler-utils) non installato");
+        if (const QString manca = mancaPdftotext(); !manca.isEmpty())
+            QSKIP(qPrintable(manca));
         const Esito e
             = esegui(QStringLiteral(TELVAR_CBI), { QStringLiteral("demo-db"), m_dir.path(QStringLiteral("demo.db")) });
         QVERIFY2(e.codice == 0, qPrintable(e.err));

@@ -1,5 +1,7 @@
 // telvar-cbi distinta to every file output, read back: CSV and text by Python's strict CSV reader,
 // xlsx by openpyxl, fixed width by its pages, and the raw job as the private CUPS queue received it.
+#include "CodaCups.h"
+#include "Processo.h"
 #include "TempDir.h"
 
 #include <QDir>
@@ -13,29 +15,9 @@ namespace {
 // Holds the separator, both qualifiers, a comma and a letter outside ASCII.
 const QString kNome = QStringLiteral("L'Osteria \"Sole; Luna\", Caffè");
 
-struct Esito {
-    int codice = -1;
-    QString out, err;
-};
-
-Esito esegui(const QString& programma, const QStringList& args)
-{
-    QProcess p;
-    p.start(programma, args);
-    p.waitForFinished(120000);
-    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-        QString::fromUtf8(p.readAllStandardError()) };
-}
-
 QString verifica()
 {
     return qEnvironmentVariable("TELVAR_SOURCE_DIR") + QStringLiteral("/tests/distinta/verifica_uscite.py");
-}
-
-QByteArray leggi(const QString& percorso)
-{
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -106,7 +88,7 @@ private slots:
                 qualificatore == QLatin1String("none") ? QString() : qualificatore,
                 semplici ? QStringLiteral("1") : QStringLiteral("0"), kNome });
         QVERIFY2(e.codice == 0, qPrintable(e.err + e.out));
-        const QByteArray dati = leggi(out);
+        const QByteArray dati = leggiFile(out);
         QCOMPARE(dati.startsWith("\xEF\xBB\xBF"), formato == QLatin1String("txt"));
         QVERIFY(dati.contains("\r\n"));
     }
@@ -152,26 +134,18 @@ private slots:
 
     void codaCups()
     {
-        const QString cattura = qEnvironmentVariable("TELVAR_CUPS_CAPTURE");
-        if (cattura.isEmpty() || qEnvironmentVariableIsEmpty("CUPS_SERVER"))
-            QSKIP("server CUPS privato non avviato (scripts/services/cups.sh)");
+        if (const QString manca = mancaCups(); !manca.isEmpty())
+            QSKIP(qPrintable(manca));
         const QByteArray file = fisso(m_dir.path(QStringLiteral("riferimento.txt")), {});
-        const QStringList prima = QDir(cattura).entryList({ QStringLiteral("job-*.data") });
+        const QStringList prima = lavoriCups();
         fisso({}, QStringLiteral("cattura"));
-        // Other tests print on the same queues at the same time: ours is the raw one, which starts
-        // with the compression sequence.
-        QString nuovo;
-        for (int i = 0; i < 100 && nuovo.isEmpty(); ++i) {
-            for (const QString& f : QDir(cattura).entryList({ QStringLiteral("job-*.data") }))
-                if (!prima.contains(f) && leggi(cattura + QLatin1Char('/') + f).startsWith("\x1b\x0f"))
-                    nuovo = f;
-            if (nuovo.isEmpty())
-                QTest::qWait(200);
-        }
-        QVERIFY2(!nuovo.isEmpty(), "la coda non ha ricevuto il lavoro");
+        // Ours is the raw job, which starts with the compression sequence.
+        const QString lavoro = attendiLavoroCups(
+            prima, [](const QByteArray&, const QByteArray& dati) { return dati.startsWith("\x1b\x0f"); });
+        QVERIFY2(!lavoro.isEmpty(), "la coda non ha ricevuto il lavoro");
         // The same bytes as the file, and a form feed that ejects the last sheet.
-        QCOMPARE(leggi(cattura + QLatin1Char('/') + nuovo), file.chopped(1) + "\f\x12");
-        const QByteArray opts = leggi(cattura + QLatin1Char('/') + nuovo.chopped(5) + QStringLiteral(".opts"));
+        QCOMPARE(leggiFile(lavoro + QStringLiteral(".data")), file.chopped(1) + "\f\x12");
+        const QByteArray opts = leggiFile(lavoro + QStringLiteral(".opts"));
         QVERIFY2(opts.contains("Distinta") || opts.contains("title="), opts.constData());
     }
 
@@ -191,7 +165,7 @@ private:
         const Esito e = esegui(QStringLiteral(TELVAR_CBI), args);
         if (e.codice != 0)
             qWarning() << e.err;
-        return coda.isEmpty() ? leggi(out) : QByteArray();
+        return coda.isEmpty() ? leggiFile(out) : QByteArray();
     }
 
     TempDir m_dir;

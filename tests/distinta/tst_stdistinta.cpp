@@ -5,45 +5,31 @@
 #include "MenuProva.h"
 #include "MessaggiProva.h"
 #include "OpzSta.h"
+#include "PagineInTesto.h"
+#include "Processo.h"
 #include "Query.h"
+#include "RigaDistinta.h"
 #include "StDistinta.h"
 #include "StampaAttiva.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTest>
 
 namespace {
 
-const QString kSelectBase = QStringLiteral(
-    "SELECT Scadenze.NumEffetto,Scadenze.DataScad,Scadenze.ImportoScad,PianoConti.Descrizione, PianoConti.Indirizzo, "
-    "PianoConti.CAP,PianoConti.Localita, PianoConti.Pr, PianoConti.PartIva,PianoConti.Iban,Scadenze.Pagamento, "
-    "Scadenze.Prefisso, Scadenze.NumDoc,Scadenze.DataDoc, Scadenze.BancaCF, Scadenze.Moneta,IIf(Scadenze.RagRB Is "
-    "Null,'N',Scadenze.RagRB) AS RagRB,Scadenze.NumDist,Scadenze.DataDist,Scadenze.BanPresEffetti,Scadenze.Tipo,"
-    "Scadenze.GruppoScad,Scadenze.MastroScad,Scadenze.ContoScad,PianoConti.CodFisc,Scadenze.ImportoScadEuro,"
-    "Scadenze.EntrataUscita,Scadenze.Cup, Scadenze.Cig,Banche.Descrizione, Banche.Indirizzo as IndirBanca,"
-    "Banche.Localita as LocalBanca,Banche.ABI,Banche.CAB,Banca1.Descrizione as DesBanPresEffetti,Banca1.CCorrente "
-    "as CCorrenteBanPresEffetti,Banca1.Abi as AbiBanPresEffetti,Banca1.CAB as CABBanPresEffetti,PagTipi.DescBreve,"
-    "Monete.NumDec FROM ((((((Scadenze LEFT JOIN PianoConti ON (Scadenze.Tipo = PianoConti.Tipo) AND "
-    "(Scadenze.ContoScad = PianoConti.Conto) AND (Scadenze.MastroScad = PianoConti.Mastro) AND (Scadenze.GruppoScad "
-    "= PianoConti.Gruppo))  LEFT JOIN Banche ON  Scadenze.BancaCF = Banche.Banca) LEFT JOIN Pagamenti ON  "
-    "Scadenze.Pagamento = Pagamenti.Pagamento) LEFT JOIN PagTipi ON  Scadenze.PagTipo = PagTipi.PagTipo) LEFT JOIN "
-    "Monete ON  Scadenze.Moneta = Monete.Moneta) LEFT JOIN Banche as Banca1 ON  Scadenze.BanPresEffetti = "
-    "Banca1.Banca) WHERE Scadenze.NumDist is not null AND Scadenze.DataDist is not null AND "
-    "Scadenze.BanPresEffetti is not null");
-const QString kCoda
-    = QStringLiteral(",IIf(Scadenze.RagRB Is Null,'N',Scadenze.RagRB),Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg");
-
-// A worker on the test database, printing to a PDF file of the test's folder.
+// A worker on the test database, printing to the preview destination read as text, whose pages
+// go to a PDF file of the test's folder as well.
 struct Lavoro {
     MessaggiProva msg;
     OpzSta opz;
     std::unique_ptr<StDistinta> st;
     QString pdf;
+    PagineInTesto testo;
 
     Lavoro(DbProva& p)
+        : pdf(p.dir.path(QStringLiteral("distinta.pdf")))
+        , testo(pdf)
     {
         AmbienteDistinta a;
         a.db = &p.db;
@@ -52,22 +38,14 @@ struct Lavoro {
         st = std::make_unique<StDistinta>(a);
         st->oiAnno = 2024;
         st->ogOpzSta = &opz;
-        pdf = p.dir.path(QStringLiteral("distinta.pdf"));
-        st->ImpostaFilePdf(pdf);
-        st->ImpostaRegistraTesto(true);
-    }
-    QStringList righe() const
-    {
-        QStringList r;
-        for (const QString& p : st->TestoPagine())
-            r += p.split(QLatin1Char('\n'));
-        return r;
+        opz.StaVid = OpzSta::Video;
     }
     QStringList avvia()
     {
         ImpostaValoreStampaAttiva(0);
+        testo.Azzera();
         st->AvviaStampa();
-        return righe();
+        return testo.Righe();
     }
 };
 
@@ -92,6 +70,7 @@ int trova(const QStringList& righe, const QString& inizio, int da = 0)
 class TstStDistinta : public QObject {
     Q_OBJECT
 private slots:
+    void componiSelect_data() { righeMotori(); }
     void componiSelect();
     void componiWhere_data();
     void componiWhere();
@@ -111,21 +90,59 @@ private slots:
     void codFiscDitta();
 };
 
+// The selection returns the bills of the year presented to a bank, in the order asked (due date,
+// or customer name first), with the presenting bank's values.
 void TstStDistinta::componiSelect()
 {
-    StDistinta st { AmbienteDistinta {} };
+    APRI_DB(p);
+    DatiDistinta d(p.db, p.conn);
+    d.base();
+    struct Riga {
+        int conto;
+        const char* scad;
+        int numDist;
+        const char* dataDist;
+    };
+    const Riga righe[] = {
+        { 2, "2024-04-30", 1, "2024-03-15" }, // 1: Beta, late
+        { 1, "2024-05-31", 1, "2024-03-15" }, // 2: Alfa, later
+        { 2, "2024-04-10", 1, "2024-03-15" }, // 3: Beta, first
+        { 1, "2024-04-10", 2, "2024-03-15" }, // 4: the next batch
+        { 1, "2024-04-10", 1, "2023-03-15" }, // 5: another year
+        { 1, "2024-04-01", 1, "2024-03-15" }, // 6: not presented to a bank
+    };
+    for (const Riga& r : righe) {
+        BollaProva b;
+        b.conto = r.conto;
+        b.dataScad = QString::fromLatin1(r.scad);
+        b.numDist = r.numDist;
+        b.dataDist = QString::fromLatin1(r.dataDist);
+        d.bolla(b);
+    }
+    d.esegui(QStringLiteral("UPDATE Scadenze SET BanPresEffetti = NULL WHERE NumProg = 6"));
+    AmbienteDistinta a;
+    a.db = &p.db;
+    a.connessione = p.conn;
+    StDistinta st(a);
     st.oiAnno = 2024;
-    QCOMPARE(st.ComponiSelect(),
-        kSelectBase
-            + QStringLiteral(" AND year(Scadenze.DataDist)=2024 ORDER BY "
-                             "Scadenze.NumDist,Scadenze.DataDist,Scadenze.DataScad,"
-                             "Scadenze.Tipo,PianoConti.Descrizione")
-            + kCoda);
-    st.oiOrdin = 1;
-    QVERIFY(st.ComponiSelect().endsWith(
-        QStringLiteral(" ORDER BY Scadenze.NumDist,Scadenze.DataDist,PianoConti.Descrizione,Scadenze.DataScad,"
-                       "Scadenze.Tipo")
-        + kCoda));
+    for (const int ordine : { 0, 1 }) {
+        st.oiOrdin = ordine;
+        Query q;
+        const QString k = q.ApriQuery(p.db, p.conn, {}, st.ComponiSelect());
+        QStringList lette;
+        for (q.PrimaRiga(k); !q.FineQuery(k); q.RigaSuccessiva(k)) {
+            lette << q.Campo(k, QStringLiteral("Scadenze.NumProg")).toString();
+            RigaDistinta r;
+            st.LeggiRiga(q, k, r);
+            QCOMPARE(r.DesBanPres, QStringLiteral("Banca Presentatrice"));
+            QCOMPARE(r.AbiBanPres, QStringLiteral("03069"));
+            QCOMPARE(r.CABBanPres, QStringLiteral("09606"));
+            QCOMPARE(r.CCorrenteBanPres, QStringLiteral("1234"));
+            QCOMPARE(r.LocalBanca, QStringLiteral("Torino"));
+        }
+        q.ChiudiQuery(k);
+        QCOMPARE(lette, ordine == 0 ? QStringList({ "3", "1", "2", "4" }) : QStringList({ "2", "3", "1", "4" }));
+    }
 }
 
 void TstStDistinta::componiWhere_data()
@@ -148,13 +165,14 @@ void TstStDistinta::componiWhere_data()
                                             "AND Scadenze.DataScad <='2024-12-01'");
     QTest::newRow("banche con apice") << 0L << 0L << nessuna << nessuna << QStringLiteral("B'1") << QStringLiteral("  ")
                                       << QStringLiteral(" AND year(Scadenze.DataDist)=2024 AND "
-                                                        "Scadenze.BanPresEffetti >= 'B''1'");
+                                                        "UCase(Scadenze.BanPresEffetti) >= 'B''1'");
     QTest::newRow("tutto") << 1L << 2L << QDate(2024, 2, 1) << QDate(2024, 6, 30) << QStringLiteral("A")
                            << QStringLiteral("Z")
-                           << QStringLiteral(" AND Scadenze.NumDist >=1 AND Scadenze.NumDist <=2 AND "
-                                             "year(Scadenze.DataDist)=2024 AND Scadenze.DataDist >='2024-02-01' AND "
-                                             "Scadenze.DataScad <='2024-06-30' AND Scadenze.BanPresEffetti >= 'A' AND "
-                                             "Scadenze.BanPresEffetti <= 'Z'");
+                           << QStringLiteral(
+                                  " AND Scadenze.NumDist >=1 AND Scadenze.NumDist <=2 AND "
+                                  "year(Scadenze.DataDist)=2024 AND Scadenze.DataDist >='2024-02-01' AND "
+                                  "Scadenze.DataScad <='2024-06-30' AND UCase(Scadenze.BanPresEffetti) >= 'A' AND "
+                                  "UCase(Scadenze.BanPresEffetti) <= 'Z'");
 }
 
 void TstStDistinta::componiWhere()
@@ -175,8 +193,7 @@ void TstStDistinta::componiWhere()
     st.osBancaDa = bancaDa;
     st.osBancaA = bancaA;
     QCOMPARE(st.ComponiWhere(), atteso);
-    QVERIFY(st.ComponiSelect().contains(
-        QStringLiteral("BanPresEffetti is not null") + atteso + QStringLiteral(" ORDER BY")));
+    QVERIFY(st.ComponiSelect().contains(atteso + QStringLiteral(" ORDER BY")));
 }
 
 void TstStDistinta::leggiRiga()
@@ -429,7 +446,7 @@ void TstStDistinta::rottureTotali()
     QStringList r = l.avvia();
     const QString tutto = r.join(QLatin1Char('\n'));
     QVERIFY2(l.msg.testi.isEmpty(), qPrintable(l.msg.testi.join(QLatin1Char('\n'))));
-    QCOMPARE(l.st->PagineUltimaStampa(), 2);
+    QCOMPARE(int(l.testo.pagine.size()), 2);
     // Page header, bank line and headings of each batch.
     QVERIFY2(r.contains(QStringLiteral("Distinta Effetti Nr. 1 del 15/03/2024 | Pag. 001"))
             || tutto.contains(QStringLiteral("Distinta Effetti Nr. 1 del 15/03/2024")),
@@ -480,10 +497,10 @@ void TstStDistinta::rottureTotali()
     l.st->oiOrdin = 1;
     l.st->oiNumCopie = 2;
     r = l.avvia();
-    QCOMPARE(l.st->PagineUltimaStampa(), 4);
+    QCOMPARE(int(l.testo.pagine.size()), 4);
     QCOMPARE(conta(r, QStringLiteral("Totale Cliente")), 0);
     QStringList pagine;
-    for (const QString& pag : l.st->TestoPagine()) {
+    for (const QString& pag : l.testo.pagine) {
         const int p1 = pag.indexOf(QStringLiteral("Pag. "));
         pagine << pag.mid(p1, 8);
     }
@@ -537,7 +554,7 @@ void TstStDistinta::distinteSpeciali()
     l.st->olNumDistA = 0;
     l.st->oiTotDist = 1;
     r = l.avvia();
-    QCOMPARE(l.st->PagineUltimaStampa(), 1);
+    QCOMPARE(int(l.testo.pagine.size()), 1);
     QVERIFY2(r.contains(QStringLiteral("Totale distinte: | 540,00")), qPrintable(r.join(QLatin1Char('\n'))));
     QCOMPARE(conta(r, QStringLiteral("Nr.Effetti")), 0);
 
@@ -606,8 +623,8 @@ void TstStDistinta::intervalloPagine()
     QFETCH(int, a);
     QFETCH(QStringList, pagine);
     QFETCH(QString, messaggio);
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("pdftotext (poppler-utils) non installato");
+    if (const QString manca = mancaPdftotext(); !manca.isEmpty())
+        QSKIP(qPrintable(manca));
     APRI_DB(p);
     DatiDistinta d(p.db, p.conn);
     d.base();
@@ -622,8 +639,8 @@ void TstStDistinta::intervalloPagine()
     l.opz.ImpostaValoreOpz(QStringLiteral("MostraNumPag"), 12, !messaggio.isEmpty());
     QFile::remove(l.pdf);
     const QStringList r = l.avvia();
-    // The whole list is composed, its totals too, whatever is printed.
-    QCOMPARE(conta(r, QStringLiteral("Totale Euro")), 3);
+    // Each page printed holds its batch and its total; the numbers run on over the pages left out.
+    QCOMPARE(conta(r, QStringLiteral("Totale Euro")), int(pagine.size()));
     QCOMPARE(l.st->UltimoEsito(), StDistinta::Esito::Stampata);
     if (pagine.isEmpty()) {
         QVERIFY(!QFileInfo::exists(l.pdf));
@@ -634,11 +651,8 @@ void TstStDistinta::intervalloPagine()
         return;
     }
     QCOMPARE(l.msg.testi, messaggio.isEmpty() ? QStringList() : QStringList { messaggio });
-    QProcess pdf;
-    pdf.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), l.pdf, QStringLiteral("-") });
-    QVERIFY(pdf.waitForFinished(30000));
     QStringList numeri;
-    for (const QString& pag : QString::fromUtf8(pdf.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts)) {
+    for (const QString& pag : testoPdf(l.pdf).split(u'\f', Qt::SkipEmptyParts)) {
         const auto m = QRegularExpression(QStringLiteral("Pag\\. (\\d{3})")).match(pag);
         if (m.hasMatch())
             numeri << m.captured(1);

@@ -1,4 +1,5 @@
 // telvar-cbi export and check on the demo company database, as automation runs them.
+#include "Processo.h"
 #include "SchemaSdd.h"
 #include "TempDir.h"
 
@@ -10,24 +11,14 @@
 
 namespace {
 
-struct Esito {
-    int stato = -1;
-    QString out, err;
-};
-
 Esito cbi(const QStringList& args, const QString& cartella = {}, const QString& home = {})
 {
-    QProcess p;
-    p.setWorkingDirectory(cartella);
+    QProcessEnvironment env;
     if (!home.isEmpty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home);
-        p.setProcessEnvironment(env);
     }
-    p.start(QStringLiteral(TELVAR_CBI), args);
-    p.waitForFinished(120000);
-    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-        QString::fromUtf8(p.readAllStandardError()) };
+    return esegui(QStringLiteral(TELVAR_CBI), args, cartella, env);
 }
 
 } // namespace
@@ -41,7 +32,7 @@ private slots:
     void initTestCase()
     {
         const Esito e = cbi({ "demo-db", dir.path("demo.db") });
-        QVERIFY2(e.stato == 0, qPrintable(e.err));
+        QVERIFY2(e.codice == 0, qPrintable(e.err));
         dir.scrivi("valori.ini", "[Valori]\nidazienda=01\nditta.PartIva=76543210157\n");
         dir.scrivi("telvar.ini",
             QStringLiteral("[Parametri Generali]\nOrdIniDBase=\n[Base]\nDirRiBa=%1\n[Riba]\nRottDopo10=N\n")
@@ -75,15 +66,15 @@ private slots:
         const QString out = dir.path("b" + batch + variante.join("") + ".cbi");
         const Esito e = cbi(
             globali + QStringList({ "export", "--batch", batch, "--created", "02/05/2025", "--out", out }) + variante);
-        QVERIFY2(e.stato == 0 || e.stato == 1, qPrintable(e.err));
+        QVERIFY2(e.codice == 0 || e.codice == 1, qPrintable(e.err));
         QCOMPARE(e.out.trimmed(), out);
-        QCOMPARE(e.err.contains("Sono stati riscontrati dei dati non validi"), e.stato == 1);
+        QCOMPARE(e.err.contains("Sono stati riscontrati dei dati non validi"), e.codice == 1);
         const Esito c = cbi({ "check", out });
         if (segnalato.isEmpty()) {
-            QVERIFY2(c.stato == 0, qPrintable(c.out));
+            QVERIFY2(c.codice == 0, qPrintable(c.out));
         } else {
-            QCOMPARE(e.stato, 1);
-            QCOMPARE(c.stato, 1);
+            QCOMPARE(e.codice, 1);
+            QCOMPARE(c.codice, 1);
             for (const QString& riga : c.out.trimmed().split('\n'))
                 QVERIFY2(riga.contains(QRegularExpression(segnalato)), qPrintable(riga));
         }
@@ -97,7 +88,7 @@ private slots:
                 .arg(dir.path("uscita"))
                 .toUtf8());
         const Esito e = cbi(globali + QStringList({ "export", "--batch", "2" }));
-        QVERIFY2(e.stato == 0 || e.stato == 1, qPrintable(e.err));
+        QVERIFY2(e.codice == 0 || e.codice == 1, qPrintable(e.err));
         QCOMPARE(e.out.trimmed(), dir.path("uscita/01R0002.SEQ"));
         const Esito r = cbi(globali + QStringList({ "export", "--batch", "2", "--rid" }));
         QCOMPARE(r.out.trimmed(), dir.path("uscita/01D0002.SEQ"));
@@ -105,7 +96,7 @@ private slots:
         // As the form does, the folder of the file written becomes the default of the next run.
         QVERIFY(QDir().mkpath(dir.path("altra")));
         const Esito a = cbi(globali + QStringList({ "export", "--batch", "2", "--out", dir.path("altra/x.seq") }));
-        QVERIFY2(a.stato == 0 || a.stato == 1, qPrintable(a.err));
+        QVERIFY2(a.codice == 0 || a.codice == 1, qPrintable(a.err));
         QCOMPARE(cbi(globali + QStringList({ "export", "--batch", "2" })).out.trimmed(), dir.path("altra/01R0002.SEQ"));
         // A relative name is written whole: the forms start in the menu's folder, not in this one.
         QVERIFY(QDir().mkpath(dir.path("terza")));
@@ -123,14 +114,14 @@ private slots:
         const QString out = dir.path("sdd2.xml");
         const Esito e = cbi(
             globali + QStringList({ "export", "--batch", "2", "--sdd", "--created", "20/03/2025", "--out", out }));
-        QVERIFY2(e.stato == 0, qPrintable(e.err));
+        QVERIFY2(e.codice == 0, qPrintable(e.err));
         QCOMPARE(e.out.trimmed(), out);
         VALIDA_SDD(out);
         QStringList conSchema;
         if (mancaSchemaSdd().isEmpty())
             conSchema << "--schema" << cartellaSchemiSdd();
         const Esito c = cbi(QStringList({ "check" }) + conSchema + QStringList { out });
-        QVERIFY2(c.stato == 0, qPrintable(c.out + c.err));
+        QVERIFY2(c.codice == 0, qPrintable(c.out + c.err));
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray xml = f.readAll();
@@ -150,7 +141,7 @@ private slots:
             qPrintable(righe.out));
         dir.scrivi("sdd2-cambiato.xml", QByteArray(xml).replace("9585.00", "9585.10"));
         const Esito k = cbi(QStringList({ "check", dir.path("sdd2-cambiato.xml") }));
-        QCOMPARE(k.stato, 1);
+        QCOMPARE(k.codice, 1);
         QVERIFY2(
             k.out.contains("totale di controllo dichiarato 9585.10, somma degli importi 9585.00"), qPrintable(k.out));
         QVERIFY(k.err.contains("schema XSD non verificato"));
@@ -181,7 +172,7 @@ private slots:
         const QString out = dir.path("sdd2-base.xml");
         const Esito e = cbi(
             globali + QStringList({ "export", "--batch", "2", "--sdd", "--created", "20/03/2025", "--out", out }));
-        QVERIFY2(e.stato == 0, qPrintable(e.err));
+        QVERIFY2(e.codice == 0, qPrintable(e.err));
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QString xml = QString::fromUtf8(f.readAll());
@@ -193,7 +184,7 @@ private slots:
             QStringLiteral("\\1x"));
         dir.scrivi("sdd2-guasto.xml", xml.toUtf8());
         const Esito k = cbi({ "check", "--schema", cartellaSchemiSdd(), dir.path("sdd2-guasto.xml") });
-        QCOMPARE(k.stato, 1);
+        QCOMPARE(k.codice, 1);
         const QStringList righe = k.out.trimmed().split('\n');
         QCOMPARE(righe.size(), 1001);
         QVERIFY2(righe.first().contains(": schema: ") && righe.first().contains("IBAN"), qPrintable(righe.first()));
@@ -244,7 +235,7 @@ private slots:
         QFETCH(int, stato);
         QFETCH(QString, messaggio);
         const Esito e = cbi(globali + args);
-        QCOMPARE(e.stato, stato);
+        QCOMPARE(e.codice, stato);
         QVERIFY2(e.err.contains(messaggio), qPrintable(e.err));
         QVERIFY(e.out.isEmpty());
     }
@@ -299,7 +290,7 @@ private slots:
         const Esito e = cbi(QStringList({ "--db", dir.path("demo.db"), "--work-date", "30/04/2025" }) + args
                 + QStringList({ "export", "--batch", "2" }),
             t.path("qui"), t.path("home"));
-        QCOMPARE(e.stato, 2);
+        QCOMPARE(e.codice, 2);
         QVERIFY2(e.err.contains(messaggio), qPrintable(e.err));
         QVERIFY(e.out.isEmpty());
         QCOMPARE(QDir(t.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -343,11 +334,11 @@ private slots:
         const QStringList g = { "--db", dir.path("demo.db"), "--values", t.path("valori.ini"), "--ini",
             t.path("telvar.ini"), "--work-date", "30/04/2025" };
         const Esito e = cbi(g + QStringList({ "export", "--batch", "2" }), {}, t.path("home"));
-        QVERIFY2(e.stato == 0 || e.stato == 1, qPrintable(e.err));
+        QVERIFY2(e.codice == 0 || e.codice == 1, qPrintable(e.err));
         QCOMPARE(e.out.trimmed(), t.path("uscita/01R0002.CBI"));
         const Esito a
             = cbi(g + QStringList({ "export", "--batch", "2", "--out", t.path("altra/x.seq") }), {}, t.path("home"));
-        QVERIFY2(a.stato == 0 || a.stato == 1, qPrintable(a.err));
+        QVERIFY2(a.codice == 0 || a.codice == 1, qPrintable(a.err));
         QFile f(t.path("telvar.ini"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), utf16(QString(testo).replace(t.path("uscita"), t.path("altra"))));
@@ -378,7 +369,7 @@ private slots:
         const QStringList g = { "--db", dir.path("demo.db"), "--values", t.path("valori.ini"), "--ini",
             t.path("telvar.ini"), "--work-date", "30/04/2025" };
         const Esito e = cbi(g + QStringList({ "export", "--batch", "2", "--out", lodz + "/x.seq" }));
-        QCOMPARE(e.stato, 0);
+        QCOMPARE(e.codice, 0);
         QCOMPARE(e.out.trimmed(), lodz + "/x.seq");
         QFile f(t.path("comune.ini"));
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -396,7 +387,7 @@ private slots:
         }
         // The next run writes where the file says: the folder chosen, or the old one, never "Lodz".
         const Esito n = cbi(g + QStringList({ "export", "--batch", "2" }));
-        QCOMPARE(n.stato, 0);
+        QCOMPARE(n.codice, 0);
         QCOMPARE(n.out.trimmed(), (scritta ? lodz : t.path("uscita")) + "/01R0002.SEQ");
         QVERIFY(QDir(t.path("Lodz")).isEmpty());
     }
@@ -408,7 +399,7 @@ private slots:
         const QString out = dir.path("guasto.cbi");
         const Esito e
             = cbi(globali + QStringList({ "export", "--batch", "1", "--created", "02/05/2025", "--out", out }));
-        QCOMPARE(e.stato, 0);
+        QCOMPARE(e.codice, 0);
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QList<QByteArray> righe = f.readAll().split('\n');
@@ -418,7 +409,7 @@ private slots:
         righe[1].replace(69, 5, QByteArray("05\x01\x1b") + '8');
         dir.scrivi("guasto.cbi", righe.join('\n'));
         const Esito c = cbi({ "check", out });
-        QCOMPARE(c.stato, 1);
+        QCOMPARE(c.codice, 1);
         QCOMPARE(c.out,
             out + ": riga 1: il primo record non è una testata IB o IR (trovato \"XX\")\n" + out
                 + ": riga 2: ABI banca del debitore non numerico \"05\\x01\\x1B8\"\n");
@@ -460,7 +451,7 @@ private slots:
             + QStringList(
                 { "export", "--batch", variante.isEmpty() ? "1" : "2", "--created", "02/05/2025", "--out", out })
             + variante);
-        QCOMPARE(e.stato, 0);
+        QCOMPARE(e.codice, 0);
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QList<QByteArray> righe = f.readAll().split('\n');
@@ -478,10 +469,10 @@ private slots:
         dir.scrivi("scadenza.cbi", righe.join('\n'));
         const Esito c = cbi({ "check", out });
         if (segnalazione.isEmpty()) {
-            QVERIFY2(c.stato == 0, qPrintable(c.out + c.err));
+            QVERIFY2(c.codice == 0, qPrintable(c.out + c.err));
             QVERIFY(c.out.isEmpty());
         } else {
-            QCOMPARE(c.stato, 1);
+            QCOMPARE(c.codice, 1);
             QCOMPARE(c.out, out + ": riga 2: " + segnalazione + "\n");
         }
     }

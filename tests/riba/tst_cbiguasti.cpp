@@ -1,5 +1,6 @@
 // telvar-cbi on an operator's bad day: a damaged or locked company file, a full disk, a password
 // in a connect text, a huge malformed file given to the checker.
+#include "Processo.h"
 #include "StampaSegnalata.h"
 #include "TempDir.h"
 
@@ -16,18 +17,9 @@
 
 namespace {
 
-struct Esito {
-    int stato = -1;
-    QString out, err;
-};
-
 Esito cbi(const QStringList& args, const QString& programma = QStringLiteral(TELVAR_CBI), QStringList prima = {})
 {
-    QProcess p;
-    p.start(programma, prima + args);
-    p.waitForFinished(300000);
-    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-        QString::fromUtf8(p.readAllStandardError()) };
+    return esegui(programma, prima + args, {}, {}, 300000);
 }
 
 // A side connection of the test on a company file.
@@ -91,7 +83,7 @@ private slots:
         originale = dir.path("demo.db");
         // Enough receivables in the large batch for its index to span many pages.
         const Esito e = cbi({ "demo-db", originale, "--rows", "3000" });
-        QVERIFY2(e.stato == 0, qPrintable(e.err));
+        QVERIFY2(e.codice == 0, qPrintable(e.err));
     }
 
     // A damaged index of the batch's selection: the run stops before writing or numbering,
@@ -150,7 +142,7 @@ private slots:
         const QString out = dir.path("guasto.seq");
         QFile::remove(out);
         const Esito e = cbi(globali(db) + QStringList { "export", "--batch", "100", "--out", out });
-        QCOMPARE(e.stato, 2);
+        QCOMPARE(e.codice, 2);
         QVERIFY2(e.err.contains("Errore(3343)") && e.err.contains("danneggiato"), qPrintable(e.err));
         if (guasto != "tabella")
             QVERIFY2(e.err.contains("Vuoi tentare di recuperarlo"), qPrintable(e.err));
@@ -171,8 +163,10 @@ private slots:
         const QString out = dir.path("bloccato.seq");
         const Esito e = cbi(globali(db) + QStringList { "export", "--batch", "1", "--out", out });
         l.esegui("ROLLBACK");
-        QCOMPARE(e.stato, 2);
+        QCOMPARE(e.codice, 2);
         QVERIFY2(e.err.contains("Errore(3260)") && e.err.contains("attualmente bloccato"), qPrintable(e.err));
+        // The step and the error are two lines, never one run-together word.
+        QVERIFY2(!e.err.contains(QRegularExpression(QStringLiteral("\\wErrore\\("))), qPrintable(e.err));
         QVERIFY2(!e.err.contains("3343"), qPrintable(e.err));
         QVERIFY(!QFile::exists(out));
     }
@@ -184,7 +178,7 @@ private slots:
         const Esito e = cbi(QStringList { "--db",
             "DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=1;DATABASE=ditta.1;UID=telvar;PWD=segreto.42",
             "--work-date", "30/04/2025", "export", "--batch", "1" });
-        QCOMPARE(e.stato, 2);
+        QCOMPARE(e.codice, 2);
         QVERIFY2(!e.err.contains("segreto"), qPrintable(e.err));
         QVERIFY2(!e.err.contains("3024"), qPrintable(e.err));
         QVERIFY2(e.err.contains("Errore(3151)"), qPrintable(e.err));
@@ -202,7 +196,7 @@ private slots:
         }
         const Esito e = cbi(globali(db)
             + QStringList { "export", "--batch", "2", "--sdd", "--created", "20/03/2025", "--out", dir.path("e.xml") });
-        QVERIFY2(e.stato == 0 || e.stato == 1, qPrintable(e.err));
+        QVERIFY2(e.codice == 0 || e.codice == 1, qPrintable(e.err));
         QVERIFY2(e.err.contains(QStringLiteral("STUDIO \\x1B]0;TITOLO\\x07\\x1B[31mROSSO")), qPrintable(e.err));
         for (const QChar c : e.err)
             QVERIFY2(c == u'\n' || c.unicode() >= 0x20, qPrintable(e.err));
@@ -229,7 +223,7 @@ private slots:
         // Batch 100 of the demo is about 2 MB of records: far more than the disk holds.
         const QString db = copia("pieno.db");
         const Esito e = cbi(globali(db) + QStringList { "export", "--batch", "100", "--out", precedente });
-        QCOMPARE(e.stato, 2);
+        QCOMPARE(e.codice, 2);
         QVERIFY2(e.err.contains("Errore(61)") && e.err.contains("Disco pieno") && e.err.contains(cartella),
             qPrintable(e.err));
         QVERIFY2(!e.err.contains("Unknown error"), qPrintable(e.err));
@@ -255,7 +249,7 @@ private slots:
                 f.write(blocco);
         }
         const Esito e = cbi({ "--as=400000000", QStringLiteral(TELVAR_CBI), "check", file }, "prlimit");
-        QCOMPARE(e.stato, 1);
+        QCOMPARE(e.codice, 1);
         const QStringList righe = e.out.trimmed().split('\n');
         QCOMPARE(righe.size(), 1001);
         // Two findings at least for each line (no CR, no 120 characters): all counted, 1000 kept.
@@ -306,7 +300,7 @@ private slots:
         f.write(xml);
         f.close();
         const Esito e = cbi({ "check", file });
-        QCOMPARE(e.stato, 1);
+        QCOMPARE(e.codice, 1);
         const QStringList linee = e.out.trimmed().split('\n');
         QCOMPARE(linee.size(), righe);
         QVERIFY2(e.out.contains(trovato), qPrintable(e.out.left(2000)));
@@ -326,7 +320,7 @@ private slots:
         QVERIFY(QDir().mkpath(pdf));
         const Esito e
             = cbi({ "--db", originale, "listing", "--batch", "100", "--created", "31/05/2025", "--pdf", pdf });
-        QCOMPARE(e.stato, 2);
+        QCOMPARE(e.codice, 2);
         QVERIFY2(e.err.contains(pdf), qPrintable(e.err));
         QVERIFY2(e.err.contains("(Ric. Ban. Supporto Magnetico del 31/05/2025) Errore durante la stampa  "),
             qPrintable(e.err));
@@ -356,7 +350,7 @@ private slots:
         const QString grande = dir.path("grande.db");
         if (!QFile::exists(grande)) {
             const Esito e = cbi({ "demo-db", grande, "--rows", "30000" });
-            QVERIFY2(e.stato == 0, qPrintable(e.err));
+            QVERIFY2(e.codice == 0, qPrintable(e.err));
         }
         TempDir cartella;
         for (QString& a : uscita)

@@ -48,6 +48,7 @@ private slots:
             } else {
                 QCOMPARE(corse[d].exitCode(), 2);
                 QVERIFY2(err.contains("numerazione in uso da un'altra elaborazione"), qPrintable(err));
+                QVERIFY2(err.contains("del numeratore\nErrore(3260)"), qPrintable(err));
                 QVERIFY(!QFile::exists(p.dir.path(QStringLiteral("R%1.SEQ").arg(7 + d))));
             }
         }

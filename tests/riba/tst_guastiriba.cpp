@@ -1,5 +1,6 @@
 // The export worker (the form's run) facing hostile data and a troubled company file.
 #include "FixtureRiBa.h"
+#include "Golden.h"
 #include "MessaggiProva.h"
 #include "StRiBa.h"
 
@@ -91,19 +92,7 @@ private slots:
                 fineRiga || (b >= 0x20 && b != 0x7F && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D),
                 qPrintable(QStringLiteral("byte 0x%1 at %2").arg(b, 2, 16, QLatin1Char('0')).arg(i)));
         }
-        const QString percorso = qEnvironmentVariable("TELVAR_SOURCE_DIR") + "/tests/riba/golden/controlli.cbi";
-        if (qEnvironmentVariableIsSet("TELVAR_RIGENERA")) {
-            QFile g(percorso);
-            QVERIFY(g.open(QIODevice::WriteOnly));
-            g.write(scritto);
-        }
-        QFile g(percorso);
-        QVERIFY2(g.open(QIODevice::ReadOnly), qPrintable(percorso));
-        const QList<QByteArray> attese = g.readAll().split('\n');
-        const QList<QByteArray> trovate = scritto.split('\n');
-        for (int i = 0; i < qMin(attese.size(), trovate.size()); ++i)
-            QCOMPARE(trovate[i], attese[i]);
-        QCOMPARE(trovate.size(), attese.size());
+        VERIFICA_GOLDEN(QStringLiteral("tests/riba/golden/controlli.cbi"), scritto);
     }
 
     // The batch's index holds fewer rows than the table: the run writes and numbers nothing,

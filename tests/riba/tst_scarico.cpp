@@ -1,5 +1,6 @@
 // The export run on a real database: whole files, grouping, numbering, check report, stop paths.
 #include "FixtureRiBa.h"
+#include "Golden.h"
 #include "MessaggiConsole.h"
 #include "NumerazioneRiBa.h"
 #include "StRiBa.h"
@@ -69,38 +70,58 @@ QStringList fileDi(const QString& cartella) { return QDir(cartella).entryList(QD
 class TstScarico : public QObject {
     Q_OBJECT
 private slots:
+    // The batch's selection: only the receivables of that batch and year presented to a bank, in
+    // the order of the file (due date, account, currency), with the joined tables' values.
+    void selezione_data() { righeMotori(); }
     void selezione()
     {
-        DbProva p;
-        QString m;
-        QVERIFY(p.apri(QStringLiteral("sqlite"), m));
+        APRI_DB(p);
         Prova t(p);
-        QCOMPARE(t.w.PreparaSelectRiBa(),
-            QStringLiteral(
-                "SELECT Scadenze.NumEffetto,Scadenze.DataScad,Scadenze.ImportoScad,PianoConti.Descrizione, "
-                "PianoConti.Indirizzo, PianoConti.CAP,PianoConti.Localita, PianoConti.Pr, "
-                "PianoConti.PartIva,PianoConti.Iban,Scadenze.Pagamento, Scadenze.PreProt, "
-                "Scadenze.NumProt,Scadenze.DataProt, Scadenze.BancaCF, Scadenze.Moneta,IIf(Scadenze.RagRB "
-                "Is Null,'N',Scadenze.RagRB) AS RagRB,Scadenze.NumDist,Scadenze.DataDist,"
-                "Scadenze.BanPresEffetti,Scadenze.Tipo,Scadenze.GruppoScad,Scadenze.MastroScad, "
-                "Scadenze.EntrataUscita,Scadenze.ContoScad,PianoConti.CodFisc,Scadenze.ImportoScadEuro,"
-                "Scadenze.NumReg,Scadenze.NumDoc,Scadenze.DataDoc,Scadenze.Anno,Scadenze.NumProg,"
-                "Scadenze.Prefisso,Scadenze.CIG,Scadenze.CUP,Banche.Descrizione, Banche.Indirizzo as "
-                "IndirBanca,Banche.Localita as LocalBanca,Banche.ABI,Banche.CAB,Banche.SIA,"
-                "Banca1.Descrizione as DesBanPresEffetti,Banca1.ABI as BanPresABI,Banca1.SIA as "
-                "BanPresSIA,Banca1.CAB as BanPresCAB, Banca1.CCorrente as "
-                "BanPresCCorrente,Banca1.CodContrIban as BanPresCodContr,Banca1.CIN as "
-                "BanPresCIN,PagTipi.DescBreve,PagTipi.PagTipo,Monete.NumDec,PianoConti.RagSoc,"
-                "PianoConti.RagSoc2 FROM ((((((Scadenze LEFT JOIN PianoConti ON (Scadenze.Tipo = "
-                "PianoConti.Tipo) AND (Scadenze.ContoScad = PianoConti.Conto) AND (Scadenze.MastroScad = "
-                "PianoConti.Mastro) AND (Scadenze.GruppoScad = PianoConti.Gruppo))  LEFT JOIN Banche ON  "
-                "Scadenze.BancaCF = Banche.Banca) LEFT JOIN Pagamenti ON  Scadenze.Pagamento = "
-                "Pagamenti.Pagamento) LEFT JOIN PagTipi ON  Scadenze.PagTipo = PagTipi.PagTipo) LEFT JOIN "
-                "Monete ON  Scadenze.Moneta = Monete.Moneta) LEFT JOIN Banche as Banca1 ON  "
-                "Scadenze.BanPresEffetti = Banca1.Banca) WHERE Scadenze.NumDist = 7 AND "
-                "year(Scadenze.DataDist) = 2026 AND Scadenze.BanPresEffetti is not null ORDER BY "
-                "Scadenze.NumDist,Scadenze.DataDist,Scadenze.DataScad,Scadenze.Tipo,Scadenze.GruppoScad,"
-                "Scadenze.MastroScad,Scadenze.ContoScad,16,Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg"));
+        t.f.base();
+        t.f.cliente(34, QStringLiteral("Bianchi Srl"), QStringLiteral("01234567897"));
+        struct Riga {
+            int numProg, conto;
+            const char* scad;
+            int numDist;
+            const char* dataDist;
+            const char* moneta;
+        };
+        const Riga righe[] = {
+            { 1, 35, "2026-04-30", 7, "2026-03-01", "EUR" }, { 2, 35, "2026-04-10", 7, "2026-03-01", "EUR" },
+            { 3, 34, "2026-04-30", 7, "2026-03-01", "EUR" }, { 4, 35, "2026-04-30", 7, "2026-03-01", "L." },
+            { 5, 35, "2026-04-30", 8, "2026-03-01", "EUR" }, // another batch
+            { 6, 35, "2026-04-30", 7, "2025-03-01", "EUR" }, // the same number, another year
+            { 7, 35, "2026-04-01", 7, "2026-03-01", "EUR" }, // not presented to a bank
+        };
+        for (const Riga& r : righe) {
+            ScadenzaProva s;
+            s.numProg = r.numProg;
+            s.conto = r.conto;
+            s.dataScad = QString::fromLatin1(r.scad);
+            s.numDist = r.numDist;
+            s.dataDist = QString::fromLatin1(r.dataDist);
+            s.moneta = QString::fromLatin1(r.moneta);
+            t.f.scadenza(s);
+        }
+        t.f.esegui("UPDATE Scadenze SET BanPresEffetti = NULL WHERE NumProg = 7");
+        Query q;
+        const QString k = q.ApriQuery(p.db, p.conn, {}, t.w.PreparaSelectRiBa());
+        QStringList lette;
+        for (q.PrimaRiga(k); !q.FineQuery(k); q.RigaSuccessiva(k)) {
+            lette << q.Campo(k, "Scadenze.NumProg").toString();
+            QCOMPARE(q.Campo(k, "BanPresABI").toString(), QStringLiteral("03069"));
+            QCOMPARE(q.Campo(k, "DesBanPresEffetti").toString(), QStringLiteral("Banca Presentatrice"));
+            QCOMPARE(q.Campo(k, "LocalBanca").toString(), QStringLiteral("Padova"));
+            QCOMPARE(q.Campo(k, "PagTipi.DescBreve").toString(), QStringLiteral("RiBa"));
+            QCOMPARE(q.Campo(k, "RagRB").toString(), QStringLiteral("N"));
+            const bool lire = q.Campo(k, "Scadenze.Moneta").toString() == QLatin1String("L.");
+            QCOMPARE(q.Campo(k, "Monete.NumDec").toInt(), lire ? 0 : 2);
+            QCOMPARE(q.Campo(k, "PianoConti.RagSoc").toString(),
+                q.Campo(k, "Scadenze.ContoScad").toInt() == 34 ? QStringLiteral("Bianchi Srl")
+                                                               : QStringLiteral("Rossi Mario S.r.l."));
+        }
+        q.ChiudiQuery(k);
+        QCOMPARE(lette, QStringList({ "2", "3", "1", "4" }));
     }
 
     // Whole files, byte for byte with their CR LF, for the three variants.
@@ -155,19 +176,7 @@ private slots:
         QFile file(t.w.osNomeFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray scritto = file.readAll();
-        const QString percorso = qEnvironmentVariable("TELVAR_SOURCE_DIR") + "/tests/riba/golden/" + golden;
-        if (qEnvironmentVariableIsSet("TELVAR_RIGENERA")) {
-            QFile g(percorso);
-            QVERIFY(g.open(QIODevice::WriteOnly));
-            g.write(scritto);
-        }
-        QFile g(percorso);
-        QVERIFY2(g.open(QIODevice::ReadOnly), qPrintable(percorso));
-        const QList<QByteArray> attese = g.readAll().split('\n');
-        const QList<QByteArray> trovate = scritto.split('\n');
-        for (int i = 0; i < qMin(attese.size(), trovate.size()); ++i)
-            QCOMPARE(trovate[i], attese[i]);
-        QCOMPARE(trovate.size(), attese.size());
+        VERIFICA_GOLDEN("tests/riba/golden/" + golden, scritto);
         QCOMPARE(t.w.UltimoEsito(), StRiBa::Esito::Scritto);
         QCOMPARE(fileDi(p.dir.path()).filter(".SEQ"), QStringList({ "RIBA.SEQ" }));
     }
@@ -260,6 +269,62 @@ private slots:
         QCOMPARE(r[20].mid(10, 10), uno ? QByteArray("0000000003") : QByteArray("0000000044"));
     }
 
+    // A batch mixing payment types counts on from the highest of their counters, and each type's
+    // counter only moves up: no type gives a number twice, a type outside the batch is left alone.
+    void tipiMisti_data() { numerazione_data(); }
+    void tipiMisti()
+    {
+        QFETCH(QString, azzera);
+        APRI_DB(p);
+        Prova t(p);
+        t.f.base(41);
+        t.f.esegui("INSERT INTO PagTipi (PagTipo,Descrizione,DescBreve,ProgrEffetti) VALUES ('RD','Rimessa','Rim',90)");
+        t.f.esegui("INSERT INTO PagTipi (PagTipo,Descrizione,DescBreve,ProgrEffetti) VALUES ('RX','Altro','Alt',500)");
+        for (int i = 1; i <= 4; ++i) {
+            ScadenzaProva s;
+            s.numProg = i;
+            s.dataScad = QStringLiteral("2026-04-%1").arg(10 + i);
+            t.f.scadenza(s);
+        }
+        t.f.esegui("UPDATE Scadenze SET PagTipo = 'RD' WHERE NumProg IN (2, 4)");
+        t.w.oiNumEffe = azzera == "S" ? 1 : 0;
+        t.w.AvviaScarico();
+        QCOMPARE(t.w.UltimoEsito(), StRiBa::Esito::Scritto);
+        const bool uno = azzera == "S";
+        for (int i = 1; i <= 4; ++i)
+            QCOMPARE(t.numEffetto(i), uno ? long(i) : 90L + i);
+        auto contatore = [&](const char* tipo) {
+            return t.f.valore(QStringLiteral("SELECT ProgrEffetti AS v FROM PagTipi WHERE PagTipo = '%1'").arg(tipo))
+                .toLongLong();
+        };
+        QCOMPARE(contatore("RB"), 93L);
+        QCOMPARE(contatore("RD"), 94L);
+        QCOMPARE(contatore("RX"), 500L);
+    }
+
+    // Thousands of receivables: every one carries its number, across the sets they are stored in.
+    void numerazioneGrande_data() { righeMotori(); }
+    void numerazioneGrande()
+    {
+        APRI_DB(p);
+        Prova t(p);
+        t.f.base(41);
+        const int n = 2345;
+        t.p.db.IniziaTransazione(p.conn);
+        for (int i = 1; i <= n; ++i) {
+            ScadenzaProva s;
+            s.numProg = i;
+            t.f.scadenza(s);
+        }
+        t.p.db.ConfermaTransazione(p.conn);
+        t.w.AvviaScarico();
+        QCOMPARE(t.w.UltimoEsito(), StRiBa::Esito::Scritto);
+        QCOMPARE(t.f.valore("SELECT count(*) AS v FROM Scadenze WHERE NumEffetto = NumProg + 41").toInt(), n);
+        QCOMPARE(t.f.valore("SELECT count(*) AS v FROM Scadenze WHERE DataEffetto IS NOT NULL").toInt(), n);
+        QCOMPARE(t.progr(), 41L + n);
+        QCOMPARE(t.conta("51"), n);
+    }
+
     // Two receipts fail the record 30 check: the report keeps the second message only.
     void rapportoControlli()
     {
@@ -292,6 +357,33 @@ private slots:
         QCOMPARE(t.w.UltimoEsito(), StRiBa::Esito::Vuoto);
         QVERIFY(t.w.RapportoControlli().isEmpty());
         QCOMPARE(t.msg.Mostrati().size(), 1);
+    }
+
+    // The report names the customer whole; the record keeps the 30 characters of its field.
+    void rapportoNomeIntero()
+    {
+        DbProva p;
+        QString m;
+        QVERIFY(p.apri(QStringLiteral("sqlite"), m));
+        Prova t(p);
+        t.f.base();
+        const QString nome = QStringLiteral("Officine Meccaniche Lombarde Riunite di Brianza S.p.A.");
+        t.f.esegui(QStringLiteral("UPDATE PianoConti SET RagSoc = '%1', Indirizzo = '' WHERE Conto = 35").arg(nome));
+        ScadenzaProva s;
+        s.numProg = 1;
+        s.conto = 35;
+        t.f.scadenza(s);
+        t.w.AvviaScarico();
+        QCOMPARE(t.w.UltimoEsito(), StRiBa::Esito::Segnalato);
+        QCOMPARE(t.msg.Mostrati().size(), 1);
+        const QString rapporto = QString(t.msg.Mostrati().first()).replace("\r\n", "\n");
+        QVERIFY2(rapporto.contains(
+                     QStringLiteral("Rec.40-0000001 Mancano Indirizzo o Cap o Località del cliente ") + nome + '\n'),
+            qPrintable(rapporto));
+        const QList<QByteArray> r = t.righe();
+        QCOMPARE(r.size(), 9);
+        QCOMPARE(r[3].mid(1, 2), QByteArray("30"));
+        QCOMPARE(QString::fromLatin1(r[3].mid(10, 30)), nome.left(30));
     }
 
     // Thousands of small amounts: the trailer total is exact.

@@ -1,5 +1,5 @@
 // Start-up sequence, form launch, menu commands and closing, in-process with real widgets.
-#include "AiutoInLinea.h"
+#include "GuidaInLinea.h"
 #include "SupportoAvvio.h"
 
 #include "FrmPrincipale.h"
@@ -52,7 +52,7 @@ struct Banco {
 };
 } // namespace
 
-class TestAvvio : public QObject {
+class TstAvvio : public QObject {
     Q_OBJECT
 private slots:
     void rigaComando_data();
@@ -60,7 +60,7 @@ private slots:
     void nomeForm_data();
     void nomeForm();
     void stadioASenzaMenu();
-    void fileAiutoDallaLetteraH();
+    void fileGuidaDallaLetteraH();
     void riattivazione();
     void caricamentoFallito();
     void comandi_data();
@@ -76,7 +76,7 @@ private slots:
     void timerChiusuraDopoAvvioFallito();
 };
 
-void TestAvvio::rigaComando_data()
+void TstAvvio::rigaComando_data()
 {
     QTest::addColumn<QString>("riga");
     QTest::addColumn<QString>("connetti");
@@ -98,7 +98,7 @@ void TestAvvio::rigaComando_data()
                                     << "a";
 }
 
-void TestAvvio::rigaComando()
+void TstAvvio::rigaComando()
 {
     QFETCH(QString, riga);
     QFETCH(QString, connetti);
@@ -116,7 +116,7 @@ void TestAvvio::rigaComando()
     QVERIFY(!b.avvio->Connessione());
 }
 
-void TestAvvio::nomeForm_data()
+void TstAvvio::nomeForm_data()
 {
     QTest::addColumn<QString>("f");
     QTest::addColumn<QString>("aperta");
@@ -132,7 +132,7 @@ void TestAvvio::nomeForm_data()
                            << "";
 }
 
-void TestAvvio::nomeForm()
+void TstAvvio::nomeForm()
 {
     QFETCH(QString, f);
     QFETCH(QString, aperta);
@@ -150,7 +150,7 @@ void TestAvvio::nomeForm()
     QVERIFY(b.menu.Chiamato(QStringLiteral("Disconnetti")));
 }
 
-void TestAvvio::stadioASenzaMenu()
+void TstAvvio::stadioASenzaMenu()
 {
     Banco b;
     b.menu.rifiutaConnetti = true;
@@ -162,17 +162,17 @@ void TestAvvio::stadioASenzaMenu()
     QVERIFY(b.terminato->wait(5000));
 }
 
-void TestAvvio::fileAiutoDallaLetteraH()
+void TstAvvio::fileGuidaDallaLetteraH()
 {
     // Letter H of the launch data is the application's help file, trimmed (".hlp" is resolved on F1).
     Banco b;
     b.menu.dati.osParam = QStringLiteral("/J:Rid /H:  /srv/telvar/guida effetti.hlp  ");
     QCOMPARE(b.Avvia(QStringLiteral("/M:m1 /P:46 /F:FrmStaRiBa")), 0);
-    QCOMPARE(FileAiutoApplicazione(), QStringLiteral("/srv/telvar/guida effetti.hlp"));
-    QCOMPARE(b.avvio->Stato().osFileAiuto, QStringLiteral("/srv/telvar/guida effetti.hlp"));
+    QCOMPARE(FileGuidaApplicazione(), QStringLiteral("/srv/telvar/guida effetti.hlp"));
+    QCOMPARE(b.avvio->Stato().osFileGuida, QStringLiteral("/srv/telvar/guida effetti.hlp"));
 }
 
-void TestAvvio::riattivazione()
+void TstAvvio::riattivazione()
 {
     Banco b;
     QCOMPARE(b.Avvia(QStringLiteral("/M:m1 /P:46 A /F:FrmStaRiBa")), 0);
@@ -208,7 +208,7 @@ void TestAvvio::riattivazione()
     QCOMPARE(b.avvio->IndiceForm(QStringLiteral("frmSTAriba"), QStringLiteral("varnok")), caricate - 1);
 }
 
-void TestAvvio::caricamentoFallito()
+void TstAvvio::caricamentoFallito()
 {
     Banco b;
     b.fallisceDeffet = true;
@@ -218,7 +218,7 @@ void TestAvvio::caricamentoFallito()
     QVERIFY(!b.menu.Chiamato(QStringLiteral("MostraMenu")));
 }
 
-void TestAvvio::comandi_data()
+void TstAvvio::comandi_data()
 {
     QTest::addColumn<QString>("comando");
     QTest::addColumn<QVariant>("param");
@@ -239,7 +239,7 @@ void TestAvvio::comandi_data()
                              << QVariant(QString());
 }
 
-void TestAvvio::comandi()
+void TstAvvio::comandi()
 {
     QFETCH(QString, comando);
     QFETCH(QVariant, param);
@@ -264,7 +264,7 @@ void TestAvvio::comandi()
         QVERIFY(b.msg.testi.first().contains(QStringLiteral("Scartate: 1")));
 }
 
-void TestAvvio::attivaEPassaA()
+void TstAvvio::attivaEPassaA()
 {
     Banco b;
     b.menu.dati.osParam = QStringLiteral("/F:FrmStaDeffet");
@@ -293,7 +293,7 @@ void TestAvvio::attivaEPassaA()
     QCOMPARE(b.msg.testi, QStringList { Inesistente });
 }
 
-void TestAvvio::fine()
+void TstAvvio::fine()
 {
     Banco b;
     QCOMPARE(b.Avvia(QStringLiteral("/M:m1 /P:46 K1 /F:FrmStaRiBa")), 0);
@@ -309,7 +309,7 @@ void TestAvvio::fine()
     QVERIFY(b.terminato->wait(2000));
 }
 
-void TestAvvio::fineConDueForm()
+void TstAvvio::fineConDueForm()
 {
     Banco b;
     b.menu.dati.osChiLancia = QStringLiteral("12");
@@ -325,7 +325,7 @@ void TestAvvio::fineConDueForm()
     QVERIFY(b.terminato->wait(2000));
 }
 
-void TestAvvio::fineConMascheraModale()
+void TstAvvio::fineConMascheraModale()
 {
     Banco b;
     QCOMPARE(b.Avvia(QStringLiteral("/M:m1 /P:46 /F:FrmStaRiBa")), 0);
@@ -343,7 +343,7 @@ void TestAvvio::fineConMascheraModale()
     QVERIFY(b.terminato->wait(2000));
 }
 
-void TestAvvio::scaricoForm_data()
+void TstAvvio::scaricoForm_data()
 {
     QTest::addColumn<QString>("keyLancia");
     QTest::addColumn<QString>("attesa");
@@ -353,7 +353,7 @@ void TestAvvio::scaricoForm_data()
                                            << "LanciaProgramma 12|S12|/X:1";
 }
 
-void TestAvvio::scaricoForm()
+void TstAvvio::scaricoForm()
 {
     QFETCH(QString, keyLancia);
     QFETCH(QString, attesa);
@@ -370,7 +370,7 @@ void TestAvvio::scaricoForm()
     QVERIFY(b.msg.testi.isEmpty());
 }
 
-void TestAvvio::menuNonDisponibile()
+void TstAvvio::menuNonDisponibile()
 {
     Banco b;
     QCOMPARE(b.Avvia(QStringLiteral("/M:m1 /P:46 /F:FrmStaDeffet")), 0);
@@ -380,7 +380,7 @@ void TestAvvio::menuNonDisponibile()
     QVERIFY(b.terminato->wait(2000));
 }
 
-void TestAvvio::timerChiusuraRiprova()
+void TstAvvio::timerChiusuraRiprova()
 {
     Banco b;
     QCOMPARE(b.Avvia(QStringLiteral("/M:m1 /P:46 /F:FrmStaRiBa")), 0);
@@ -398,7 +398,7 @@ void TestAvvio::timerChiusuraRiprova()
     QVERIFY(b.terminato->wait(2000));
 }
 
-void TestAvvio::timerChiusuraDopoAvvioFallito()
+void TstAvvio::timerChiusuraDopoAvvioFallito()
 {
     Banco b;
     QCOMPARE(b.Avvia(QStringLiteral("/M:m1 /P:46 /F:FrmStaRiBa")), 0);
@@ -424,5 +424,5 @@ void TestAvvio::timerChiusuraDopoAvvioFallito()
     QVERIFY(b.terminato->wait(2000));
 }
 
-QTEST_MAIN(TestAvvio)
+QTEST_MAIN(TstAvvio)
 #include "tst_avvio.moc"

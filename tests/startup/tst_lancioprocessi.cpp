@@ -73,7 +73,7 @@ struct Satellite {
 };
 } // namespace
 
-class TestLancioProcessi : public QObject {
+class TstLancioProcessi : public QObject {
     Q_OBJECT
 private slots:
     void lancioComandiEFine_data();
@@ -86,14 +86,14 @@ private slots:
     void ridSullaMascheraRiBa();
 };
 
-void TestLancioProcessi::lancioComandiEFine_data()
+void TstLancioProcessi::lancioComandiEFine_data()
 {
     QTest::addColumn<QString>("form");
     QTest::newRow("ricevute") << "FrmStaRiBa";
     QTest::newRow("distinta") << "FrmStaDeffet";
 }
 
-void TestLancioProcessi::lancioComandiEFine()
+void TstLancioProcessi::lancioComandiEFine()
 {
     QFETCH(QString, form);
     const QString id = IdMenu(QTest::currentDataTag());
@@ -126,7 +126,7 @@ void TestLancioProcessi::lancioComandiEFine()
     QVERIFY(!server.Registro().contains(QStringLiteral("MostraMenu Tutti")));
 }
 
-void TestLancioProcessi::fineConMascheraModale()
+void TstLancioProcessi::fineConMascheraModale()
 {
     const QString id = IdMenu("modale");
     Azienda azienda;
@@ -148,7 +148,7 @@ void TestLancioProcessi::fineConMascheraModale()
     QVERIFY(!server.Registro().contains(QStringLiteral("Disconnetti 46")));
 }
 
-void TestLancioProcessi::senzaMenu()
+void TstLancioProcessi::senzaMenu()
 {
     Satellite s({ QStringLiteral("--non-interattivo"), QStringLiteral("/M:") + IdMenu("assente"),
         QStringLiteral("/P:46"), QStringLiteral("/F:FrmStaRiBa") });
@@ -161,7 +161,7 @@ void TestLancioProcessi::senzaMenu()
         qPrintable(errore));
 }
 
-void TestLancioProcessi::menuScomparso()
+void TstLancioProcessi::menuScomparso()
 {
     const QString id = IdMenu("scomparso");
     Azienda azienda;
@@ -180,7 +180,7 @@ void TestLancioProcessi::menuScomparso()
     QCOMPARE(s.processo.exitCode(), 0);
 }
 
-void TestLancioProcessi::formInesistente()
+void TstLancioProcessi::formInesistente()
 {
     const QString id = IdMenu("inesistente");
     Azienda azienda;
@@ -197,7 +197,7 @@ void TestLancioProcessi::formInesistente()
     QVERIFY(server.Registro().contains(QStringLiteral("Disconnetti 46")));
 }
 
-void TestLancioProcessi::conIlProgrammaMenu()
+void TstLancioProcessi::conIlProgrammaMenu()
 {
     const QString id = IdMenu("menu");
     Azienda azienda;
@@ -237,7 +237,7 @@ void TestLancioProcessi::conIlProgrammaMenu()
 
 // The menu launches the bank receipts form for RiBa, then the same program again for RID (and
 // back): the open form must serve the kind asked for, never stay as it was.
-void TestLancioProcessi::ridSullaMascheraRiBa()
+void TstLancioProcessi::ridSullaMascheraRiBa()
 {
     const QString id = IdMenu("rid");
     Azienda azienda;
@@ -285,5 +285,5 @@ void TestLancioProcessi::ridSullaMascheraRiBa()
     QCOMPARE(menu.exitCode(), 0);
 }
 
-QTEST_MAIN(TestLancioProcessi)
+QTEST_MAIN(TstLancioProcessi)
 #include "tst_lancioprocessi.moc"

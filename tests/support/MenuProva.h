@@ -94,7 +94,7 @@ public:
     }
     void AttivaChiave(const QString& s) override { chiamate << QStringLiteral("AttivaChiave ") + s; }
     void RilasciaChiave(const QString& s) override { chiamate << QStringLiteral("RilasciaChiave ") + s; }
-    QString LeggiValore(const QString& nome, const QString& predefinito = {}) override
+    QString LeggiValore(const QString& nome, const QString& predefinito) override
     {
         Guasto();
         letti << nome;

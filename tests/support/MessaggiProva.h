@@ -17,15 +17,15 @@ public:
     QStringList registro;
     std::deque<int> risposte; // answers to msgCom and MsgBox, in order
 
-    int msgCom(const QString& l, const QString& = QStringLiteral("&Ok"), const std::optional<QString>& = {},
-        const std::optional<QString>& = {}, const std::optional<QString>& titolo = {}, int = 80, bool = false,
-        int = 600, std::optional<double> = {}, int = 1, std::optional<double> = {}, bool = false) override
+    int msgCom(const QString& l, const QString&, const std::optional<QString>&, const std::optional<QString>&,
+        const std::optional<QString>& titolo, int, bool, int, std::optional<double>, int, std::optional<double>,
+        bool) override
     {
         Registra(l, titolo.value_or(QString()), QStringLiteral("msgCom: ") + l);
         return Risposta(1);
     }
-    int MsgErrfrm(const std::optional<QString>& e = {}, std::optional<long> n = {}, const QString& pri = {},
-        const QString& dop = {}, const std::optional<QString>& titolo = {}) override
+    int MsgErrfrm(const std::optional<QString>& e, std::optional<long> n, const QString& pri, const QString& dop,
+        const std::optional<QString>& titolo) override
     {
         const ErroreTelvar c = ErroreTelvar::Corrente();
         const QString d = e.value_or(c.Descrizione());
@@ -33,26 +33,25 @@ public:
             QStringLiteral("MsgErrfrm: Errore(%1): %2").arg(n.value_or(c.Numero())).arg(d));
         return 1;
     }
-    int MsgErrore(const std::optional<QString>& e = {}, std::optional<long> = {}, const QString& pri = {},
-        const QString& dop = {}) override
+    int MsgErrore(const std::optional<QString>& e, std::optional<long>, const QString& pri, const QString& dop) override
     {
         const QString d = e.value_or(ErroreTelvar::Corrente().Descrizione());
         Registra(pri + d + dop, {}, QStringLiteral("MsgErrore: ") + e.value_or(QString()));
         return 1;
     }
-    void MsgErroreMenu(const std::optional<QString>& e = {}, std::optional<long> = {}, const QString& pri = {},
-        const QString& dop = {}) override
+    void MsgErroreMenu(
+        const std::optional<QString>& e, std::optional<long>, const QString& pri, const QString& dop) override
     {
         const QString d = e.value_or(ErroreTelvar::Corrente().Descrizione());
         Registra(pri + d + dop, {}, QStringLiteral("MsgErroreMenu: ") + e.value_or(QString()));
     }
     void Segnale() override { }
-    int MsgBox(const QString& t, int stile = 0, const QString& titolo = {}) override
+    int MsgBox(const QString& t, int stile, const QString& titolo) override
     {
         Registra(t, titolo, QStringLiteral("MsgBox(%1): ").arg(stile) + t);
         return Risposta(StileMsg::RispOk);
     }
-    std::optional<QString> InputBox(const QString& prompt, const QString& titolo, const QString& d = {}) override
+    std::optional<QString> InputBox(const QString& prompt, const QString& titolo, const QString& d) override
     {
         Registra(prompt, titolo, QStringLiteral("InputBox: ") + prompt);
         return d;

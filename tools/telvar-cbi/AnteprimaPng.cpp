@@ -4,23 +4,14 @@
 #include "Stampa.h"
 #include "UscitaImmagini.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 
-QString AnteprimaPng::Leggi(QStringList& args)
+QString AnteprimaPng::Leggi(const QCommandLineParser& p)
 {
-    QString fattoreTesto;
-    for (int i = 0; i < args.size();) {
-        const QString a = args[i];
-        if (a == QLatin1String("--preview-png") || a == QLatin1String("--factor")) {
-            if (i + 1 >= args.size())
-                return QStringLiteral("manca il valore dopo ") + a;
-            (a == QLatin1String("--factor") ? fattoreTesto : cartella) = args[i + 1];
-            args.remove(i, 2);
-            continue;
-        }
-        ++i;
-    }
+    cartella = p.value(QStringLiteral("preview-png"));
+    const QString fattoreTesto = p.value(QStringLiteral("factor"));
     if (!fattoreTesto.isEmpty()) {
         bool ok = false;
         fattore = QString(fattoreTesto).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);

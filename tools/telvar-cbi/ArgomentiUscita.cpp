@@ -3,31 +3,22 @@
 #include "OpzSta.h"
 #include "Stampa.h"
 
+#include <QCommandLineParser>
 #include <QFileInfo>
 #include <csignal>
 
-bool ArgomentiUscita::Leggi(const QStringList& args, int& i, QString& errore)
+void ArgomentiUscita::Leggi(const QCommandLineParser& p)
 {
-    const std::pair<const char*, QString*> valori[] = { { "--out", &out }, { "--format", &formato }, { "--sep", &sep },
-        { "--qualifier", &qualificatore }, { "--queue", &coda }, { "--lines", &righe }, { "--columns", &colonne },
-        { "--top", &alto }, { "--bottom", &basso }, { "--compress-on", &inizioComp }, { "--compress-off", &fineComp } };
-    const QString& a = args[i];
-    if (a == QLatin1String("--plain-numbers")) {
-        numeriSemplici = usata = true;
-        return true;
-    }
-    for (const auto& [nome, dest] : valori) {
-        if (a != QLatin1String(nome))
-            continue;
-        if (i + 1 >= args.size()) {
-            errore = QStringLiteral("manca il valore dopo ") + a;
-            return true;
+    const std::pair<const char*, QString*> valori[] = { { "out", &out }, { "format", &formato }, { "sep", &sep },
+        { "qualifier", &qualificatore }, { "queue", &coda }, { "lines", &righe }, { "columns", &colonne },
+        { "top", &alto }, { "bottom", &basso }, { "compress-on", &inizioComp }, { "compress-off", &fineComp } };
+    numeriSemplici = p.isSet(QStringLiteral("plain-numbers"));
+    usata = numeriSemplici;
+    for (const auto& [nome, dest] : valori)
+        if (p.isSet(QLatin1String(nome))) {
+            *dest = p.value(QLatin1String(nome));
+            usata = true;
         }
-        *dest = args[++i];
-        usata = true;
-        return true;
-    }
-    return false;
 }
 
 QString ArgomentiUscita::Applica(OpzSta& opz) const
@@ -35,7 +26,9 @@ QString ArgomentiUscita::Applica(OpzSta& opz) const
     const QString f = formato.trimmed().toLower();
     if (f == QLatin1String("csv") || f == QLatin1String("txt") || f == QLatin1String("xlsx")) {
         opz.StaVid = OpzSta::File;
-        opz.FileForm = f == QLatin1String("csv") ? 0 : f == QLatin1String("txt") ? 1 : 2;
+        opz.FileForm = f == QLatin1String("csv") ? OpzSta::CompatibileExcel
+            : f == QLatin1String("txt")     ? OpzSta::Testo
+                                             : OpzSta::FormatoExcel;
     } else if (f == QLatin1String("fixed")) {
         opz.StaVid = OpzSta::Fissa;
     } else {

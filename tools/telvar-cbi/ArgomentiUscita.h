@@ -3,6 +3,7 @@
 #include <QStringList>
 
 class OpzSta;
+class QCommandLineParser;
 
 // The file outputs of the printed reports from the command line:
 // --out FILE --format csv|txt|xlsx|fixed [--sep tab|;|,|space] [--qualifier none|'|"] [--plain-numbers]
@@ -14,8 +15,8 @@ struct ArgomentiUscita {
     bool numeriSemplici = false;
     bool usata = false; // one of the options was given
 
-    // Consumes args[i] (and its value) when it is one of these options; errore tells what is wrong.
-    bool Leggi(const QStringList& args, int& i, QString& errore);
+    // Takes these options from the parsed line.
+    void Leggi(const QCommandLineParser& p);
     // Checks them together and fills the options record; an empty text when fine.
     QString Applica(OpzSta& opz) const;
     // Where the output went, for the line printed on success.

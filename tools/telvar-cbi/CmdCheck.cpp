@@ -2,6 +2,7 @@
 #include "Comandi.h"
 #include "ControlloCbi.h"
 #include "ControlloSdd.h"
+#include "MessaggiConsole.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -33,13 +34,14 @@ int controlla(const OpzioniGlobali&, const QStringList& args)
     }
     // Either kind of file is read as a stream, its findings capped: any file in bounded memory.
     ControlloCbi::Esito esito;
+    MessaggiConsole avanzamento; // progress on standard error, when it is a terminal
     if (ControlloSdd::SembraXml(f.peek(4096))) {
         if (!schemi.isEmpty())
             esito = ControlloSdd::ValidaSchema(file, schemi);
         else
             err << "telvar-cbi check: schema XSD non verificato (--schema CARTELLA o TELVAR_SCHEMI_SDD)\n";
         const ControlloCbi::Esito resto = ControlloSdd::Controlla(
-            f, std::max(0, ControlloCbi::MassimoSegnalazioni - int(esito.segnalazioni.size())));
+            f, std::max(0, ControlloCbi::MassimoSegnalazioni - int(esito.segnalazioni.size())), &avanzamento);
         esito.segnalazioni << resto.segnalazioni;
         esito.altre += resto.altre;
         for (const QString& a : resto.avvisi)
@@ -50,7 +52,7 @@ int controlla(const OpzioniGlobali&, const QStringList& args)
                 << QStringLiteral(": il file non è un file CBI RiBa/RID né un messaggio SDD XML\n");
             return 2;
         }
-        esito = ControlloCbi::Controlla(f);
+        esito = ControlloCbi::Controlla(f, ControlloCbi::MassimoSegnalazioni, &avanzamento);
     }
     QTextStream out(stdout);
     for (const QString& t : std::as_const(esito.segnalazioni))

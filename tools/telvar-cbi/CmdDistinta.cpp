@@ -1,13 +1,10 @@
 // telvar-cbi distinta: the bills list ("Distinta Effetti") printed to a PDF file, with the
 // filters and options of the bills list form.
-#include "AnteprimaPng.h"
-#include "ArgomentiUscita.h"
 #include "CollegaIni.h"
 #include "ContestoCbi.h"
 #include "ContestoStampa.h"
 #include "DatiDitta.h"
 #include "DestinazioneCbi.h"
-#include "EmailCbi.h"
 #include "ErroreTelvar.h"
 #include "Gen.h"
 #include "IniFile.h"
@@ -15,8 +12,8 @@
 #include "StDistinta.h"
 #include "Stampa.h"
 
+#include <QCommandLineParser>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTextStream>
 
 namespace {
@@ -27,154 +24,105 @@ int rifiuta(const QString& testo)
     return 2;
 }
 
-int distinta(const OpzioniGlobali& opz, const QStringList& argomenti)
+// The form's fields and the options that give them.
+const std::pair<CampoDistinta, const char*> OpzioneCampo[] = { { CampoDistinta::NumDa, "batch-from" },
+    { CampoDistinta::NumA, "batch-to" }, { CampoDistinta::Anno, "year" }, { CampoDistinta::DataDa, "date-from" },
+    { CampoDistinta::DataA, "date-to" }, { CampoDistinta::ScadDa, "due-from" }, { CampoDistinta::ScadA, "due-to" },
+    { CampoDistinta::BancaDa, "bank-from" }, { CampoDistinta::BancaA, "bank-to" }, { CampoDistinta::Copie, "copies" } };
+
+QString opzione(CampoDistinta campo)
 {
-    QStringList args = argomenti;
-    AnteprimaPng png;
-    if (const QString errore = png.Leggi(args); !errore.isEmpty())
-        return rifiuta(errore);
-    QString anno, numDa, numA, dataDa, dataA, scadDa, scadA, bancaDa, bancaA, copie = QStringLiteral("1"), pdf;
-    bool indirizzi = false, subtotali = false, soloTotali = false, perNome = false, cupCig = false;
-    const std::pair<const char*, QString*> valori[]
-        = { { "--year", &anno }, { "--batch-from", &numDa }, { "--batch-to", &numA }, { "--date-from", &dataDa },
-              { "--date-to", &dataA }, { "--due-from", &scadDa }, { "--due-to", &scadA }, { "--bank-from", &bancaDa },
-              { "--bank-to", &bancaA }, { "--copies", &copie }, { "--pdf", &pdf } };
-    const std::pair<const char*, bool*> segni[] = { { "--addresses", &indirizzi }, { "--subtotals", &subtotali },
-        { "--totals-only", &soloTotali }, { "--by-name", &perNome }, { "--cup-cig", &cupCig } };
-    ArgomentoEmail email;
-    ArgomentiUscita uscita;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        QString errore;
-        if (email.Leggi(args, i, errore) || uscita.Leggi(args, i, errore)) {
-            if (!errore.isEmpty())
-                return rifiuta(errore);
-            continue;
-        }
-        bool noto = false;
-        for (const auto& [nome, dest] : valori) {
-            if (a == QLatin1String(nome)) {
-                if (i + 1 >= args.size())
-                    return rifiuta(QStringLiteral("manca il valore dopo ") + a);
-                *dest = args[++i];
-                noto = true;
-            }
-        }
-        for (const auto& [nome, dest] : segni) {
-            if (a == QLatin1String(nome)) {
-                *dest = true;
-                noto = true;
-            }
-        }
-        if (!noto)
-            return rifiuta(QStringLiteral("argomento sconosciuto: ") + a);
-    }
+    for (const auto& [c, nome] : OpzioneCampo)
+        if (c == campo)
+            return QStringLiteral("--") + QLatin1String(nome);
+    return {};
+}
 
-    // The same checks, in the same order, as the form's print button.
-    auto data = [](const QString& testo, const char* opzione, QDate& d) {
-        d = {};
-        if (testo.trimmed().isEmpty())
-            return true;
-        d = Gen::ConvertiData(testo);
-        if (d == Gen::DataNulla() || !d.isValid()) {
-            rifiuta(QStringLiteral("data non valida dopo %1: %2").arg(QLatin1String(opzione), testo));
-            return false;
-        }
-        return true;
-    };
-    if ((Gen::ConvertiNumero(numDa) == 0 && !numDa.trimmed().isEmpty())
-        || (Gen::ConvertiNumero(numA) == 0 && !numA.trimmed().isEmpty()))
-        return rifiuta(QStringLiteral("Si prega di inserire i numeri distinta corretti"));
-    if (Gen::ControllaIntervallo(numDa, numA, TipoValore::Lungo) == 1)
-        return rifiuta(QStringLiteral("Si prega di inserire i numeri distinta in ordine crescente"));
-    QDate dDa, dA, sDa, sA;
-    if (!data(dataDa, "--date-from", dDa) || !data(dataA, "--date-to", dA) || !data(scadDa, "--due-from", sDa)
-        || !data(scadA, "--due-to", sA))
+CampiDistinta leggiCampi(const QCommandLineParser& p)
+{
+    CampiDistinta c;
+    const std::pair<const char*, QString*> valori[] = { { "year", &c.anno }, { "batch-from", &c.numDa },
+        { "batch-to", &c.numA }, { "date-from", &c.dataDa }, { "date-to", &c.dataA }, { "due-from", &c.scadDa },
+        { "due-to", &c.scadA }, { "bank-from", &c.bancaDa }, { "bank-to", &c.bancaA }, { "copies", &c.copie } };
+    for (const auto& [nome, dest] : valori)
+        if (p.isSet(QLatin1String(nome)))
+            *dest = p.value(QLatin1String(nome));
+    c.indirizzi = p.isSet(QStringLiteral("addresses"));
+    c.subtotali = p.isSet(QStringLiteral("subtotals"));
+    c.soloTotali = p.isSet(QStringLiteral("totals-only"));
+    c.perNome = p.isSet(QStringLiteral("by-name"));
+    c.cupCig = p.isSet(QStringLiteral("cup-cig"));
+    return c;
+}
+
+// The surroundings of the worker, as the form's start-up gives them.
+AmbienteDistinta ambiente(ContestoCbi& c)
+{
+    AmbienteDistinta a;
+    a.db = &c.db;
+    a.connessione = c.conn;
+    a.messaggi = &c.msg;
+    a.menu = &c.menu;
+    a.leggiPersonal
+        = [&c](const QString& g, const QString& k, const QString& d) { return LeggiPersonal(c.menu, g, k, d); };
+    a.ImpostaDaDitta(ImpostaDefaultDitta(c.menu, c.db, c.conn, c.ini, Gen::SeparatoreDecimale()));
+    return a;
+}
+
+// The job, once the arguments are right: its exit status.
+int stampa(ContestoCbi& c, ParametriDistinta par, const DestinazioneCbi& dest, OpzSta& opzSta)
+{
+    AmbienteDistinta a = ambiente(c);
+    // As on the form: the print settings of the initialisation files and the menu's values
+    // (caption, personal fonts) reach every output.
+    std::unique_ptr<ContestoStampa> contesto = CreaContestoStampa(&c.menu, &c.msg, c.ini, {}, {});
+    if (const QString errore = dest.Prepara(c, *contesto, opzSta,
+            { QStringLiteral("FrmStaDeffet"), QStringLiteral("Stampa Distinta"), QStringLiteral("Distinta Effetti") });
+        !errore.isEmpty())
+        return rifiuta(errore);
+    a.stampa = contesto.get();
+    StDistinta st(a);
+    par.obRottDopo10 = RottDopo10(a);
+    st.ImpostaParametri(par);
+    st.ogOpzSta = &opzSta;
+    if (dest.FilePdf())
+        st.ImpostaFilePdf(QFileInfo(dest.pdf).absoluteFilePath());
+    FermaConSegnali();
+    st.AvviaStampa();
+    if (Stampa::FermataChiesta()) {
+        QTextStream(stderr) << "Stampa Distinta: stampa interrotta, nulla è stato consegnato\n";
         return 2;
-    if (Gen::ControllaIntervallo(dDa, dA, TipoValore::Data) == 1)
-        return rifiuta(QStringLiteral("Si prega di inserire le date distinta in ordine crescente"));
-    // Digits only and as many as the form's fields take: the worker holds both in 16 bits.
-    auto cifre = [](const QString& testo, int massimo) {
-        return QRegularExpression(QStringLiteral("^[0-9]{1,%1}$").arg(massimo)).match(testo.trimmed()).hasMatch();
-    };
-    if (Gen::ConvertiIntero(anno) == 0)
-        return rifiuta(QStringLiteral("Si prega di inserire l'anno della distinta (--year)"));
-    if (!cifre(anno, 4))
-        return rifiuta(QStringLiteral("anno della distinta non valido dopo --year: %1 (al massimo 4 cifre)").arg(anno));
-    if (Gen::ControllaIntervallo(sDa, sA, TipoValore::Data) == 1)
-        return rifiuta(QStringLiteral("Si prega di inserire le date scadenza in ordine crescente"));
-    if (Gen::ControllaIntervallo(bancaDa, bancaA, TipoValore::Testo) == 1)
-        return rifiuta(QStringLiteral("Si prega di inserire le banche in ordine crescente"));
-    if (Gen::ConvertiIntero(copie) <= 0)
-        return rifiuta(QStringLiteral("Obbligatorio indicare il nr. di copie da stampare."));
-    if (!cifre(copie, 3))
-        return rifiuta(QStringLiteral("nr. di copie non valido dopo --copies: %1 (al massimo 3 cifre)").arg(copie));
-    OpzSta opzSta;
-    if (const QString errore = ScegliDestinazione(png, email, uscita, pdf, opzSta); !errore.isEmpty())
-        return rifiuta(errore);
+    }
+    switch (st.UltimoEsito()) {
+    case StDistinta::Esito::Stampata:
+        QTextStream(stdout) << dest.Descrizione(opzSta,
+            dest.pdf.trimmed().isEmpty() ? opzSta.ValoreOpz(QStringLiteral("PdfNomeFile")).toString()
+                                         : QFileInfo(dest.pdf).absoluteFilePath())
+                            << "\n";
+        // Printed, but the e-mail did not go out (the reason is on standard error).
+        return dest.email.Attivo() && !ArgomentoEmail::Inviata(opzSta) ? 4 : 0;
+    case StDistinta::Esito::Vuota:
+        return 3;
+    default:
+        return 2;
+    }
+}
 
+int distinta(const OpzioniGlobali& opz, const QCommandLineParser& p)
+{
+    DestinazioneCbi dest;
+    if (const QString errore = dest.Leggi(p); !errore.isEmpty())
+        return rifiuta(errore);
+    // The same checks, in the same order, as the form's print button.
+    ParametriDistinta par;
+    if (const std::optional<ErroreCampiDistinta> errore = ControllaCampiDistinta(leggiCampi(p), par, opzione))
+        return rifiuta(errore->messaggio);
+    OpzSta opzSta;
+    if (const QString errore = dest.Scegli(opzSta); !errore.isEmpty())
+        return rifiuta(errore);
     try {
         ContestoCbi c(opz);
-        AmbienteDistinta a;
-        a.db = &c.db;
-        a.connessione = c.conn;
-        a.messaggi = &c.msg;
-        a.menu = &c.menu;
-        a.leggiPersonal
-            = [&c](const QString& g, const QString& k, const QString& d) { return LeggiPersonal(c.menu, g, k, d); };
-        a.ImpostaDaDitta(ImpostaDefaultDitta(c.menu, c.db, c.conn, c.ini, Gen::SeparatoreDecimale()));
-
-        if (png.Attiva())
-            png.Registra();
-        // As on the form: the print settings of the initialisation files and the menu's values
-        // (caption, personal fonts) reach every output.
-        std::unique_ptr<ContestoStampa> stampa = CreaContestoStampa(&c.menu, &c.msg, c.ini, {}, {});
-        if (email.Attivo())
-            email.Prepara(c, *stampa, opzSta);
-        a.stampa = stampa.get();
-        StDistinta st(a);
-        st.obRottDopo10 = a.Personal(QStringLiteral("Riba"), QStringLiteral("RottDopo10"), QStringLiteral("N"))
-                              .compare(QLatin1String("S"), Qt::CaseInsensitive)
-            == 0;
-        st.olNumDistDa = long(Gen::ConvertiNumero(numDa));
-        st.olNumDistA = long(Gen::ConvertiNumero(numA));
-        st.oiAnno = qint16(Gen::ConvertiIntero(anno));
-        st.otDataDistDa = dDa;
-        st.otDataDistA = dA;
-        st.otDataScadDa = sDa;
-        st.otDataScadA = sA;
-        st.osBancaDa = bancaDa;
-        st.osBancaA = bancaA;
-        st.oiStaIndirizzo = indirizzi ? 1 : 0;
-        st.oiStaTotali = subtotali ? 1 : 0;
-        st.oiTotDist = soloTotali ? 1 : 0;
-        st.oiOrdin = perNome ? 1 : 0;
-        st.obStaCUPCIG = cupCig;
-        st.oiStaImpEuro = 1;
-        st.oiNumCopie = qint16(Gen::ConvertiIntero(copie));
-        st.ogOpzSta = &opzSta;
-        if (!png.Attiva() && !uscita.usata && !pdf.trimmed().isEmpty())
-            st.ImpostaFilePdf(QFileInfo(pdf).absoluteFilePath());
-        FermaConSegnali();
-        st.AvviaStampa();
-        if (Stampa::FermataChiesta()) {
-            QTextStream(stderr) << "Stampa Distinta: stampa interrotta, nulla è stato consegnato\n";
-            return 2;
-        }
-        switch (st.UltimoEsito()) {
-        case StDistinta::Esito::Stampata:
-            QTextStream(stdout) << (png.Attiva() ? png.cartella
-                    : uscita.usata               ? uscita.Destinazione()
-                    : pdf.trimmed().isEmpty()    ? opzSta.ValoreOpz(QStringLiteral("PdfNomeFile")).toString()
-                                                 : QFileInfo(pdf).absoluteFilePath())
-                                << "\n";
-            // Printed, but the e-mail did not go out (the reason is on standard error).
-            return email.Attivo() && !ArgomentoEmail::Inviata(opzSta) ? 4 : 0;
-        case StDistinta::Esito::Vuota:
-            return 3;
-        default:
-            return 2;
-        }
+        return stampa(c, par, dest, opzSta);
     } catch (...) {
         const ErroreTelvar e = ErroreTelvar::Corrente();
         QTextStream(stderr) << "(Stampa Distinta) Errore(" << e.Numero() << "): " << e.Descrizione() << "\n";
@@ -182,12 +130,43 @@ int distinta(const OpzioniGlobali& opz, const QStringList& argomenti)
     }
 }
 
+std::vector<OpzioneComando> opzioni()
+{
+    std::vector<OpzioneComando> o {
+        { QStringLiteral("year"), QStringLiteral("AAAA"),
+            QStringLiteral("anno delle distinte (obbligatorio, fino a 4 cifre)") },
+        { QStringLiteral("batch-from"), QStringLiteral("N"), QStringLiteral("dal numero di distinta") },
+        { QStringLiteral("batch-to"), QStringLiteral("N"), QStringLiteral("al numero di distinta") },
+        { QStringLiteral("date-from"), QStringLiteral("GG/MM/AAAA"), QStringLiteral("dalla data di distinta") },
+        { QStringLiteral("date-to"), QStringLiteral("GG/MM/AAAA"), QStringLiteral("alla data di distinta") },
+        { QStringLiteral("due-from"), QStringLiteral("GG/MM/AAAA"), QStringLiteral("dalla data di scadenza") },
+        { QStringLiteral("due-to"), QStringLiteral("GG/MM/AAAA"), QStringLiteral("alla data di scadenza") },
+        { QStringLiteral("bank-from"), QStringLiteral("COD"),
+            QStringLiteral("dalla banca di presentazione (maiuscole e minuscole indifferenti)") },
+        { QStringLiteral("bank-to"), QStringLiteral("COD"), QStringLiteral("alla banca di presentazione") },
+        { QStringLiteral("addresses"), {}, QStringLiteral("stampa gli indirizzi dei clienti") },
+        { QStringLiteral("subtotals"), {}, QStringLiteral("stampa i totali per cliente o per scadenza") },
+        { QStringLiteral("totals-only"), {}, QStringLiteral("stampa solo i totali delle distinte") },
+        { QStringLiteral("by-name"), {},
+            QStringLiteral("ordina per nome del cliente, poi per conto (altrimenti per scadenza)") },
+        { QStringLiteral("cup-cig"), {}, QStringLiteral("stampa i codici CUP e CIG") },
+        { QStringLiteral("copies"), QStringLiteral("N"),
+            QStringLiteral("numero di copie (predefinito 1, fino a 3 cifre)") },
+    };
+    for (OpzioneComando& d : OpzioniDestinazione())
+        o.push_back(std::move(d));
+    return o;
+}
+
 const RegistraComando registra("distinta",
     "distinta --year AAAA [--batch-from N] [--batch-to N] [--date-from GG/MM/AAAA] [--date-to GG/MM/AAAA] "
     "[--due-from GG/MM/AAAA] [--due-to GG/MM/AAAA] [--bank-from COD] [--bank-to COD] [--addresses] [--subtotals] "
-    "[--totals-only] [--by-name] [--cup-cig] [--copies N] [--pdf FILE] [--email TO] | --out FILE --format "
-    "csv|txt|xlsx|fixed [--sep tab|;|,|space] [--qualifier none|'|\"] [--plain-numbers] [--lines N] [--columns N] "
-    "[--top N] [--bottom N] [--compress-on SEQ] [--compress-off SEQ] [--queue CODA] | --preview-png DIR [--factor F]",
-    distinta);
+    "[--totals-only] [--by-name] [--cup-cig] [--copies N] [--pdf FILE] [--email TO] | --printer [CODA] | --out FILE "
+    "--format csv|txt|xlsx|fixed [--sep tab|;|,|space] [--qualifier none|'|\"] [--plain-numbers] [--lines N] "
+    "[--columns N] [--top N] [--bottom N] [--compress-on SEQ] [--compress-off SEQ] [--queue CODA] | --preview-png DIR "
+    "[--factor F]",
+    "Stampa la distinta effetti con i filtri e le opzioni della maschera \"Stampa Distinta\". Scrive sullo standard "
+    "output dove è andata la stampa.",
+    opzioni(), distinta);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "LavoroRiBa.h"
 #include "StRiBa.h"
 
+#include <QCommandLineParser>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -24,29 +25,17 @@ int rifiuta(const QString& testo)
     return 2;
 }
 
-int esporta(const OpzioniGlobali& opz, const QStringList& args)
+int esporta(const OpzioniGlobali& opz, const QCommandLineParser& p)
 {
     ArgomentiRiBa a;
-    QString out;
-    for (int i = 0; i < args.size(); ++i) {
-        QString errore;
-        if (a.Leggi(args, i, errore)) {
-            if (!errore.isEmpty())
-                return rifiuta(errore);
-        } else if (args[i] == QLatin1String("--out")) {
-            if (i + 1 >= args.size())
-                return rifiuta(QStringLiteral("manca il file dopo --out"));
-            out = args[++i];
-        } else {
-            return rifiuta(QStringLiteral("argomento sconosciuto: ") + args[i]);
-        }
-    }
+    a.Leggi(p);
+    const QString out = p.value(QStringLiteral("out"));
     if (const QString errore = a.Controlla(opz.workDate); !errore.isEmpty())
         return rifiuta(errore);
 
     try {
         ContestoCbi c(opz);
-        const std::optional<DistintaRiBa> d = CercaDistintaRiBa(c, a, true);
+        const std::optional<DatiFormRiBa::DistintaTrovata> d = CercaDistintaRiBa(c, a);
         if (!d) {
             QTextStream(stderr) << Titolo << ": Distinta inesistente (" << a.batch << ")\n";
             return 3;
@@ -56,7 +45,7 @@ int esporta(const OpzioniGlobali& opz, const QStringList& args)
         QString nomeFile = out;
         if (out.isEmpty()) {
             const QString nome = DatiFormRiBa::NomeFile(c.menu.LeggiValore(QStringLiteral("idazienda")),
-                DatiFormRiBa::LeggiNomeRiba(c.db, c.conn), a.batch,
+                DatiFormRiBa::LeggiNomeRiba(c.db, c.conn), a.numero,
                 a.rid ? DatiFormRiBa::TipoRid : DatiFormRiBa::TipoRiba,
                 a.sdd ? DatiFormRiBa::EstensioneSdd : DatiFormRiBa::EstensioneFile(leggi, a.rid));
             nomeFile = DatiFormRiBa::PercorsoFile(cartella, nome);
@@ -76,8 +65,7 @@ int esporta(const OpzioniGlobali& opz, const QStringList& args)
         AmbienteRiBa amb = c.Ambiente();
         amb.avanzamento = [](long) { return fermato == 0; };
         StRiBa w(amb);
-        ImpostaLavoroRiBa(w, c, a, *d);
-        w.osNomeFile = nomeFile;
+        ImpostaLavoroRiBa(w, c, a.Richiesta(nomeFile), *d);
         w.oiStampa = 0;
         w.oiFile = 1;
         w.AvviaScarico();
@@ -101,7 +89,19 @@ int esporta(const OpzioniGlobali& opz, const QStringList& args)
     }
 }
 
+std::vector<OpzioneComando> opzioni()
+{
+    std::vector<OpzioneComando> o = OpzioniRiBa();
+    o.push_back({ QStringLiteral("out"), QStringLiteral("FILE"),
+        QStringLiteral(
+            "il file da scrivere (altrimenti nella cartella DirRiBa, con il nome che compone la maschera)") });
+    return o;
+}
+
 const RegistraComando registra("export",
-    "export --batch N [--created GG/MM/AAAA] [--rid [--sepa] [--ref TESTO] | --sdd [--b2b]] [--out FILE]", esporta);
+    "export --batch N [--created GG/MM/AAAA] [--rid [--sepa] [--ref TESTO] | --sdd [--b2b]] [--out FILE]",
+    "Crea il file per la banca della distinta, come la maschera con \"Creazione File ASCII\": RiBa o RID a "
+    "lunghezza fissa, o SDD XML; numera le ricevute e scrive sullo standard output il percorso del file.",
+    opzioni(), esporta);
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "StRiBa.h"
 #include "Stampa.h"
 
+#include <QCommandLineParser>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -26,42 +27,27 @@ int rifiuta(const QString& testo)
     return 2;
 }
 
-int tracciato(const OpzioniGlobali& opz, const QStringList& argomenti)
+int tracciato(const OpzioniGlobali& opz, const QCommandLineParser& p)
 {
     ArgomentiRiBa a;
-    QString pdf;
-    QStringList args = argomenti;
-    AnteprimaPng png;
-    if (const QString errore = png.Leggi(args); !errore.isEmpty())
+    a.Leggi(p);
+    DestinazioneCbi dest;
+    if (const QString errore = dest.Leggi(p); !errore.isEmpty())
         return rifiuta(errore);
-    ArgomentoEmail email;
-    ArgomentiUscita uscita;
-    for (int i = 0; i < args.size(); ++i) {
-        QString errore;
-        if (a.Leggi(args, i, errore) || email.Leggi(args, i, errore) || uscita.Leggi(args, i, errore)) {
-            if (!errore.isEmpty())
-                return rifiuta(errore);
-        } else if (args[i] == QLatin1String("--pdf")) {
-            if (i + 1 >= args.size())
-                return rifiuta(QStringLiteral("manca il file dopo --pdf"));
-            pdf = args[++i];
-        } else {
-            return rifiuta(QStringLiteral("argomento sconosciuto: ") + args[i]);
-        }
-    }
     if (const QString errore = a.Controlla(opz.workDate); !errore.isEmpty())
         return rifiuta(errore);
     OpzSta opzSta;
     opzSta.StaVid = OpzSta::Stampante;
-    if (const QString errore = ScegliDestinazione(png, email, uscita, pdf, opzSta); !errore.isEmpty())
+    if (const QString errore = dest.Scegli(opzSta); !errore.isEmpty())
         return rifiuta(errore);
+    const QString& pdf = dest.pdf;
     if (!pdf.trimmed().isEmpty() && !QFileInfo(QFileInfo(pdf).absolutePath()).isDir())
         return rifiuta(QStringLiteral("la cartella del file PDF non esiste: ") + QFileInfo(pdf).absolutePath());
 
     try {
         ContestoCbi c(opz);
         // The listing alone numbers nothing.
-        const std::optional<DistintaRiBa> d = CercaDistintaRiBa(c, a, false);
+        const std::optional<DatiFormRiBa::DistintaTrovata> d = CercaDistintaRiBa(c, a);
         if (!d) {
             QTextStream(stderr) << Titolo << ": Distinta inesistente (" << a.batch << ")\n";
             return 3;
@@ -71,17 +57,19 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& argomenti)
         CollegaIni(stampa, c.ini, &c.menu);
         stampa.messaggi = &c.msg;
         stampa.prefissoLavoro = Gen::PrefissoLavoro();
-        if (email.Attivo())
-            email.Prepara(c, stampa, opzSta);
-        if (png.Attiva())
-            png.Registra();
+        if (const QString errore = dest.Prepara(c, stampa, opzSta,
+                { QStringLiteral("FrmStaRiBa"),
+                    a.rid ? QStringLiteral("Preparazione file RID") : QStringLiteral("Preparazione file RiBa"),
+                    QStringLiteral("Stampa Tracciato") });
+            !errore.isEmpty())
+            return rifiuta(errore);
 
         AmbienteRiBa amb = c.Ambiente();
         amb.stampa = &stampa;
         StRiBa w(amb);
-        ImpostaLavoroRiBa(w, c, a, *d);
+        ImpostaLavoroRiBa(w, c, a.Richiesta({}), *d);
         w.ogOpzSta = &opzSta;
-        if (!png.Attiva() && !uscita.usata && !pdf.trimmed().isEmpty())
+        if (dest.FilePdf())
             w.ImpostaFilePdfTracciato(QFileInfo(pdf).absoluteFilePath());
         w.oiFile = 0;
         w.oiStampa = 1;
@@ -94,11 +82,8 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& argomenti)
         }
         switch (w.UltimoEsitoTracciato()) {
         case StRiBa::EsitoTracciato::Stampato:
-            QTextStream(stdout) << (png.Attiva() ? png.cartella
-                    : uscita.usata               ? uscita.Destinazione()
-                                                 : w.FilePdfTracciato())
-                                << "\n";
-            return email.Attivo() && !ArgomentoEmail::Inviata(opzSta) ? 4 : 0;
+            QTextStream(stdout) << dest.Descrizione(opzSta, w.FilePdfTracciato()) << "\n";
+            return dest.email.Attivo() && !ArgomentoEmail::Inviata(opzSta) ? 4 : 0;
         case StRiBa::EsitoTracciato::Vuoto:
             return 3;
         default:
@@ -111,11 +96,21 @@ int tracciato(const OpzioniGlobali& opz, const QStringList& argomenti)
     }
 }
 
+std::vector<OpzioneComando> opzioni()
+{
+    std::vector<OpzioneComando> o = OpzioniRiBa();
+    for (OpzioneComando& d : OpzioniDestinazione())
+        o.push_back(std::move(d));
+    return o;
+}
+
 const RegistraComando registra("listing",
-    "listing --batch N [--created GG/MM/AAAA] [--rid [--sepa] [--ref TESTO]] [--pdf FILE] [--email TO] | --out FILE "
-    "--format csv|txt|xlsx|fixed [--sep tab|;|,|space] [--qualifier none|'|\"] [--plain-numbers] [--lines N] "
-    "[--columns N] [--top N] [--bottom N] [--compress-on SEQ] [--compress-off SEQ] [--queue CODA] | --preview-png DIR "
-    "[--factor F]",
-    tracciato);
+    "listing --batch N [--created GG/MM/AAAA] [--rid [--sepa] [--ref TESTO]] [--pdf FILE] [--email TO] | --printer "
+    "[CODA] | --out FILE --format csv|txt|xlsx|fixed [--sep tab|;|,|space] [--qualifier none|'|\"] [--plain-numbers] "
+    "[--lines N] [--columns N] [--top N] [--bottom N] [--compress-on SEQ] [--compress-off SEQ] [--queue CODA] | "
+    "--preview-png DIR [--factor F]",
+    "Stampa il tracciato record della distinta (\"Stampa Tracciato\"); non numera nulla. Scrive sullo standard "
+    "output dove è andata la stampa.",
+    opzioni(), tracciato);
 
 } // namespace

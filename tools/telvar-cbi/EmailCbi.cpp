@@ -17,8 +17,13 @@ bool ArgomentoEmail::Leggi(const QStringList& args, int& i, QString& errore)
     return true;
 }
 
-void ArgomentoEmail::Prepara(ContestoCbi& c, ContestoStampa& stampa, OpzSta& opz) const
+void ArgomentoEmail::Prepara(ContestoCbi& c, ContestoStampa& stampa, OpzSta& opz, const QString& form,
+    const QString& titolo, const QString& descrizione) const
 {
+    // No menu launched the command: the form that does the same job names it.
+    opz.SezioneIni = form;
+    opz.ImpostaValoreOpz(QStringLiteral("StampaCaption"), 12, titolo);
+    opz.ImpostaValoreOpz(QStringLiteral("StampaDescPrg"), 12, descrizione);
     opz.StaVid = OpzSta::Stampante;
     opz.ImpostaValoreOpz(QStringLiteral("PdfAutomAbil"), 12, true);
     opz.ImpostaValoreOpz(QStringLiteral("EmailInvia"), 12, true);

@@ -14,8 +14,11 @@ struct ArgomentoEmail {
     // Takes args[i] and its value when it is "--email"; sets errore when the value is missing.
     bool Leggi(const QStringList& args, int& i, QString& errore);
     bool Attivo() const { return !to.trimmed().isEmpty(); }
-    // Sets the options and the print context for the job (the menu database for the texts).
-    void Prepara(ContestoCbi& c, ContestoStampa& stampa, OpzSta& opz) const;
+    // Sets the options and the print context for the job (the menu database for the texts), and
+    // what the placeholders "§CodSta§", "§Titolo§" and "§DescPrg§" of the PDF's name and of the
+    // e-mail stand for: the form's name (its print section) and caption, and the report.
+    void Prepara(ContestoCbi& c, ContestoStampa& stampa, OpzSta& opz, const QString& form, const QString& titolo,
+        const QString& descrizione) const;
     // After the job: true when the e-mail went out.
     static bool Inviata(const OpzSta& opz);
 };

@@ -4,45 +4,38 @@
 #include "Gen.h"
 #include "StRiBa.h"
 
-bool ArgomentiRiBa::Leggi(const QStringList& args, int& i, QString& errore)
+#include <QCommandLineParser>
+
+std::vector<OpzioneComando> OpzioniRiBa()
 {
-    const QString& a = args[i];
-    auto valore = [&](QString& dest, const char* manca) {
-        if (i + 1 >= args.size()) {
-            errore = QString::fromLatin1(manca);
-            return true;
-        }
-        dest = args[++i];
-        return true;
+    return {
+        { QStringLiteral("batch"), QStringLiteral("N"),
+            QStringLiteral("numero della distinta (la più recente con quel numero fino all'anno di lavoro)") },
+        { QStringLiteral("created"), QStringLiteral("GG/MM/AAAA"),
+            QStringLiteral("data di creazione del file (predefinita: la data di lavoro)") },
+        { QStringLiteral("rid"), {}, QStringLiteral("RID invece di RiBa") },
+        { QStringLiteral("sepa"), {}, QStringLiteral("RID a lunghezza fissa da regolare in SEPA") },
+        { QStringLiteral("ref"), QStringLiteral("TESTO"), QStringLiteral("RID: codice di riferimento del mittente") },
+        { QStringLiteral("sdd"), {}, QStringLiteral("RID come messaggio SEPA Direct Debit XML (CBI)") },
+        { QStringLiteral("b2b"), {}, QStringLiteral("SDD: schema B2B invece di CORE") },
     };
-    if (a == QLatin1String("--batch"))
-        return valore(batch, "manca il numero dopo --batch");
-    if (a == QLatin1String("--created"))
-        return valore(creata, "manca la data dopo --created");
-    if (a == QLatin1String("--ref"))
-        return valore(ref, "manca il testo dopo --ref");
-    if (a == QLatin1String("--rid")) {
-        rid = true;
-        return true;
-    }
-    if (a == QLatin1String("--sepa")) {
-        sepa = true;
-        return true;
-    }
-    if (a == QLatin1String("--sdd")) {
-        sdd = true;
-        return true;
-    }
-    if (a == QLatin1String("--b2b")) {
-        b2b = true;
-        return true;
-    }
-    return false;
+}
+
+void ArgomentiRiBa::Leggi(const QCommandLineParser& p)
+{
+    batch = p.value(QStringLiteral("batch"));
+    creata = p.value(QStringLiteral("created"));
+    ref = p.value(QStringLiteral("ref"));
+    rid = p.isSet(QStringLiteral("rid"));
+    sepa = p.isSet(QStringLiteral("sepa"));
+    sdd = p.isSet(QStringLiteral("sdd"));
+    b2b = p.isSet(QStringLiteral("b2b"));
 }
 
 QString ArgomentiRiBa::Controlla(const QDate& dataLavoro)
 {
-    if (Gen::ConvertiNumero(batch) <= 0)
+    numero = DatiFormRiBa::NumeroDistinta(batch);
+    if (numero <= 0)
         return QStringLiteral("Obbligatorio indicare il nr. di distinta (--batch N)");
     if (b2b && !sdd)
         return QStringLiteral("--b2b vale solo con --sdd");
@@ -63,33 +56,32 @@ QString ArgomentiRiBa::Controlla(const QDate& dataLavoro)
     return {};
 }
 
-std::optional<DistintaRiBa> CercaDistintaRiBa(ContestoCbi& c, const ArgomentiRiBa& a, bool creaFile)
+DatiFormRiBa::RichiestaRiBa ArgomentiRiBa::Richiesta(const QString& nomeFile) const
 {
-    const std::optional<QDate> data = DatiFormRiBa::CercaDistinta(c.db, c.conn, a.batch, c.opz.workDate);
-    if (!data)
-        return std::nullopt;
-    const auto trovata = DatiFormRiBa::LeggiDistinta(c.db, c.conn, a.batch, *data);
-    if (!trovata)
-        return std::nullopt;
-    return DistintaRiBa { trovata->dataDist, DatiFormRiBa::NumerazioneDistinta(*trovata, a.batch, creaFile) };
+    DatiFormRiBa::RichiestaRiBa r;
+    r.dataCrea = dataCrea;
+    r.numDistinta = numero;
+    r.rid = rid;
+    r.sepa = sepa;
+    r.sdd = sdd;
+    r.b2b = b2b;
+    r.codRifMitt = ref;
+    r.nomeFile = nomeFile;
+    r.creaFile = !nomeFile.isEmpty();
+    return r;
 }
 
-void ImpostaLavoroRiBa(StRiBa& w, ContestoCbi& c, const ArgomentiRiBa& a, const DistintaRiBa& d)
+std::optional<DatiFormRiBa::DistintaTrovata> CercaDistintaRiBa(ContestoCbi& c, const ArgomentiRiBa& a)
 {
-    const DatiFormRiBa::ImpostazioniRiba imp = DatiFormRiBa::LeggiImpostazioniRiba(
-        [&c](const QString& s, const QString& k, const QString& p) { return c.Ini(s, k, p); });
-    w.oiNumEffe = d.numerazione.oiNumEffe;
-    w.oiOldEffe = d.numerazione.oiOldEffe;
-    w.osIndirRiba = imp.osIndirRiba;
-    w.obRottDopo10 = imp.obRottDopo10;
-    w.obCcDitta = imp.obCcDitta;
-    w.otDataCrea = a.dataCrea;
-    w.olNumDist = static_cast<long>(DatiFormRiBa::NumeroDistinta(a.batch));
-    w.otDataDist = d.dataDist;
-    w.osTipoFile = a.rid ? DatiFormRiBa::TipoRid : DatiFormRiBa::TipoRiba;
-    w.obSepa = a.rid && a.sepa;
-    w.obSdd = a.sdd;
-    w.obB2b = a.sdd && a.b2b;
-    w.osCodRifMitt = a.ref;
-    w.oiScriviImpoEuro = 0;
+    const std::optional<QDate> data = DatiFormRiBa::CercaDistinta(c.db, c.conn, a.numero, c.opz.workDate);
+    if (!data)
+        return std::nullopt;
+    return DatiFormRiBa::LeggiDistinta(c.db, c.conn, a.numero, *data);
+}
+
+void ImpostaLavoroRiBa(
+    StRiBa& w, ContestoCbi& c, const DatiFormRiBa::RichiestaRiBa& r, const DatiFormRiBa::DistintaTrovata& d)
+{
+    w.ImpostaParametri(DatiFormRiBa::ParametriLavoro(
+        r, d, [&c](const QString& s, const QString& k, const QString& p) { return c.Ini(s, k, p); }));
 }

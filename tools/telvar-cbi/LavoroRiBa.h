@@ -1,4 +1,5 @@
 #pragma once
+#include "Comandi.h"
 #include "DatiFormRiBa.h"
 
 #include <QDate>
@@ -7,6 +8,7 @@
 #include <optional>
 
 class ContestoCbi;
+class QCommandLineParser;
 class StRiBa;
 struct OpzioniGlobali;
 
@@ -21,22 +23,24 @@ struct ArgomentiRiBa {
     bool sdd = false; // SEPA Direct Debit XML (a RID run)
     bool b2b = false;
     QDate dataCrea; // filled by Controlla
+    qint64 numero = 0; // the batch number, read by Controlla
 
-    // Takes args[i] (and its value) when it is one of ours: --batch, --created, --ref, --rid, --sepa, --sdd, --b2b.
-    // Returns false when it is not; sets errore when its value is missing.
-    bool Leggi(const QStringList& args, int& i, QString& errore);
+    // Takes ours from the parsed line: --batch, --created, --ref, --rid, --sepa, --sdd, --b2b.
+    void Leggi(const QCommandLineParser& p);
     // The form's checks on the arguments; empty when they are right.
     QString Controlla(const QDate& dataLavoro);
+    // The run asked for; nomeFile: the bank file to write (empty for the listing alone).
+    DatiFormRiBa::RichiestaRiBa Richiesta(const QString& nomeFile) const;
 };
 
-struct DistintaRiBa {
-    QDate dataDist;
-    DatiFormRiBa::Numerazione numerazione;
-};
+// The options of ArgomentiRiBa, for the parser and --help.
+std::vector<OpzioneComando> OpzioniRiBa();
 
 // The batch as the form finds it; nullopt when it does not exist ("Distinta inesistente").
-// Throws ErroreTelvar on a database failure or a payment type without a counter (file runs only).
-std::optional<DistintaRiBa> CercaDistintaRiBa(ContestoCbi& c, const ArgomentiRiBa& a, bool creaFile);
+// Throws ErroreTelvar on a database failure.
+std::optional<DatiFormRiBa::DistintaTrovata> CercaDistintaRiBa(ContestoCbi& c, const ArgomentiRiBa& a);
 
-// Sets the worker's run parameters as the form does before AvviaScarico / AvviaStampa.
-void ImpostaLavoroRiBa(StRiBa& w, ContestoCbi& c, const ArgomentiRiBa& a, const DistintaRiBa& d);
+// Sets the worker's run parameters as the form does before AvviaScarico / AvviaStampa. Throws
+// ErroreTelvar for a payment type without a counter when the file is to be written.
+void ImpostaLavoroRiBa(
+    StRiBa& w, ContestoCbi& c, const DatiFormRiBa::RichiestaRiBa& r, const DatiFormRiBa::DistintaTrovata& d);

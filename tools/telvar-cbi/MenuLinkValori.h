@@ -15,7 +15,7 @@ public:
     void Disconnetti() override { }
     void Connetti(const QString&, const QString&, const QString&) override { }
     void LanciaProgramma(const QString& chiave, const QString& chiaveSec, const QString& param) override;
-    QVariant InviaComando(const QString& comando, const QString& destinatario, const QVariant& param = {}) override;
+    QVariant InviaComando(const QString& comando, const QString& destinatario, const QVariant& param) override;
     void AggiungiPassaA(const QString&, const QString&, const QString&) override { }
     QDate DataLavoro() override { return m_data; }
     QString PercorsoIni() override { return m_ini; }
@@ -23,9 +23,9 @@ public:
     QString Terminale() override { return QStringLiteral("telvar-cbi"); }
     void AttivaChiave(const QString&) override { }
     void RilasciaChiave(const QString&) override { }
-    QString LeggiValore(const QString& nome, const QString& predefinito = {}) override;
+    QString LeggiValore(const QString& nome, const QString& predefinito) override;
     // "GetParamDbMenu" values are answered from the menu database, as the menu does.
-    QVariant LeggiDato(const QString& nome, const QVariant& predefinito = {}) override;
+    QVariant LeggiDato(const QString& nome, const QVariant& predefinito) override;
     void ScriviValore(const QString& nome, const QString& valore) override;
     // The menu (common) database file; none: every query finds nothing.
     void ImpostaDbMenu(const QString& file) { m_dbMenu = file; }

@@ -22,6 +22,9 @@ struct OpzioniMenu {
     QString comando;
     QStringList parametri;
 
+    bool aiuto = false, versione = false;
+    bool dittaUtente = false; // the user's company, from the user's configuration folder (desktop entry)
+
     QString errore; // set when the command line is wrong
 };
 

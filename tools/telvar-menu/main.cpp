@@ -1,4 +1,5 @@
-// telvar-menu: plays the suite's menu for telvar-effetti (see README, "Menu link").
+// telvar-menu: plays the suite's menu for telvar-effetti (administrator's guide, "Menu link").
+#include "AvvioQt.h"
 #include "CanaleMenu.h"
 #include "DbMenu.h"
 #include "ErroreTelvar.h"
@@ -6,15 +7,19 @@
 #include "OpzioniMenu.h"
 #include "ProfiloIni.h"
 #include "ServerMenu.h"
+#include "VersioneTelvar.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QTranslator>
 #include <cstdio>
 #include <memory>
 
@@ -77,6 +82,38 @@ QString TrovaProgramma(const OpzioniMenu& o)
     return QStandardPaths::findExecutable(QStringLiteral("telvar-effetti"));
 }
 
+// Where the user's company is configured (the desktop entry's start): the user's configuration folder.
+QString CartellaDittaUtente()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/telvar-effetti");
+}
+
+QString TestoPrimoAvvio(const QString& cartella)
+{
+    return QStringLiteral(
+        "Nessuna ditta configurata per questo utente.\n\n"
+        "Telvar Effetti parte dal menu della suite Telvar. Per aprirlo dal menu del desktop, scrivere in\n"
+        "  %1/valori.ini\n"
+        "i valori che il menu darebbe (sezione [Valori]: NomeDBAzie con il database della ditta,\n"
+        "ConnectDBAzie, SqlLogin, ...) e, se serve, in\n"
+        "  %1/telvar.ini\n"
+        "il file di inizializzazione del terminale (altrimenti vale /etc/telvar/telvar.ini).\n\n"
+        "Per provare con la ditta dimostrativa:\n"
+        "  telvar-cbi demo-db ~/telvar-demo.db\n"
+        "e in valori.ini, dopo la riga [Valori], la riga NomeDBAzie= seguita dal percorso completo di\n"
+        "telvar-demo.db (esempi in /usr/share/telvar-effetti/demo).\n\n"
+        "Guida dell'amministratore: /usr/share/doc/telvar-effetti/admin-guide.md")
+        .arg(cartella);
+}
+
+// The help file installed with the program, for a launch that names none (letter H).
+QString AiutoInstallato()
+{
+    const QString f = QDir::cleanPath(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/telvar-effetti/aiuto/telvar-effetti.chm"));
+    return QFileInfo::exists(f) ? f : QString();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -84,23 +121,52 @@ int main(int argc, char** argv)
     QStringList argomenti;
     for (int i = 1; i < argc; ++i)
         argomenti.append(QString::fromLocal8Bit(argv[i]));
-    const OpzioniMenu o = LeggiOpzioni(argomenti);
-    if (argomenti.contains(QStringLiteral("--help"))) {
-        Scrivi(stdout, UsoMenu());
-        return 0;
-    }
+    OpzioniMenu o = LeggiOpzioni(argomenti);
     if (!o.errore.isEmpty()) {
-        Scrivi(stderr, QStringLiteral("telvar-menu: ") + o.errore);
-        Scrivi(stderr, UsoMenu());
+        Scrivi(stderr, QStringLiteral("telvar-menu: %1 (telvar-menu --help per l'uso)").arg(o.errore));
         return 2;
     }
+    if (o.aiuto) {
+        std::fputs(qPrintable(UsoMenu()), stdout);
+        return 0;
+    }
+    if (o.versione) {
+        Scrivi(stdout, QStringLiteral("telvar-menu " TELVAR_VERSIONE));
+        return 0;
+    }
+    AvvioQt::PreparaCartellaRuntime();
     std::unique_ptr<QCoreApplication> app;
     if (o.invia || o.headless)
         app = std::make_unique<QCoreApplication>(argc, argv);
     else
         app = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(TELVAR_VERSIONE));
+    AvvioQt::CaricaTraduzioniQt();
     if (o.invia)
         return Invia(o);
+
+    if (o.dittaUtente) {
+        const QString cartella = CartellaDittaUtente();
+        const QString valori = cartella + QStringLiteral("/valori.ini");
+        if (!QFileInfo(valori).isFile()) {
+            const QString testo = TestoPrimoAvvio(cartella);
+            if (o.headless)
+                Scrivi(stderr, testo);
+            else
+                QMessageBox::information(nullptr, QStringLiteral("Telvar Effetti"), testo);
+            return 1;
+        }
+        if (o.valori.isEmpty())
+            o.valori = valori;
+        const QString ini = cartella + QStringLiteral("/telvar.ini");
+        if (o.percorsoIni.isEmpty() && QFileInfo(ini).isFile())
+            o.percorsoIni = ini;
+        if (o.lancia.isEmpty())
+            o.lancia = QStringLiteral("FrmStaRiBa");
+        const QString aiuto = AiutoInstallato();
+        if (!aiuto.isEmpty() && Gen::EstraiParametro(o.param, QLatin1Char('H')).isEmpty())
+            o.param = (o.param + QLatin1Char(' ') + Gen::ComponiParametro(QLatin1Char('H'), aiuto)).trimmed();
+    }
 
     ServerMenu server;
     QPlainTextEdit* finestra = nullptr;
@@ -138,6 +204,9 @@ int main(int argc, char** argv)
         server.Avvia(o.idMenu);
     } catch (const ErroreTelvar& e) {
         Scrivi(stderr, QStringLiteral("telvar-menu: ") + e.Descrizione());
+        // Started from the desktop, nobody reads standard error.
+        if (!o.headless)
+            QMessageBox::critical(nullptr, QStringLiteral("Menu Telvar"), e.Descrizione());
         return 1;
     }
     if (!o.headless) {

@@ -373,6 +373,9 @@ bool FrmStaDeffet::CercaBanca(int indice)
         return false;
     }
     m_comune->SegnaErrore(campo, false);
+    // The code as the bank has it, whatever case it was typed in.
+    if (!b->Banca.isEmpty() && campo->text() != b->Banca)
+        campo->setText(b->Banca);
     banca->setText(AiutoBanche::EtichettaBanca(*b));
     conto->setText(b->DescrConto);
     return true;
@@ -438,40 +441,42 @@ int FrmStaDeffet::Messaggio(const QString& testo, const QString& titolo)
         titolo.isEmpty() ? std::optional<QString> {} : std::optional<QString>(titolo));
 }
 
-// The first field error, in the order the clerk reads the form; empty when all is right.
-QString FrmStaDeffet::ControllaCampi() const
+// The fields as typed, for the checks shared with the command line.
+CampiDistinta FrmStaDeffet::Campi() const
 {
-    const QString da = Txt(10)->text(), a = Txt(20)->text();
-    if ((Gen::ConvertiNumero(da) == 0 && !da.isEmpty()) || (Gen::ConvertiNumero(a) == 0 && !a.isEmpty()))
-        return QStringLiteral("Si prega di inserire i numeri distinta corretti");
-    if (Gen::ControllaIntervallo(da, a, TipoValore::Lungo) == 1)
-        return QStringLiteral("Si prega di inserire i numeri distinta in ordine crescente");
-    if (Gen::ControllaIntervallo(
-            Gen::ConvertiData(Txt(30)->text()), Gen::ConvertiData(Txt(40)->text()), TipoValore::Data)
-        == 1)
-        return QStringLiteral("Si prega di inserire le date distinta in ordine crescente");
-    if (Gen::ConvertiIntero(Txt(25)->text()) == 0)
-        return QStringLiteral("Si prega di inserire l'anno della distinta");
-    if (Gen::ControllaIntervallo(
-            Gen::ConvertiData(Txt(50)->text()), Gen::ConvertiData(Txt(60)->text()), TipoValore::Data)
-        == 1)
-        return QStringLiteral("Si prega di inserire le date scadenza in ordine crescente");
-    if (Gen::ControllaIntervallo(Txt(70)->text(), Txt(80)->text(), TipoValore::Testo) == 1)
-        return QStringLiteral("Si prega di inserire le banche in ordine crescente");
-    return {};
+    CampiDistinta c;
+    c.numDa = Txt(10)->text();
+    c.numA = Txt(20)->text();
+    c.anno = Txt(25)->text();
+    c.dataDa = Txt(30)->text();
+    c.dataA = Txt(40)->text();
+    c.scadDa = Txt(50)->text();
+    c.scadA = Txt(60)->text();
+    c.bancaDa = Txt(70)->text();
+    c.bancaA = Txt(80)->text();
+    c.copie = Txt(90)->text();
+    c.indirizzi = Che(0)->isChecked();
+    c.subtotali = Che(1)->isChecked();
+    c.soloTotali = CheTotDist->isChecked();
+    c.perNome = OptOrdin(1)->isChecked();
+    c.cupCig = CheStaCUPCIG->isChecked();
+    return c;
 }
 
-void FrmStaDeffet::ComStampa_Click()
+void FrmStaDeffet::ComStampa_Click() { Stampa(nullptr); }
+
+void FrmStaDeffet::Stampa(OpzSta* opzioni)
 {
     if (ValoreStampaAttiva() == 1) {
         Messaggio(QStringLiteral("Non è possibile lanciare più di una stampa alla volta"));
         return;
     }
-    const QString errore = ControllaCampi();
-    if (!errore.isEmpty()) {
-        Messaggio(errore,
-            errore.startsWith(QLatin1String("Si prega di inserire l'anno")) ? QStringLiteral("Stampa distinta")
-                                                                            : QString());
+    ParametriDistinta par;
+    if (const std::optional<ErroreCampiDistinta> errore = ControllaCampiDistinta(Campi(), par)) {
+        Messaggio(errore->messaggio,
+            errore->messaggio.startsWith(QLatin1String("Si prega di inserire l'anno"))
+                ? QStringLiteral("Stampa distinta")
+                : QString());
         return;
     }
     try {
@@ -496,31 +501,10 @@ void FrmStaDeffet::ComStampa_Click()
             m_opzSta->SezioneIni = objectName();
         }
         StDistinta& w = *m_worker;
-        w.obRottDopo10
-            = avvio().LeggiPersonal(QStringLiteral("Riba"), QStringLiteral("RottDopo10"), QStringLiteral("N"))
-            == QLatin1String("S");
-        w.olNumDistDa = long(Gen::ConvertiNumero(Txt(10)->text()));
-        w.olNumDistA = long(Gen::ConvertiNumero(Txt(20)->text()));
-        w.oiAnno = qint16(Gen::ConvertiIntero(Txt(25)->text()));
-        auto data = [](const QString& t) {
-            const QDate d = Gen::ConvertiData(t);
-            return d == Gen::DataNulla() ? QDate() : d;
-        };
-        w.otDataDistDa = data(Txt(30)->text());
-        w.otDataDistA = data(Txt(40)->text());
-        w.otDataScadDa = data(Txt(50)->text());
-        w.otDataScadA = data(Txt(60)->text());
-        w.osBancaDa = Txt(70)->text();
-        w.osBancaA = Txt(80)->text();
-        w.oiStaIndirizzo = Che(0)->isChecked() ? 1 : 0;
-        w.oiStaTotali = Che(1)->isChecked() ? 1 : 0;
-        w.oiTotDist = CheTotDist->isChecked() ? 1 : 0;
-        w.oiOrdin = OptOrdin(1)->isChecked() ? 1 : 0;
-        w.obStaCUPCIG = CheStaCUPCIG->isChecked();
-        w.oiStaImpEuro = 1;
-        w.oiNumCopie = qint16(Gen::ConvertiIntero(Txt(90)->text()));
-        w.ogOpzSta = m_opzSta.get();
-        if (m_opzSta->StaVid == OpzSta::Video)
+        par.obRottDopo10 = RottDopo10(m_worker->Ambiente());
+        w.ImpostaParametri(par);
+        w.ogOpzSta = opzioni ? opzioni : m_opzSta.get();
+        if (w.ogOpzSta->StaVid == OpzSta::Video)
             m_anteprima = true;
         w.AvviaStampa();
     } catch (...) {
@@ -533,8 +517,9 @@ void FrmStaDeffet::cmdStaVid_Click()
 {
     if (!m_opzSta)
         return;
-    OpzioniStampa::StampaAVideo(
-        *m_opzSta, [this] { VisStaAttuale(); }, [this] { ComStampa_Click(); }, true);
+    // The job alone goes to the screen: the form's destination stays as the clerk chose it.
+    m_opzVideo = std::make_unique<OpzSta>(OpzioniStampa::OpzioniAVideo(*m_opzSta));
+    Stampa(m_opzVideo.get());
 }
 
 void FrmStaDeffet::comSceStam_Click()
@@ -567,4 +552,5 @@ void FrmStaDeffet::Form_Unload()
         scaricaAnteprima();
     m_worker.reset();
     m_opzSta.reset();
+    m_opzVideo.reset();
 }

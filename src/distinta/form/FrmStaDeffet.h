@@ -1,5 +1,6 @@
 #pragma once
 #include "FormFunzione.h"
+#include "ParametriDistinta.h"
 
 #include <QHash>
 #include <functional>
@@ -76,7 +77,9 @@ private:
     void txt_KeyUp(QLineEdit* campo, int tasto, bool shift);
     bool CercaBanca(int indice);
     void Aiuto(int indice);
-    QString ControllaCampi() const;
+    CampiDistinta Campi() const;
+    // Runs the list with the given options (null: the form's own).
+    void Stampa(OpzSta* opzioni);
     int Messaggio(const QString& testo, const QString& titolo = {});
     ContestoStampa& Contesto();
     int IndiceDi(const QLineEdit* campo) const;
@@ -91,6 +94,7 @@ private:
     bool m_anteprima = false;
     QLineEdit* m_ritorno = nullptr; // field an earlier check sends the focus back to
     std::unique_ptr<OpzSta> m_opzSta;
+    std::unique_ptr<OpzSta> m_opzVideo; // "Stampa a Video": the options of its one job
     std::unique_ptr<StDistinta> m_worker;
     std::unique_ptr<ContestoStampa> m_contesto;
 };

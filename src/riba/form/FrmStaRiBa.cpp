@@ -253,11 +253,31 @@ void FrmStaRiBa::TipoRidCambiato()
     Lab(30)->setEnabled(!sdd);
     Txt(30)->setEnabled(!sdd);
     m_estensione = sdd ? EstensioneSdd : m_estensioneIni;
-    const QString nome = LabFileName->text();
-    if (!nome.isEmpty()) {
-        const QFileInfo fi(nome);
-        LabFileName->setText(QDir(fi.path()).filePath(fi.completeBaseName() + QLatin1Char('.') + m_estensione));
+    if (!m_nomeFile.isEmpty()) {
+        const QFileInfo fi(m_nomeFile);
+        MostraNomeFile(QDir(fi.path()).filePath(fi.completeBaseName() + QLatin1Char('.') + m_estensione));
     }
+}
+
+void FrmStaRiBa::MostraNomeFile(const QString& nome)
+{
+    m_nomeFile = nome;
+    LabFileName->setText(nome);
+}
+
+void FrmStaRiBa::MostraDataPresentazione(const QDate& data)
+{
+    m_dataPresentazione = data;
+    LabDataPresentazione->setText(data.isValid() ? Gen::FormattaData(data, kData) : QString());
+}
+
+// What was found for a batch no longer holds: its date, its file name, the outcome of its run.
+void FrmStaRiBa::DimenticaDistinta()
+{
+    m_numDistinta = 0;
+    MostraDataPresentazione({});
+    MostraNomeFile({});
+    LabEsito->clear();
 }
 
 void FrmStaRiBa::AdattaAlLancio(const QString& param)
@@ -274,12 +294,20 @@ void FrmStaRiBa::AdattaAlLancio(const QString& param)
     ImpostaModo(rid);
     m_caption = rid ? QStringLiteral(" Preparazione file RID") : QStringLiteral(" Preparazione file RiBa");
     setWindowTitle(m_comune ? m_comune->Titolo(m_caption) : m_caption);
-    m_estensione = EstensioneFile(
+    m_estensioneIni = EstensioneFile(
         [this](const QString& s, const QString& k, const QString& d) { return LeggiIni(s, k, d); }, rid);
+    // The file kind chosen in the RID band holds again when the band comes back.
+    TipoRidCambiato();
     CheSepa->setChecked(false);
     Txt(30)->clear();
+    // The other kind's run is not this one's outcome.
+    LabEsito->clear();
+    // The window takes the height of the rows it shows: no empty band where the RID rows were.
+    if (layout())
+        layout()->activate();
+    resize(width(), sizeHint().height());
     // The batch typed stays; its file now has the other kind's name.
-    if (NumeroDistinta(Txt(20)->text()) != 0 && !m_comune->InErrore(Txt(20)))
+    if (m_numDistinta != 0 && !m_comune->InErrore(Txt(20)))
         ImpostaNomeFile();
 }
 
@@ -393,10 +421,12 @@ void FrmStaRiBa::txt_LostFocus(QLineEdit* campo)
 
 void FrmStaRiBa::CercaDistinta()
 {
-    QLineEdit* numero = Txt(20);
-    if (NumeroDistinta(numero->text()) == 0) {
+    QLineEdit* campo = Txt(20);
+    const qint64 numero = NumeroDistinta(campo->text());
+    if (numero == 0) {
+        DimenticaDistinta();
         Messaggio(QStringLiteral("Obbligatorio indicare il nr. di distinta"));
-        m_comune->SegnaErrore(numero, true);
+        m_comune->SegnaErrore(campo, true);
         return;
     }
     try {
@@ -404,20 +434,25 @@ void FrmStaRiBa::CercaDistinta()
         if (!st.ogDatabase)
             throw ErroreTelvar(3420, QStringLiteral("Database dell'azienda non aperto"), objectName());
         const std::optional<QDate> d
-            = DatiFormRiBa::CercaDistinta(*st.ogDatabase, st.osConnessione, numero->text(), m_dataLavoro);
+            = DatiFormRiBa::CercaDistinta(*st.ogDatabase, st.osConnessione, numero, m_dataLavoro);
         if (!d) {
+            DimenticaDistinta();
             Messaggio(QStringLiteral("Distinta inesistente"));
-            m_comune->SegnaErrore(numero, true);
+            m_comune->SegnaErrore(campo, true);
         } else {
-            m_comune->SegnaErrore(numero, false);
-            LabDataPresentazione->setText(Gen::FormattaData(*d, kData));
+            m_comune->SegnaErrore(campo, false);
+            if (numero != m_numDistinta)
+                LabEsito->clear();
+            m_numDistinta = numero;
+            MostraDataPresentazione(*d);
         }
     } catch (...) {
+        DimenticaDistinta();
         ErroreImprevisto(QStringLiteral(") Errore durante la ricerca della distinta  "));
-        m_comune->SegnaErrore(numero, true);
+        m_comune->SegnaErrore(campo, true);
         return;
     }
-    if (!m_comune->InErrore(numero))
+    if (!m_comune->InErrore(campo))
         ImpostaNomeFile();
 }
 
@@ -428,9 +463,9 @@ void FrmStaRiBa::ImpostaNomeFile()
         QString nomeRiba;
         if (st.ogDatabase)
             nomeRiba = LeggiNomeRiba(*st.ogDatabase, st.osConnessione);
-        const QString nome = NomeFile(m_idAzienda, nomeRiba, Txt(20)->text(), m_tipoFile, m_estensione);
+        const QString nome = NomeFile(m_idAzienda, nomeRiba, m_numDistinta, m_tipoFile, m_estensione);
         // A folder given relative to the working folder is shown whole, as the file will be.
-        LabFileName->setText(QFileInfo(PercorsoFile(m_dirFile, nome)).absoluteFilePath());
+        MostraNomeFile(QFileInfo(PercorsoFile(m_dirFile, nome)).absoluteFilePath());
         m_dirScelta = m_dirFile;
     } catch (...) {
         ErroreImprevisto(QStringLiteral(") Errore durante la composizione del nome del file  "));
@@ -446,18 +481,18 @@ void FrmStaRiBa::ComOpz_Click()
     codFile.setFileMode(QFileDialog::AnyFile);
     codFile.setNameFilter(QStringLiteral("Testo (*.") + m_estensione + QLatin1Char(')'));
     codFile.setDefaultSuffix(m_estensione);
-    const QFileInfo attuale(LabFileName->text());
+    const QFileInfo attuale(m_nomeFile);
     QString dir = m_dirScelta.isEmpty() ? m_dirFile : m_dirScelta;
-    if (!LabFileName->text().isEmpty() && attuale.dir().exists())
+    if (!m_nomeFile.isEmpty() && attuale.dir().exists())
         dir = attuale.absolutePath();
     codFile.setDirectory(dir);
-    if (!LabFileName->text().isEmpty())
+    if (!m_nomeFile.isEmpty())
         codFile.selectFile(attuale.fileName());
     // Cancelling keeps the name shown.
     if (codFile.exec() != QDialog::Accepted || codFile.selectedFiles().isEmpty())
         return;
     const QString scelto = QDir::cleanPath(codFile.selectedFiles().constFirst());
-    LabFileName->setText(scelto);
+    MostraNomeFile(scelto);
     const QFileInfo fi(scelto);
     if (fi.fileName().compare(scelto, Qt::CaseInsensitive) != 0)
         m_dirScelta = fi.absolutePath();
@@ -490,8 +525,8 @@ void FrmStaRiBa::ComElaborazione_Click()
         Messaggio(QStringLiteral("Non è possibile lanciare più di una stampa alla volta"));
         return;
     }
-    const QString errore = ControllaDatiForm(
-        Txt(10)->text(), Txt(20)->text(), Che(1)->isChecked(), Che(0)->isChecked(), LabFileName->text());
+    const QString errore
+        = ControllaDatiForm(Txt(10)->text(), Txt(20)->text(), Che(1)->isChecked(), Che(0)->isChecked(), m_nomeFile);
     if (!errore.isEmpty()) {
         Messaggio(errore);
         return;
@@ -513,7 +548,7 @@ void FrmStaRiBa::ComElaborazione_Click()
         // the run's own check.
         if (e.Numero() == ErrDb::NonUnDatabase && st.ogDatabase)
             OffriRecupero(*st.ogDatabase, st.osConnessione, avvio().Msg(),
-                QStringLiteral("(") + m_caption + QStringLiteral(") Errore durante l'elaborazione  "), e);
+                QStringLiteral("(") + m_caption.trimmed() + QStringLiteral(") Errore durante l'elaborazione  "), e);
         else
             ErroreImprevisto(QStringLiteral(") Errore durante l'elaborazione  "));
     }
@@ -554,83 +589,46 @@ bool FrmStaRiBa::Elabora()
     StatoAvvio& st = avvio().Stato();
     if (!st.ogDatabase)
         throw ErroreTelvar(3420, QStringLiteral("Database dell'azienda non aperto"), objectName());
-    QLineEdit* numero = Txt(20);
+    QLineEdit* campo = Txt(20);
     const bool creaFile = Che(1)->isChecked();
     const bool tracciato = Che(0)->isChecked();
+    // Every run says what it did itself: nothing of an earlier one stays.
+    LabEsito->clear();
 
-    const std::optional<DistintaTrovata> distinta = LeggiDistinta(
-        *st.ogDatabase, st.osConnessione, numero->text(), Gen::ConvertiData(LabDataPresentazione->text()));
+    const qint64 numero = NumeroDistinta(campo->text());
+    const std::optional<DistintaTrovata> distinta
+        = LeggiDistinta(*st.ogDatabase, st.osConnessione, numero, m_dataPresentazione);
     if (!distinta) {
+        DimenticaDistinta();
         Messaggio(QStringLiteral("Distinta inesistente"));
-        m_comune->SegnaErrore(numero, true);
+        m_comune->SegnaErrore(campo, true);
         return false;
     }
-    m_comune->SegnaErrore(numero, false);
-    LabDataPresentazione->setText(Gen::FormattaData(distinta->dataDist, kData));
+    m_comune->SegnaErrore(campo, false);
+    m_numDistinta = numero;
+    MostraDataPresentazione(distinta->dataDist);
 
     StRiBa& w = CreaWorker();
-    const Numerazione num = NumerazioneDistinta(*distinta, numero->text(), creaFile);
-    w.oiNumEffe = num.oiNumEffe;
-    w.oiOldEffe = num.oiOldEffe;
-
-    const ImpostazioniRiba ir = LeggiImpostazioniRiba(
-        [this](const QString& s, const QString& k, const QString& d) { return LeggiIni(s, k, d); });
-    w.osIndirRiba = ir.osIndirRiba;
-    w.obRottDopo10 = ir.obRottDopo10;
-    w.obCcDitta = ir.obCcDitta;
-
-    w.otDataCrea = Gen::ConvertiData(Txt(10)->text());
-    w.olNumDist = static_cast<long>(NumeroDistinta(numero->text()));
-    w.otDataDist = Gen::ConvertiData(LabDataPresentazione->text());
-    w.osNomeFile = LabFileName->text();
-    w.osTipoFile = m_tipoFile;
-    w.obSepa = m_tipoFile == TipoRid && CheSepa->isChecked() && !FileSdd();
-    w.obSdd = FileSdd();
-    w.obB2b = FileSdd() && CheB2b->isChecked();
-    w.osCodRifMitt = Txt(30)->text();
+    RichiestaRiBa r;
+    r.dataCrea = Gen::ConvertiData(Txt(10)->text());
+    r.numDistinta = numero;
+    r.rid = m_tipoFile == TipoRid;
+    r.sepa = CheSepa->isChecked();
+    r.sdd = FileSdd();
+    r.b2b = CheB2b->isChecked();
+    r.codRifMitt = Txt(30)->text();
+    r.nomeFile = m_nomeFile;
+    r.creaFile = creaFile;
+    w.ImpostaParametri(ParametriLavoro(
+        r, *distinta, [this](const QString& s, const QString& k, const QString& d) { return LeggiIni(s, k, d); }));
     w.ogOpzSta = m_opzSta.get();
     if (m_opzSta && m_opzSta->StaVid == OpzSta::Video)
         m_anteprima = true;
 
-    // The amounts are written in each receivable's own currency: the box is not read.
     w.oiFile = 0;
     w.oiStampa = 0;
-    w.oiScriviImpoEuro = 0;
-
-    if (creaFile) {
-        w.oiFile = 1;
-        LabEsito->clear();
-        m_avanzamento = new QProgressDialog(
-            QStringLiteral("Creazione del file in corso..."), QStringLiteral("Interrompi"), 0, 0, this);
-        m_avanzamento->setAutoReset(false);
-        m_avanzamento->setAutoClose(false);
-        m_avanzamento->setWindowTitle(TitoloRiba);
-        m_avanzamento->setMinimumDuration(0);
-        m_avanzamento->setWindowModality(Qt::WindowModal);
-        m_avanzamento->setValue(0);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        w.AvviaScarico();
-        m_avanzamento->hide();
-        switch (w.UltimoEsito()) {
-        case StRiBa::Esito::Scritto:
-        case StRiBa::Esito::Segnalato:
-            LabEsito->setText(QStringLiteral("File creato: %1 (%2 ricevute)")
-                                  .arg(QDir::toNativeSeparators(w.osNomeFile))
-                                  .arg(w.RicevuteScritte()));
-            break;
-        case StRiBa::Esito::Vuoto:
-            LabEsito->setText(QStringLiteral("Nessun effetto da scaricare nella distinta: file non creato"));
-            break;
-        case StRiBa::Esito::Fermato:
-            LabEsito->setText(QStringLiteral("Elaborazione interrotta: file non creato"));
-            break;
-        case StRiBa::Esito::Nessuno:
-            break;
-        }
-    }
-    w.oiFile = 0;
-
-    w.oiStampa = 0;
+    if (creaFile)
+        CreaFile(w);
     if (tracciato) {
         w.oiStampa = 1;
         w.AvviaStampa();
@@ -639,6 +637,40 @@ bool FrmStaRiBa::Elabora()
     if (creaFile && !Gen::Vuoto(m_dirScelta))
         ScriviIni(QStringLiteral("Base"), QStringLiteral("DirRiBa"), m_dirScelta);
     return true;
+}
+
+// The bank file, with its progress window, and the outcome line.
+void FrmStaRiBa::CreaFile(StRiBa& w)
+{
+    w.oiFile = 1;
+    m_avanzamento = new QProgressDialog(
+        QStringLiteral("Creazione del file in corso..."), QStringLiteral("Interrompi"), 0, 0, this);
+    m_avanzamento->setAutoReset(false);
+    m_avanzamento->setAutoClose(false);
+    m_avanzamento->setWindowTitle(TitoloRiba);
+    m_avanzamento->setMinimumDuration(0);
+    m_avanzamento->setWindowModality(Qt::WindowModal);
+    m_avanzamento->setValue(0);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    w.AvviaScarico();
+    m_avanzamento->hide();
+    w.oiFile = 0;
+    switch (w.UltimoEsito()) {
+    case StRiBa::Esito::Scritto:
+    case StRiBa::Esito::Segnalato:
+        LabEsito->setText(QStringLiteral("File creato: %1 (%2 ricevute)")
+                              .arg(QDir::toNativeSeparators(w.osNomeFile))
+                              .arg(w.RicevuteScritte()));
+        break;
+    case StRiBa::Esito::Vuoto:
+        LabEsito->setText(QStringLiteral("Nessun effetto da scaricare nella distinta: file non creato"));
+        break;
+    case StRiBa::Esito::Fermato:
+        LabEsito->setText(QStringLiteral("Elaborazione interrotta: file non creato"));
+        break;
+    case StRiBa::Esito::Nessuno:
+        break;
+    }
 }
 
 // False when the operator has pressed "Interrompi": the run stops and numbers nothing.
@@ -665,7 +697,7 @@ int FrmStaRiBa::Messaggio(const QString& testo)
 
 void FrmStaRiBa::ErroreImprevisto(const QString& passo)
 {
-    avvio().Msg().MsgErrfrm({}, {}, QStringLiteral("(") + m_caption + passo, {}, TitoloRiba);
+    avvio().Msg().MsgErrfrm({}, {}, QStringLiteral("(") + m_caption.trimmed() + passo, {}, TitoloRiba);
 }
 
 // ---- Closing ---------------------------------------------------------------------------------

@@ -62,6 +62,8 @@ public:
     void AdattaAlLancio(const QString& param) override;
 
     // State the tests and the start-up read.
+    QDate DataPresentazione() const { return m_dataPresentazione; }
+    QString NomeFileBanca() const { return m_nomeFile; }
     QString TipoFile() const { return m_tipoFile; }
     QString Estensione() const { return m_estensione; }
     QString DirectoryFile() const { return m_dirFile; }
@@ -96,6 +98,10 @@ private:
     void TipoRidCambiato();
     void CercaDistinta();
     bool Elabora();
+    void CreaFile(StRiBa& w);
+    void MostraNomeFile(const QString& nome);
+    void MostraDataPresentazione(const QDate& data);
+    void DimenticaDistinta();
     ContestoStampa& Contesto();
     QString LeggiIni(const QString& sezione, const QString& chiave, const QString& predefinito) const;
     bool ScriviIni(const QString& sezione, const QString& chiave, const QString& valore);
@@ -117,6 +123,10 @@ private:
     QString m_dirFile; // folder of the bank file
     QString m_dirScelta; // folder last chosen (written back as "DirRiBa")
     QString m_idAzienda;
+    // The batch found, its date and the bank file's name (the labels only show them).
+    qint64 m_numDistinta = 0;
+    QDate m_dataPresentazione;
+    QString m_nomeFile;
     QDate m_dataLavoro;
     bool m_anteprima = false;
     bool m_inElaborazione = false;

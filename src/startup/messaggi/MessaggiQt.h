@@ -23,22 +23,19 @@ public:
     // Unloads the connection window; called by MsgErroreMenu, errors ignored.
     void ImpostaScaricaConnessione(std::function<void()> scarica) { m_scaricaConnessione = std::move(scarica); }
 
-    int msgCom(const QString& psLabel, const QString& psCom1 = QStringLiteral("&Ok"),
-        const std::optional<QString>& pvCom2 = {}, const std::optional<QString>& pvCom3 = {},
-        const std::optional<QString>& pvTitolo = {}, int piLargForm = 80, bool pbSuona = false, int piLatiForm = 600,
-        std::optional<double> pvFontSize = {}, int piComDefault = 1, std::optional<double> pvWidthCom = {},
-        bool pbSempreTxt = false) override;
-    int MsgErrfrm(const std::optional<QString>& pvError = {}, std::optional<long> pverr = {},
-        const QString& psMsgAggPri = {}, const QString& psMsgAggDop = {},
-        const std::optional<QString>& pvTitolo = {}) override;
-    int MsgErrore(const std::optional<QString>& pvError = {}, std::optional<long> pverr = {},
-        const QString& psMsgAggPri = {}, const QString& psMsgAggDop = {}) override;
-    void MsgErroreMenu(const std::optional<QString>& pvError = {}, std::optional<long> pverr = {},
-        const QString& psMsgAggPri = {}, const QString& psMsgAggDop = {}) override;
+    int msgCom(const QString& psLabel, const QString& psCom1, const std::optional<QString>& pvCom2,
+        const std::optional<QString>& pvCom3, const std::optional<QString>& pvTitolo, int piLargForm, bool pbSuona,
+        int piLatiForm, std::optional<double> pvFontSize, int piComDefault, std::optional<double> pvWidthCom,
+        bool pbSempreTxt) override;
+    int MsgErrfrm(const std::optional<QString>& pvError, std::optional<long> pverr, const QString& psMsgAggPri,
+        const QString& psMsgAggDop, const std::optional<QString>& pvTitolo) override;
+    int MsgErrore(const std::optional<QString>& pvError, std::optional<long> pverr, const QString& psMsgAggPri,
+        const QString& psMsgAggDop) override;
+    void MsgErroreMenu(const std::optional<QString>& pvError, std::optional<long> pverr, const QString& psMsgAggPri,
+        const QString& psMsgAggDop) override;
     void Segnale() override;
-    int MsgBox(const QString& testo, int stile = 0, const QString& titolo = {}) override;
-    std::optional<QString> InputBox(
-        const QString& prompt, const QString& titolo, const QString& predefinito = {}) override;
+    int MsgBox(const QString& testo, int stile, const QString& titolo) override;
+    std::optional<QString> InputBox(const QString& prompt, const QString& titolo, const QString& predefinito) override;
 
 private:
     std::function<MenuLink*()> m_menu;

@@ -59,8 +59,9 @@ std::optional<BancaTrovata> Cerca(Database& db, const QString& conn, const QStri
 {
     if (codice.trimmed().isEmpty())
         return std::nullopt;
-    const QString sql = kSelect + QStringLiteral(" WHERE Banche.Banca = ")
-        + Gen::ValoreSql(codice.trimmed(), TipoValore::Testo, db.Dialetto(conn));
+    // A code typed in lower case is the same bank, as in the selections.
+    const QString sql = kSelect + QStringLiteral(" WHERE UCase(Banche.Banca) = ")
+        + Gen::ValoreSql(codice.trimmed().toUpper(), TipoValore::Testo, db.Dialetto(conn));
     Query q;
     const QString k = q.ApriQuery(db, conn, QStringLiteral("Banca"), sql, false, 4);
     std::optional<BancaTrovata> b;

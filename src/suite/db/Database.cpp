@@ -233,7 +233,11 @@ struct Database::Impl {
     QString registra(const QSqlDatabase& db, const QString& chiaveApertura, DialettoSql d)
     {
         const QString testo = QStringLiteral("Conn%1").arg(prossima++);
-        connessioni.insert(testo.toLower(), Conn { db.connectionName(), chiaveApertura, d });
+        Conn c;
+        c.nomeQt = db.connectionName();
+        c.chiaveApertura = chiaveApertura;
+        c.dialetto = d;
+        connessioni.insert(testo.toLower(), c);
         return testo;
     }
 

@@ -249,6 +249,10 @@ long NumeroErrore(long numero)
 
 QString TestoErrore(const QString& prefisso, long numero, const QString& descrizione, const QString& suffisso)
 {
+    // A step text that does not end in a blank goes on a line of its own: "...del numeratore"
+    // would otherwise run into "Errore(".
+    if (!prefisso.isEmpty() && !prefisso.back().isSpace())
+        return TestoErrore(prefisso + QStringLiteral("\r\n"), numero, descrizione, suffisso);
     return prefisso + QStringLiteral("Errore(") + QString::number(numero) + QStringLiteral("): ") + descrizione
         + suffisso;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 
 // The four channels through which every question and error reaches the operator.
@@ -47,7 +48,27 @@ public:
     virtual std::optional<QString> InputBox(
         const QString& prompt, const QString& titolo, const QString& predefinito = {})
         = 0;
+
+    // Progress of long work: `fatti` units done ("effetti", "record") and, when known, the
+    // percentage of the whole (-1 = not known), shown where someone can see it. A worker asks
+    // AvanzamentoVisibile() before it spends anything on a total, and calls FineAvanzamento()
+    // when the work is over. Nothing by default.
+    virtual bool AvanzamentoVisibile() const { return false; }
+    virtual void Avanzamento(const QString& lavoro, qint64 fatti, const QString& unita, int percentuale = -1)
+    {
+        Q_UNUSED(lavoro);
+        Q_UNUSED(fatti);
+        Q_UNUSED(unita);
+        Q_UNUSED(percentuale);
+    }
+    virtual void FineAvanzamento() { }
 };
+
+// The percentage of `fatti` out of `totale`, or -1 when the total is not known.
+inline int PercentualeAvanzamento(qint64 fatti, qint64 totale)
+{
+    return totale > 0 ? int(qBound(qint64(0), fatti * 100 / totale, qint64(100))) : -1;
+}
 
 // Message-box constants.
 namespace StileMsg {

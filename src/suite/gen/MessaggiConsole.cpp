@@ -3,6 +3,8 @@
 #include "Gen.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <unistd.h>
 
 namespace {
 QString SenzaAcceleratore(QString s) { return s.remove(QLatin1Char('&')).trimmed(); }
@@ -14,6 +16,36 @@ MessaggiConsole::MessaggiConsole(InoltroMenu alMenu, QStringList risposte, FILE*
     , m_uscita(uscita)
 {
     m_titolo = QCoreApplication::applicationName();
+    m_terminale = m_uscita && ::isatty(::fileno(m_uscita)) == 1;
+}
+
+MessaggiConsole::~MessaggiConsole() { FineAvanzamento(); }
+
+void MessaggiConsole::Avanzamento(const QString& lavoro, qint64 fatti, const QString& unita, int percentuale)
+{
+    if (!m_terminale)
+        return;
+    if (m_rigaAvanzamento && m_ultimoAvanzamento.isValid() && m_ultimoAvanzamento.elapsed() < 100)
+        return;
+    m_ultimoAvanzamento.start();
+    QString riga = Gen::TestoVisibile(lavoro) + QStringLiteral(": ");
+    if (percentuale >= 0)
+        riga += QStringLiteral("%1% (%2 %3)").arg(std::min(100, percentuale)).arg(fatti).arg(unita);
+    else
+        riga += QStringLiteral("%1 %2").arg(fatti).arg(unita);
+    // Back to the start of the line, the text, the rest of the line erased.
+    std::fputs(("\r" + riga + QStringLiteral("\x1b[K")).toLocal8Bit().constData(), m_uscita);
+    std::fflush(m_uscita);
+    m_rigaAvanzamento = true;
+}
+
+void MessaggiConsole::FineAvanzamento()
+{
+    if (!m_rigaAvanzamento)
+        return;
+    std::fputs("\r\x1b[K", m_uscita);
+    std::fflush(m_uscita);
+    m_rigaAvanzamento = false;
 }
 
 std::optional<QString> MessaggiConsole::ProssimaRisposta()
@@ -35,6 +67,7 @@ void MessaggiConsole::Scrivi(const QString& titolo, const QString& testo, const 
     if (!risposta.isEmpty())
         riga += QStringLiteral("\n  -> ") + risposta;
     if (m_uscita) {
+        FineAvanzamento();
         // Line by line: texts from files and the database reach the terminal without their
         // control characters (an escape sequence would take the terminal over).
         QStringList righe = riga.split(QLatin1Char('\n'));
@@ -73,8 +106,9 @@ int MessaggiConsole::msgCom(const QString& psLabel, const QString& psCom1, const
 int MessaggiConsole::MsgErrfrm(const std::optional<QString>& pvError, std::optional<long> pverr,
     const QString& psMsgAggPri, const QString& psMsgAggDop, const std::optional<QString>& pvTitolo)
 {
-    return msgCom(Gen::TestoErroreCorrente(pvError, pverr, psMsgAggPri, psMsgAggDop, false), QStringLiteral("&Ok"), {},
-        {}, pvTitolo);
+    Messaggi& canali = *this; // the interface's defaults for the rest
+    return canali.msgCom(Gen::TestoErroreCorrente(pvError, pverr, psMsgAggPri, psMsgAggDop, false),
+        QStringLiteral("&Ok"), {}, {}, pvTitolo);
 }
 
 int MessaggiConsole::MsgErrore(const std::optional<QString>& pvError, std::optional<long> pverr,

@@ -1,6 +1,7 @@
 #pragma once
 #include "Messaggi.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <cstdio>
 #include <functional>
@@ -17,28 +18,31 @@ class MessaggiConsole : public Messaggi {
 public:
     using InoltroMenu = std::function<bool(const QString& testo)>;
     explicit MessaggiConsole(InoltroMenu alMenu = {}, QStringList risposte = {}, FILE* uscita = stderr);
+    ~MessaggiConsole() override;
 
     void ImpostaRisposte(const QStringList& risposte) { m_risposte = risposte; }
     void ImpostaTitolo(const QString& titolo) { m_titolo = titolo; }
     // Everything shown so far, one entry per message.
     const QStringList& Mostrati() const { return m_mostrati; }
 
-    int msgCom(const QString& psLabel, const QString& psCom1 = QStringLiteral("&Ok"),
-        const std::optional<QString>& pvCom2 = {}, const std::optional<QString>& pvCom3 = {},
-        const std::optional<QString>& pvTitolo = {}, int piLargForm = 80, bool pbSuona = false, int piLatiForm = 600,
-        std::optional<double> pvFontSize = {}, int piComDefault = 1, std::optional<double> pvWidthCom = {},
-        bool pbSempreTxt = false) override;
-    int MsgErrfrm(const std::optional<QString>& pvError = {}, std::optional<long> pverr = {},
-        const QString& psMsgAggPri = {}, const QString& psMsgAggDop = {},
-        const std::optional<QString>& pvTitolo = {}) override;
-    int MsgErrore(const std::optional<QString>& pvError = {}, std::optional<long> pverr = {},
-        const QString& psMsgAggPri = {}, const QString& psMsgAggDop = {}) override;
-    void MsgErroreMenu(const std::optional<QString>& pvError = {}, std::optional<long> pverr = {},
-        const QString& psMsgAggPri = {}, const QString& psMsgAggDop = {}) override;
+    int msgCom(const QString& psLabel, const QString& psCom1, const std::optional<QString>& pvCom2,
+        const std::optional<QString>& pvCom3, const std::optional<QString>& pvTitolo, int piLargForm, bool pbSuona,
+        int piLatiForm, std::optional<double> pvFontSize, int piComDefault, std::optional<double> pvWidthCom,
+        bool pbSempreTxt) override;
+    int MsgErrfrm(const std::optional<QString>& pvError, std::optional<long> pverr, const QString& psMsgAggPri,
+        const QString& psMsgAggDop, const std::optional<QString>& pvTitolo) override;
+    int MsgErrore(const std::optional<QString>& pvError, std::optional<long> pverr, const QString& psMsgAggPri,
+        const QString& psMsgAggDop) override;
+    void MsgErroreMenu(const std::optional<QString>& pvError, std::optional<long> pverr, const QString& psMsgAggPri,
+        const QString& psMsgAggDop) override;
     void Segnale() override { }
-    int MsgBox(const QString& testo, int stile = 0, const QString& titolo = {}) override;
-    std::optional<QString> InputBox(
-        const QString& prompt, const QString& titolo, const QString& predefinito = {}) override;
+    int MsgBox(const QString& testo, int stile, const QString& titolo) override;
+    std::optional<QString> InputBox(const QString& prompt, const QString& titolo, const QString& predefinito) override;
+    // Progress is one line rewritten in place, at most ten times a second, and only on a
+    // terminal: a file or a pipe gets none of it.
+    bool AvanzamentoVisibile() const override { return m_terminale; }
+    void Avanzamento(const QString& lavoro, qint64 fatti, const QString& unita, int percentuale) override;
+    void FineAvanzamento() override;
 
 private:
     std::optional<QString> ProssimaRisposta();
@@ -49,4 +53,7 @@ private:
     FILE* m_uscita;
     QString m_titolo;
     QStringList m_mostrati;
+    bool m_terminale = false;
+    bool m_rigaAvanzamento = false; // a progress line is on the terminal
+    QElapsedTimer m_ultimoAvanzamento;
 };

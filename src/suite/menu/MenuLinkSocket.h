@@ -19,7 +19,7 @@ public:
     void Disconnetti() override;
     void Connetti(const QString& idMenu, const QString& chiave, const QString& chiaveSec) override;
     void LanciaProgramma(const QString& chiave, const QString& chiaveSec, const QString& param) override;
-    QVariant InviaComando(const QString& comando, const QString& destinatario, const QVariant& param = {}) override;
+    QVariant InviaComando(const QString& comando, const QString& destinatario, const QVariant& param) override;
     void AggiungiPassaA(const QString& descrizione, const QString& nomeForm, const QString& chiaveSec) override;
     QDate DataLavoro() override;
     QString PercorsoIni() override;
@@ -27,8 +27,8 @@ public:
     QString Terminale() override;
     void AttivaChiave(const QString& chiaveSec) override;
     void RilasciaChiave(const QString& chiaveSec) override;
-    QString LeggiValore(const QString& nome, const QString& predefinito = {}) override;
-    QVariant LeggiDato(const QString& nome, const QVariant& predefinito = {}) override;
+    QString LeggiValore(const QString& nome, const QString& predefinito) override;
+    QVariant LeggiDato(const QString& nome, const QVariant& predefinito) override;
     void ScriviValore(const QString& nome, const QString& valore) override;
 
     bool Collegato() const;

@@ -128,7 +128,7 @@ void TstDatiFormRiBa::nomeSenzaCartelle()
     QFETCH(QString, azienda);
     QFETCH(QString, estensione);
     QFETCH(QString, atteso);
-    const QString nome = NomeFile(azienda, QStringLiteral("D"), QStringLiteral("7"), TipoRiba, estensione);
+    const QString nome = NomeFile(azienda, QStringLiteral("D"), 7, TipoRiba, estensione);
     QCOMPARE(nome, atteso);
     QCOMPARE(QFileInfo(PercorsoFile(QStringLiteral("/srv/riba"), nome)).absolutePath(), QStringLiteral("/srv/riba"));
 }
@@ -140,7 +140,7 @@ void TstDatiFormRiBa::nomeFile()
     QFETCH(QString, tipo);
     QFETCH(QString, estensione);
     QFETCH(QString, atteso);
-    QCOMPARE(NomeFile(QStringLiteral("01"), nomeRiba, numero, tipo, estensione), atteso);
+    QCOMPARE(NomeFile(QStringLiteral("01"), nomeRiba, NumeroDistinta(numero), tipo, estensione), atteso);
     QCOMPARE(PercorsoFile(QStringLiteral("/srv/riba"), atteso), QStringLiteral("/srv/riba/") + atteso);
     QCOMPARE(PercorsoFile(QStringLiteral("/srv/riba/"), atteso), QStringLiteral("/srv/riba/") + atteso);
 }
@@ -238,7 +238,7 @@ void TstDatiFormRiBa::cercaDistinta()
     QFETCH(QDate, lavoro);
     QFETCH(QDate, attesa);
     DistinteProva d;
-    const std::optional<QDate> trovata = CercaDistinta(d.p.db, d.p.conn, numero, lavoro);
+    const std::optional<QDate> trovata = CercaDistinta(d.p.db, d.p.conn, NumeroDistinta(numero), lavoro);
     QCOMPARE(trovata.has_value(), attesa.isValid());
     if (trovata)
         QCOMPARE(*trovata, attesa);
@@ -271,12 +271,12 @@ void TstDatiFormRiBa::leggiDistintaENumerazione()
     d.f.esegui(QStringLiteral("UPDATE PagTipi SET ProgrEffetti = ")
         + (progr.isNull() ? QStringLiteral("NULL") : d.f.v(progr, TipoValore::Lungo)));
 
-    QVERIFY(!LeggiDistinta(d.p.db, d.p.conn, QStringLiteral("7"), QDate(2026, 3, 2)));
-    const std::optional<DistintaTrovata> t = LeggiDistinta(d.p.db, d.p.conn, QStringLiteral("7"), QDate(2026, 3, 1));
+    QVERIFY(!LeggiDistinta(d.p.db, d.p.conn, 7, QDate(2026, 3, 2)));
+    const std::optional<DistintaTrovata> t = LeggiDistinta(d.p.db, d.p.conn, 7, QDate(2026, 3, 1));
     QVERIFY(t);
     QCOMPARE(t->dataDist, QDate(2026, 3, 1));
     try {
-        const Numerazione n = NumerazioneDistinta(*t, QStringLiteral("7"), creaFile);
+        const Numerazione n = NumerazioneDistinta(*t, 7, creaFile);
         QVERIFY(!rifiutata);
         QCOMPARE(n.oiOldEffe, oldEffe);
         QCOMPARE(n.oiNumEffe, numEffe);

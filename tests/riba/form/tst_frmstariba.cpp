@@ -4,6 +4,9 @@
 #include "ErroreTelvar.h"
 #include "FinestreStampa.h"
 #include "FixtureRiBa.h"
+#include "FrameStampante.h"
+#include "GrigliaStampanti.h"
+#include "PannelloSalva.h"
 #include "FrmSceltaStam.h"
 #include "FrmStaRiBa.h"
 #include "IniFile.h"
@@ -628,7 +631,7 @@ void TstFrmStaRiBa::erroreDatabaseNellaRicerca()
     b.risp.risposte << QStringLiteral("&Ok");
     b.digita(20, QStringLiteral("7"));
     QTRY_COMPARE(b.risp.testi.size(), 1);
-    QVERIFY2(b.risp.testi.at(0).startsWith(QStringLiteral("( Preparazione file RiBa) ") + passo),
+    QVERIFY2(b.risp.testi.at(0).startsWith(QStringLiteral("(Preparazione file RiBa) ") + passo),
         qPrintable(b.risp.testi.at(0)));
     QVERIFY(b.risp.testi.at(0).contains(QStringLiteral("Errore(")));
     QVERIFY(b.form->isVisible());
@@ -770,17 +773,17 @@ void TstFrmStaRiBa::destinazioneScelta()
         if (!dlg)
             return;
         aperta = true;
-        for (int r = 0; r < dlg->GriPri->rowCount(); ++r)
-            if (dlg->GriPri->item(r, 1)->text() == QLatin1String("cattura2"))
-                QTest::mouseClick(dlg->GriPri->viewport(), Qt::LeftButton, {},
-                    dlg->GriPri->visualItemRect(dlg->GriPri->item(r, 1)).center());
-        dlg->cboCassetti->setFocus();
-        QTest::keyClick(dlg->cboCassetti, Qt::Key_Home);
-        QTest::keyClick(dlg->cboCassetti, Qt::Key_Down);
-        QTest::keyClick(dlg->cboCassetti, Qt::Key_Down);
+        for (int r = 0; r < dlg->Stampante->GriPri->rowCount(); ++r)
+            if (dlg->Stampante->GriPri->item(r, 1)->text() == QLatin1String("cattura2"))
+                QTest::mouseClick(dlg->Stampante->GriPri->viewport(), Qt::LeftButton, {},
+                    dlg->Stampante->GriPri->visualItemRect(dlg->Stampante->GriPri->item(r, 1)).center());
+        dlg->Stampante->cboCassetti->setFocus();
+        QTest::keyClick(dlg->Stampante->cboCassetti, Qt::Key_Home);
+        QTest::keyClick(dlg->Stampante->cboCassetti, Qt::Key_Down);
+        QTest::keyClick(dlg->Stampante->cboCassetti, Qt::Key_Down);
         QTest::mouseClick(dlg->ComSalOpz, Qt::LeftButton);
-        QTest::mouseClick(dlg->OptSalInDef, Qt::LeftButton, {}, QPoint(8, dlg->OptSalInDef->height() / 2));
-        QTest::mouseClick(dlg->ComOk, Qt::LeftButton);
+        QTest::mouseClick(dlg->Salva->OptSalInDef, Qt::LeftButton, {}, QPoint(8, dlg->Salva->OptSalInDef->height() / 2));
+        QTest::mouseClick(dlg->Salva->ComOk, Qt::LeftButton);
         QTest::mouseClick(dlg->ComChiudi, Qt::LeftButton);
     });
     QTest::mouseClick(b.form->comSceStam, Qt::LeftButton);

@@ -1,6 +1,6 @@
 // The bank receipts form at the screen factors of "Risoluzione Video", and F1 on it with the
 // demo's help file.
-#include "AiutoInLinea.h"
+#include "GuidaInLinea.h"
 #include "Avvio.h"
 #include "AvvioConfigurazione.h"
 #include "DlgAiuto.h"
@@ -8,12 +8,14 @@
 #include "FrmStaRiBa.h"
 #include "MenuProva.h"
 #include "MessaggiProva.h"
+#include "Processo.h"
 #include "Screenshot.h"
 #include "TempDir.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -66,10 +68,7 @@ QString GuidaDemo(const TempDir& dir)
     const QString sorgenti = qEnvironmentVariable("TELVAR_SOURCE_DIR") + QStringLiteral("/demo/aiuto");
     for (const QFileInfo& f : QDir(sorgenti).entryInfoList(QDir::Files))
         QFile::copy(f.absoluteFilePath(), dir.path(f.fileName()));
-    QProcess p;
-    p.setWorkingDirectory(dir.path());
-    p.start(QStringLiteral(TELVAR_CHMCMD), { QStringLiteral("telvar-effetti.hhp") });
-    p.waitForFinished(60000);
+    esegui(QStringLiteral(TELVAR_CHMCMD), { QStringLiteral("telvar-effetti.hhp") }, dir.path());
     const QString chm = dir.path(QStringLiteral("telvar-effetti.chm"));
     return QFileInfo::exists(chm) ? chm : QString();
 }
@@ -81,7 +80,9 @@ private slots:
     void fattori_data();
     void fattori();
     void f1SulNumeroDistinta();
-    void finestraDiAiutoConIlSuoFattore();
+    void guidaDiOgniCampo_data();
+    void guidaDiOgniCampo();
+    void finestraDellaGuidaConIlSuoFattore();
 };
 
 void TstFrmStaRiBaVideo::fattori_data()
@@ -123,7 +124,7 @@ void TstFrmStaRiBaVideo::f1SulNumeroDistinta()
     const QString chm = GuidaDemo(guida);
     QVERIFY2(!chm.isEmpty(), "chmcmd (package fp-utils) did not compile demo/aiuto");
     Banco b(QStringLiteral("Generale=1"));
-    ImpostaFileAiuto(chm); // letter H of the launch data, as the start-up sets it
+    ImpostaFileGuida(chm); // letter H of the launch data, as the start-up sets it
     b.form->Txt(20)->setFocus();
     QTest::keyClick(b.form->Txt(20), Qt::Key_F1);
     FinestraGuida* g = GuidaAperta();
@@ -134,7 +135,64 @@ void TstFrmStaRiBaVideo::f1SulNumeroDistinta()
     g->close();
 }
 
-void TstFrmStaRiBaVideo::finestraDiAiutoConIlSuoFattore()
+void TstFrmStaRiBaVideo::guidaDiOgniCampo_data()
+{
+    QTest::addColumn<QString>("lancio");
+    QTest::addColumn<int>("tipoRid"); // -1: RiBa
+    QTest::newRow("RiBa") << QString() << -1;
+    QTest::newRow("RID a lunghezza fissa") << QStringLiteral("/J:Rid") << 0;
+    QTest::newRow("SEPA SDD XML") << QStringLiteral("/J:Rid") << 1;
+}
+
+// F1 on the form opens a page that names every field and choice the form shows.
+void TstFrmStaRiBaVideo::guidaDiOgniCampo()
+{
+    QFETCH(QString, lancio);
+    QFETCH(int, tipoRid);
+    TempDir guida;
+    const QString chm = GuidaDemo(guida);
+    QVERIFY2(!chm.isEmpty(), "chmcmd (package fp-utils) did not compile demo/aiuto");
+    Banco b(QStringLiteral("Generale=1"));
+    FrmStaRiBa* f = b.form;
+    if (!lancio.isEmpty())
+        f->AdattaAlLancio(lancio);
+    if (tipoRid >= 0)
+        f->ComTipoRid->setCurrentIndex(tipoRid);
+    QCOMPARE(f->ComTipoRid->isVisible(), tipoRid >= 0);
+    QCOMPARE(f->CheB2b->isVisible(), tipoRid == 1);
+    ImpostaFileGuida(chm);
+    QWidget* campo = tipoRid >= 0 ? static_cast<QWidget*>(f->ComTipoRid) : f->Txt(20);
+    campo->setFocus();
+    QTest::keyClick(campo, Qt::Key_F1);
+    FinestraGuida* g = GuidaAperta();
+    QVERIFY(g && g->isVisible());
+    const QString pagina = g->pagina->toPlainText().simplified();
+    g->close();
+    // What the form shows as its own words; values (file name, batch date, printer) are not.
+    QStringList testi;
+    const QList<QWidget*> valori { f->LabFileName, f->labStaAttuale, f->LabEsito, f->LabDataPresentazione };
+    for (QWidget* w : f->findChildren<QWidget*>()) {
+        if (!w->isVisible() || valori.contains(w))
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(w))
+            testi << l->text();
+        else if (auto* c = qobject_cast<QAbstractButton*>(w))
+            testi << c->text();
+        else if (auto* gr = qobject_cast<QGroupBox*>(w))
+            testi << gr->title();
+    }
+    if (tipoRid >= 0)
+        testi << f->ComTipoRid->itemText(0) << f->ComTipoRid->itemText(1);
+    QVERIFY(testi.size() > 5);
+    for (QString t : testi) {
+        t = t.remove(QLatin1Char('&')).remove(QLatin1Char(':')).simplified();
+        if (!t.isEmpty())
+            QVERIFY2(
+                pagina.contains(t, Qt::CaseInsensitive), qPrintable(QStringLiteral("\"%1\" non descritto").arg(t)));
+    }
+}
+
+void TstFrmStaRiBaVideo::finestraDellaGuidaConIlSuoFattore()
 {
     // The lookup-help window takes "Help" (here over "PersBase"), the forms "PersBase".
     Banco b(QStringLiteral("Generale=-2\r\nPersBase=1\r\nHelp=1.5"));

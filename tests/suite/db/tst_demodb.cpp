@@ -1,5 +1,6 @@
 // The demo company database: what the bank file and the bills list will find in it.
 #include "Database.h"
+#include "Processo.h"
 #include "Query.h"
 #include "TempDir.h"
 
@@ -111,15 +112,12 @@ private slots:
     void fileEsistenteSostituito()
     {
         // A second run replaces the file; a bad argument leaves it as it is.
-        QProcess p;
-        p.start(QStringLiteral(TELVAR_CBI),
+        Esito e = esegui(QStringLiteral(TELVAR_CBI),
             { QStringLiteral("demo-db"), m_file, QStringLiteral("--rows"), QStringLiteral("molte") });
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 2);
-        QVERIFY(p.readAllStandardError().contains("--rows"));
-        p.start(QStringLiteral(TELVAR_CBI), { QStringLiteral("demo-db"), m_file });
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(e.codice, 2);
+        QVERIFY(e.err.contains(QStringLiteral("--rows")));
+        e = esegui(QStringLiteral(TELVAR_CBI), { QStringLiteral("demo-db"), m_file });
+        QCOMPARE(e.codice, 0);
         Database db;
         const QString conn = db.ApriDatabase(m_file, 0, true, false);
         QCOMPARE(uno(db, conn, QStringLiteral("SELECT count(*) AS R FROM Scadenze WHERE NumDist = 100")).toInt(), 0);

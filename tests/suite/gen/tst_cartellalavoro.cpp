@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-class TestCartellaLavoro : public QObject {
+class TstCartellaLavoro : public QObject {
     Q_OBJECT
 private slots:
     void privataEPulita()
@@ -49,5 +49,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCartellaLavoro)
+QTEST_MAIN(TstCartellaLavoro)
 #include "tst_cartellalavoro.moc"

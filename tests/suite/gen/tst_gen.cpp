@@ -284,6 +284,12 @@ private slots:
                 Gen::TestoErroreCorrente({}, {}, QStringLiteral("(Ricevute) Errore durante la stampa  "), {}, false),
                 QStringLiteral("(Ricevute) Errore durante la stampa  Errore(3021): Nessun record corrente - StRiBa"));
             QCOMPARE(Gen::TestoErroreCorrente({}, {}, {}, {}, true), QStringLiteral("Errore(3021): StRiBa"));
+            // A step without a blank at its end never runs into the error's own text.
+            QCOMPARE(Gen::TestoErroreCorrente({}, {},
+                         QStringLiteral("(Ricevute) Errore durante l'aggiornamento delle scadenze e del numeratore"),
+                         {}, false),
+                QStringLiteral("(Ricevute) Errore durante l'aggiornamento delle scadenze e del numeratore\r\n"
+                               "Errore(3021): Nessun record corrente - StRiBa"));
             QCOMPARE(
                 Gen::TestoErroreCorrente(QStringLiteral("altro"), 5L, QStringLiteral("P "), QStringLiteral(" S"), true),
                 QStringLiteral("P Errore(5): altro S"));

@@ -44,8 +44,9 @@ private slots:
             m.MsgErroreMenu(); // no menu link: printed here
         }
         QCOMPARE(m.Mostrati(),
-            (QStringList { QStringLiteral("(Ricevute Bancarie) Errore durante la scrittura su file: CORPOErrore(94): "
-                                          "Uso non valido di Null - LeggiEffetto"),
+            (QStringList {
+                QStringLiteral("(Ricevute Bancarie) Errore durante la scrittura su file: CORPO\r\nErrore(94): "
+                               "Uso non valido di Null - LeggiEffetto"),
                 QStringLiteral("Errore(94): LeggiEffetto") }));
     }
 };

@@ -77,7 +77,7 @@ struct MenuInThread {
 };
 } // namespace
 
-class TestCanaleMenu : public QObject {
+class TstCanaleMenu : public QObject {
     Q_OBJECT
 private slots:
     void valoriEDatiLancio();
@@ -93,7 +93,7 @@ private slots:
     void richiesteGrandiMentreSiAttende();
 };
 
-void TestCanaleMenu::valoriEDatiLancio()
+void TstCanaleMenu::valoriEDatiLancio()
 {
     TempDir dir;
     const QString file = dir.scrivi(QStringLiteral("valori.ini"),
@@ -176,7 +176,7 @@ void TestCanaleMenu::valoriEDatiLancio()
     QCOMPARE(registro.last(), QStringLiteral("Disconnetti 46"));
 }
 
-void TestCanaleMenu::comandiDalMenu()
+void TstCanaleMenu::comandiDalMenu()
 {
     MenuInThread menu;
     const QString id = IdMenu("comandi");
@@ -213,7 +213,7 @@ void TestCanaleMenu::comandiDalMenu()
     QCOMPARE(parametroRicevuto, QVariant(QVariantList { QStringLiteral("a"), QStringLiteral("b") }));
 }
 
-void TestCanaleMenu::messaggioMalformatoAlMenu_data()
+void TstCanaleMenu::messaggioMalformatoAlMenu_data()
 {
     QTest::addColumn<QByteArray>("dati");
     QTest::addColumn<bool>("restaCollegato");
@@ -228,7 +228,7 @@ void TestCanaleMenu::messaggioMalformatoAlMenu_data()
     QTest::newRow("enorme") << Lunghezza(0xFFFFFFFFu) << false;
 }
 
-void TestCanaleMenu::messaggioMalformatoAlMenu()
+void TstCanaleMenu::messaggioMalformatoAlMenu()
 {
     QFETCH(QByteArray, dati);
     QFETCH(bool, restaCollegato);
@@ -265,7 +265,7 @@ void TestCanaleMenu::messaggioMalformatoAlMenu()
     QCOMPARE(LeggiRisposta(altro, b2).value(QStringLiteral("res")).toString(), QStringLiteral("predefinito"));
 }
 
-void TestCanaleMenu::messaggioMalformatoAlSatellite()
+void TstCanaleMenu::messaggioMalformatoAlSatellite()
 {
     // The satellite's end of the channel facing a menu that sends rubbish.
     TempDir dir;
@@ -312,7 +312,7 @@ void raccogliAvvisi(QtMsgType tipo, const QMessageLogContext&, const QString& te
 } // namespace
 
 // A burst of malformed frames: a few log lines and one summary, and the link goes on serving.
-void TestCanaleMenu::raffica()
+void TstCanaleMenu::raffica()
 {
     constexpr int kFrame = 3000;
     avvisiRaccolti.clear();
@@ -340,7 +340,7 @@ void TestCanaleMenu::raffica()
     QVERIFY2(rifiuti.last().contains(QStringLiteral("altri %1 messaggi").arg(kFrame - 5)), qPrintable(rifiuti.last()));
 }
 
-void TestCanaleMenu::canalePrivato()
+void TstCanaleMenu::canalePrivato()
 {
     TempDir dir;
     const QByteArray prima = qgetenv("XDG_RUNTIME_DIR");
@@ -367,7 +367,7 @@ void TestCanaleMenu::canalePrivato()
 
 // A value larger than what the socket holds at once goes and comes back whole: the caller waiting
 // for its reply keeps sending the rest of its request meanwhile.
-void TestCanaleMenu::messaggiPiuGrandiDelBufferDelSocket()
+void TstCanaleMenu::messaggiPiuGrandiDelBufferDelSocket()
 {
     MenuInThread menu;
     const QString id = IdMenu("grandi");
@@ -384,7 +384,7 @@ void TestCanaleMenu::messaggiPiuGrandiDelBufferDelSocket()
     QVERIFY2(t.elapsed() < 20000, "the exchange waited for a time-out");
 }
 
-void TestCanaleMenu::pariCheNonLeggono_data()
+void TstCanaleMenu::pariCheNonLeggono_data()
 {
     QTest::addColumn<QByteArray>("richiesta");
     QTest::addColumn<int>("quante");
@@ -399,7 +399,7 @@ void TestCanaleMenu::pariCheNonLeggono_data()
 
 // A peer that sends and never reads is dropped once a bound is passed; the menu goes on serving
 // the others, and the legitimate large value still travels.
-void TestCanaleMenu::pariCheNonLeggono()
+void TstCanaleMenu::pariCheNonLeggono()
 {
     QFETCH(QByteArray, richiesta);
     QFETCH(int, quante);
@@ -445,7 +445,7 @@ void TestCanaleMenu::pariCheNonLeggono()
 
 // While the satellite waits for its reply it reads without serving: a menu that sends large
 // commands instead of answering is dropped, and the wait ends at once instead of at its time-out.
-void TestCanaleMenu::richiesteGrandiMentreSiAttende()
+void TstCanaleMenu::richiesteGrandiMentreSiAttende()
 {
     TempDir dir;
     QLocalServer menuGuasto;
@@ -480,5 +480,5 @@ void TestCanaleMenu::richiesteGrandiMentreSiAttende()
     QVERIFY2(attesaMs < 25000, "the caller waited for its time-out");
 }
 
-QTEST_MAIN(TestCanaleMenu)
+QTEST_MAIN(TstCanaleMenu)
 #include "tst_canalemenu.moc"
