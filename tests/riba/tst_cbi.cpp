@@ -126,12 +126,42 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray xml = f.readAll();
         QVERIFY(xml.contains("<LMSG:CtrlSum>9585.00</LMSG:CtrlSum>"));
+        // Structured addresses only: town and country of creditor and debtors in their own elements.
+        QVERIFY(!xml.contains("AdrLine"));
+        QCOMPARE(xml.count("<LMSG:TwnNm>"), xml.count("<LMSG:PstlAdr>"));
+        QCOMPARE(xml.count("<LMSG:Ctry>IT</LMSG:Ctry>"), xml.count("<LMSG:PstlAdr>"));
+        // The check names the transaction whose address is address lines only.
+        dir.scrivi("sdd2-righe.xml",
+            QByteArray(xml).replace("<LMSG:TwnNm>Treviso</LMSG:TwnNm>", "<LMSG:AdrLine>31100 Treviso</LMSG:AdrLine>"));
+        const Esito righe = cbi(QStringList({ "check", dir.path("sdd2-righe.xml") }));
+        QCOMPARE(righe.stato, 1);
+        QVERIFY2(righe.out.contains(QRegularExpression(QStringLiteral(
+                     "sdd2-righe.xml: riga \\d+: transazione \"D2-2025-R\\d+\": indirizzo con righe di indirizzo senza "
+                     "località \\(TwnNm\\) o nazione \\(Ctry\\)"))),
+            qPrintable(righe.out));
         dir.scrivi("sdd2-cambiato.xml", QByteArray(xml).replace("9585.00", "9585.10"));
         const Esito k = cbi(QStringList({ "check", dir.path("sdd2-cambiato.xml") }));
         QCOMPARE(k.codice, 1);
         QVERIFY2(
             k.out.contains("totale di controllo dichiarato 9585.10, somma degli importi 9585.00"), qPrintable(k.out));
         QVERIFY(k.err.contains("schema XSD non verificato"));
+    }
+
+    // The customers abroad (San Marino, Switzerland): their country from the account, the file valid.
+    void sddEstero()
+    {
+        const QString out = dir.path("sdd5.xml");
+        const Esito e = cbi(
+            globali + QStringList({ "export", "--batch", "5", "--sdd", "--created", "20/03/2025", "--out", out }));
+        QVERIFY2(e.stato == 0, qPrintable(e.err));
+        VALIDA_SDD(out);
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray xml = f.readAll();
+        QVERIFY(xml.contains("<LMSG:TwnNm>San Marino</LMSG:TwnNm>\n       <LMSG:Ctry>SM</LMSG:Ctry>"));
+        QVERIFY(xml.contains("<LMSG:CtrySubDvsn>ZH</LMSG:CtrySubDvsn>\n       <LMSG:Ctry>CH</LMSG:Ctry>"));
+        QVERIFY(xml.contains("<LMSG:SeqTp>OOFF</LMSG:SeqTp>"));
+        QVERIFY(!xml.contains("AdrLine"));
     }
 
     // Schema errors and the check's own findings of a much damaged SDD file share one cap.

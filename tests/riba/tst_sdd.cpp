@@ -319,11 +319,10 @@ private slots:
     }
 
     // A database made before the country and scheme columns: read as empty (Italy, CORE).
+    void databaseSenzaNuoveColonne_data() { righeMotori(); }
     void databaseSenzaNuoveColonne()
     {
-        DbProva p;
-        QString m;
-        QVERIFY(p.apri(QStringLiteral("sqlite"), m));
+        APRI_DB(p);
         Prova t(p);
         t.f.base();
         t.f.sdd();

@@ -459,6 +459,24 @@ private slots:
         QVERIFY(testo.size() <= 140);
         QCOMPARE(unito.trimmed(), testo);
     }
+
+    // The two "60" records stand for one record 50: a failed check is reported once, on the first.
+    void riferimentiSegnalatiUnaVolta()
+    {
+        Effetto e = effettoBase();
+        RicevutaCbi r = singola(e);
+        r.n = 0;
+        r.raggruppata = true;
+        for (int i = 0; i < 9; ++i)
+            r.riferimenti << RiferimentoEffetto::Da(e);
+        const QList<RecordCbi> recs
+            = TracciatoCbi::RecordRiferimenti(parametri(VarianteCbi::RidSepa), datiBase(), e, r);
+        QCOMPARE(recs.size(), 2);
+        QCOMPARE(recs[0].slot, int(Ctr50));
+        QVERIFY(recs[0].messaggio.startsWith(QStringLiteral("Rec.50-0000000 Mancano nr. e data fatture")));
+        QVERIFY(!recs[1].Segnalato());
+        QCOMPARE(recs[1].testo.left(3), QStringLiteral(" 60"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstTracciato)

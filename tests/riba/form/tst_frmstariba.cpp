@@ -448,6 +448,8 @@ void TstFrmStaRiBa::fileSdd()
 {
     Banco b(QStringLiteral("/F:FrmStaRiBa /J:Rid"));
     b.f.sdd();
+    // The file goes out in the B2B scheme below: the mandates are B2B ones.
+    b.f.esegui(QStringLiteral("UPDATE Mandati SET Schema = 'B2B'"));
     FrmStaRiBa* f = b.form;
     QVERIFY(f->ComTipoRid->isVisible());
     QCOMPARE(f->ComTipoRid->currentText(), QStringLiteral("RID a lunghezza fissa"));
