@@ -91,16 +91,18 @@ QString TestoPrimoAvvio(const QString& cartella)
 {
     return QStringLiteral(
         "Nessuna ditta configurata per questo utente.\n\n"
-        "Telvar Effetti parte dal menu della suite Telvar. Per aprirlo dal menu del desktop, scrivere in\n"
+        "Telvar Effetti parte dal menu della suite Telvar. Per aprirlo dal menu del desktop servono:\n"
         "  %1/valori.ini\n"
-        "i valori che il menu darebbe (sezione [Valori]: NomeDBAzie con il database della ditta,\n"
-        "ConnectDBAzie, SqlLogin, ...) e, se serve, in\n"
+        "con i valori che il menu darebbe (sezione [Valori]: NomeDBAzie con il database della ditta,\n"
+        "ConnectDBAzie, SqlLogin, ...), e il file di inizializzazione del terminale:\n"
         "  %1/telvar.ini\n"
-        "il file di inizializzazione del terminale (altrimenti vale /etc/telvar/telvar.ini).\n\n"
+        "(sezione [Parametri Generali], chiave OrdIniDBase con il file comune, anche vuota),\n"
+        "oppure quello di sistema /etc/telvar/telvar.ini.\n\n"
         "Per provare con la ditta dimostrativa:\n"
         "  telvar-cbi demo-db ~/telvar-demo.db\n"
-        "e in valori.ini, dopo la riga [Valori], la riga NomeDBAzie= seguita dal percorso completo di\n"
-        "telvar-demo.db (esempi in /usr/share/telvar-effetti/demo).\n\n"
+        "poi in valori.ini le righe [Valori] e NomeDBAzie= con il percorso completo di telvar-demo.db,\n"
+        "in telvar.ini le righe [Parametri Generali] e OrdIniDBase=\n"
+        "(esempi in /usr/share/telvar-effetti/demo).\n\n"
         "Guida dell'amministratore: /usr/share/doc/telvar-effetti/admin-guide.md")
         .arg(cartella);
 }
@@ -150,7 +152,11 @@ int main(int argc, char** argv)
     if (o.dittaUtente) {
         const QString cartella = CartellaDittaUtente();
         const QString valori = cartella + QStringLiteral("/valori.ini");
-        if (!QFileInfo(valori).isFile()) {
+        const QString ini = cartella + QStringLiteral("/telvar.ini");
+        // Without a terminal's file of the user's or of the system the program would not start.
+        const bool conIni = QFileInfo(ini).isFile() || QFileInfo::exists(QStringLiteral("/etc/telvar/telvar.ini"))
+            || QFileInfo::exists(QStringLiteral("/etc/telvar/TelvarInst.ini"));
+        if (!QFileInfo(valori).isFile() || !conIni) {
             const QString testo = TestoPrimoAvvio(cartella);
             if (o.headless)
                 Scrivi(stderr, testo);
@@ -160,7 +166,6 @@ int main(int argc, char** argv)
         }
         if (o.valori.isEmpty())
             o.valori = valori;
-        const QString ini = cartella + QStringLiteral("/telvar.ini");
         if (o.percorsoIni.isEmpty() && QFileInfo(ini).isFile())
             o.percorsoIni = ini;
         if (o.lancia.isEmpty())
