@@ -61,6 +61,25 @@ for p in telvar-effetti telvar-cbi telvar-menu; do
   grep -qi 'stato di uscita\|exit status' <<<"$testo" || fallito "man page of $p lacks the exit status"
 done
 
+# bash completion of telvar-cbi: commands, global options, the options of each command.
+completa() {
+  bash -c 'source /usr/share/bash-completion/bash_completion && source "$0" &&
+    COMP_WORDS=("$@") && COMP_CWORD=$(($# - 1)) && COMP_LINE="$*" && COMP_POINT=${#COMP_LINE} && _telvar_cbi telvar-cbi "${COMP_WORDS[-1]}" "${COMP_WORDS[-2]}" &&
+    echo "${COMPREPLY[*]}"' "$share/bash-completion/completions/telvar-cbi" telvar-cbi "$@"
+}
+while IFS='|' read -r parole attese; do
+  read -ra parole <<<"$parole"
+  [ "$(completa "${parole[@]}")" = "$attese" ] || fallito "completion of \"${parole[*]}\": \"$(completa "${parole[@]}")\""
+done <<'TABELLA'
+e|export
+--db x.db ch|check
+--w|--work-date
+export --s|--sepa --sdd
+distinta --tot|--totals-only
+listing --for|--format
+demo-db --r|--rows
+TABELLA
+
 desktop-file-validate "$share/applications/it.telvar.effetti.desktop"
 appstreamcli validate --no-net "$share/metainfo/it.telvar.effetti.metainfo.xml" >"$scratch/appstream.txt" ||
   { cat "$scratch/appstream.txt" >&2; fallito "appstreamcli validate"; }
