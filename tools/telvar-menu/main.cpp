@@ -87,24 +87,44 @@ QString CartellaDittaUtente()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/telvar-effetti");
 }
 
-QString TestoPrimoAvvio(const QString& cartella)
+// What to configure, one paragraph an item: plain on standard error, laid out in the message box.
+QStringList TestoPrimoAvvio(const QString& cartella)
 {
-    return QStringLiteral(
-        "Nessuna ditta configurata per questo utente.\n\n"
-        "Telvar Effetti parte dal menu della suite Telvar. Per aprirlo dal menu del desktop servono:\n"
-        "  %1/valori.ini\n"
-        "con i valori che il menu darebbe (sezione [Valori]: NomeDBAzie con il database della ditta,\n"
-        "ConnectDBAzie, SqlLogin, ...), e il file di inizializzazione del terminale:\n"
-        "  %1/telvar.ini\n"
-        "(sezione [Parametri Generali], chiave OrdIniDBase con il file comune, anche vuota),\n"
-        "oppure quello di sistema /etc/telvar/telvar.ini.\n\n"
-        "Per provare con la ditta dimostrativa:\n"
-        "  telvar-cbi demo-db ~/telvar-demo.db\n"
-        "poi in valori.ini le righe [Valori] e NomeDBAzie= con il percorso completo di telvar-demo.db,\n"
-        "in telvar.ini le righe [Parametri Generali] e OrdIniDBase=\n"
-        "(esempi in /usr/share/telvar-effetti/demo).\n\n"
-        "Guida dell'amministratore: /usr/share/doc/telvar-effetti/admin-guide.md")
-        .arg(cartella);
+    return {
+        QStringLiteral("Nessuna ditta configurata per questo utente."),
+        QStringLiteral("Telvar Effetti parte dal menu della suite Telvar. Per aprirlo dal menu del desktop "
+                       "servono due file:"),
+        cartella + QStringLiteral("/valori.ini"),
+        QStringLiteral("i valori che il menu darebbe (sezione [Valori]: NomeDBAzie con il database della ditta, "
+                       "ConnectDBAzie, SqlLogin, ...);"),
+        cartella + QStringLiteral("/telvar.ini"),
+        QStringLiteral("il file di inizializzazione del terminale (sezione [Parametri Generali], chiave "
+                       "OrdIniDBase con il file comune, anche vuota), se manca quello di sistema "
+                       "/etc/telvar/telvar.ini."),
+        QStringLiteral("Per provare con la ditta dimostrativa: telvar-cbi demo-db ~/telvar-demo.db, poi in "
+                       "valori.ini NomeDBAzie= con il percorso completo di telvar-demo.db e in telvar.ini "
+                       "OrdIniDBase= (esempi in /usr/share/telvar-effetti/demo)."),
+        QStringLiteral("Guida dell'amministratore: /usr/share/doc/telvar-effetti/admin-guide.md"),
+    };
+}
+
+void MostraPrimoAvvio(const QString& cartella, bool headless)
+{
+    const QStringList testo = TestoPrimoAvvio(cartella);
+    if (headless) {
+        Scrivi(stderr, testo.join(QStringLiteral("\n")));
+        return;
+    }
+    QStringList html;
+    for (int i = 0; i < testo.size(); ++i)
+        html << (testo[i].startsWith(QLatin1Char('/'))
+                ? QStringLiteral("<p style='margin-left:16px'><tt>%1</tt></p>").arg(testo[i].toHtmlEscaped())
+                : QStringLiteral("<p>%1</p>").arg(testo[i].toHtmlEscaped()));
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Telvar Effetti"), html.join(QString()));
+    box.setTextFormat(Qt::RichText);
+    // Wide enough for the paths: the box would otherwise wrap every line of it.
+    box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: 34em; }"));
+    box.exec();
 }
 
 // The help file installed with the program, for a launch that names none (letter H).
@@ -157,11 +177,7 @@ int main(int argc, char** argv)
         const bool conIni = QFileInfo(ini).isFile() || QFileInfo::exists(QStringLiteral("/etc/telvar/telvar.ini"))
             || QFileInfo::exists(QStringLiteral("/etc/telvar/TelvarInst.ini"));
         if (!QFileInfo(valori).isFile() || !conIni) {
-            const QString testo = TestoPrimoAvvio(cartella);
-            if (o.headless)
-                Scrivi(stderr, testo);
-            else
-                QMessageBox::information(nullptr, QStringLiteral("Telvar Effetti"), testo);
+            MostraPrimoAvvio(cartella, o.headless);
             return 1;
         }
         if (o.valori.isEmpty())
