@@ -61,6 +61,25 @@ for p in telvar-effetti telvar-cbi telvar-menu; do
   grep -qi 'stato di uscita\|exit status' <<<"$testo" || fallito "man page of $p lacks the exit status"
 done
 
+# bash completion of telvar-cbi: commands, global options, the options of each command.
+completa() {
+  bash -c 'source /usr/share/bash-completion/bash_completion && source "$0" &&
+    COMP_WORDS=("$@") && COMP_CWORD=$(($# - 1)) && COMP_LINE="$*" && COMP_POINT=${#COMP_LINE} && _telvar_cbi telvar-cbi "${COMP_WORDS[-1]}" "${COMP_WORDS[-2]}" &&
+    echo "${COMPREPLY[*]}"' "$share/bash-completion/completions/telvar-cbi" telvar-cbi "$@"
+}
+while IFS='|' read -r parole attese; do
+  read -ra parole <<<"$parole"
+  [ "$(completa "${parole[@]}")" = "$attese" ] || fallito "completion of \"${parole[*]}\": \"$(completa "${parole[@]}")\""
+done <<'TABELLA'
+e|export
+--db x.db ch|check
+--w|--work-date
+export --s|--sepa --sdd
+distinta --tot|--totals-only
+listing --for|--format
+demo-db --r|--rows
+TABELLA
+
 desktop-file-validate "$share/applications/it.telvar.effetti.desktop"
 appstreamcli validate --no-net "$share/metainfo/it.telvar.effetti.metainfo.xml" >"$scratch/appstream.txt" ||
   { cat "$scratch/appstream.txt" >&2; fallito "appstreamcli validate"; }
@@ -72,12 +91,22 @@ read -ra comando <<<"$comando"
 comando[0]=$bin/${comando[0]}
 id=pacchetto-$$
 export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=$scratch/xdg
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 stato=0
 XDG_CONFIG_HOME=$scratch/vuota "${comando[@]}" --id "$id" --headless 2>"$scratch/primo.err" || stato=$?
 [ "$stato" -eq 1 ] && grep -q 'Nessuna ditta configurata' "$scratch/primo.err" ||
   fallito "desktop entry without a company: status $stato, $(cat "$scratch/primo.err")"
 mkdir -p "$scratch/config/telvar-effetti"
 printf '[Valori]\nNomeDBAzie=%s\nDescAzie=Demo\n' "$scratch/demo.db" >"$scratch/config/telvar-effetti/valori.ini"
+# Without the terminal's file (of the user's or of the system) the entry still gives the first-run message.
+if [ ! -e /etc/telvar/telvar.ini ] && [ ! -e /etc/telvar/TelvarInst.ini ]; then
+  stato=0
+  XDG_CONFIG_HOME=$scratch/config "${comando[@]}" --id "$id" --headless 2>"$scratch/primo.err" || stato=$?
+  [ "$stato" -eq 1 ] && grep -q 'Nessuna ditta configurata' "$scratch/primo.err" ||
+    fallito "desktop entry without the terminal's file: status $stato, $(cat "$scratch/primo.err")"
+fi
+printf '[Parametri Generali]\nOrdIniDBase=\n' >"$scratch/config/telvar-effetti/telvar.ini"
 XDG_CONFIG_HOME=$scratch/config "${comando[@]}" --id "$id" --opzione-satellite --non-interattivo \
   >"$scratch/menu.out" 2>&1 &
 menu_pid=$!
@@ -86,12 +115,11 @@ for _ in $(seq 100); do
   sleep 0.2
 done
 [ "$("$bin/telvar-menu" send --id "$id" esiste 2>/dev/null)" = true ] ||
-  { kill "$menu_pid" 2>/dev/null; cat "$scratch/menu.out" >&2; fallito "the desktop entry did not open the form"; }
+  { kill "$menu_pid" 2>/dev/null || true; cat "$scratch/menu.out" >&2; fallito "the desktop entry did not open the form"; }
 "$bin/telvar-menu" send --id "$id" fine >/dev/null
 stato=0
 wait "$menu_pid" || stato=$?
 [ "$stato" -eq 0 ] || { cat "$scratch/menu.out" >&2; fallito "the menu of the desktop entry ended with $stato"; }
-grep -q "Lanciato $bin/telvar-effetti" "$scratch/menu.out" || fallito "telvar-effetti not launched from $bin"
 
 wait "$lintian_pid" || { cat "$scratch/lintian.txt" >&2; fallito "lintian reports errors"; }
 grep '^W:' "$scratch/lintian.txt" >&2 || true

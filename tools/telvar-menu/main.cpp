@@ -88,22 +88,44 @@ QString CartellaDittaUtente()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/telvar-effetti");
 }
 
-QString TestoPrimoAvvio(const QString& cartella)
+// What to configure, one paragraph an item: plain on standard error, laid out in the message box.
+QStringList TestoPrimoAvvio(const QString& cartella)
 {
-    return QStringLiteral(
-        "Nessuna ditta configurata per questo utente.\n\n"
-        "Telvar Effetti parte dal menu della suite Telvar. Per aprirlo dal menu del desktop, scrivere in\n"
-        "  %1/valori.ini\n"
-        "i valori che il menu darebbe (sezione [Valori]: NomeDBAzie con il database della ditta,\n"
-        "ConnectDBAzie, SqlLogin, ...) e, se serve, in\n"
-        "  %1/telvar.ini\n"
-        "il file di inizializzazione del terminale (altrimenti vale /etc/telvar/telvar.ini).\n\n"
-        "Per provare con la ditta dimostrativa:\n"
-        "  telvar-cbi demo-db ~/telvar-demo.db\n"
-        "e in valori.ini, dopo la riga [Valori], la riga NomeDBAzie= seguita dal percorso completo di\n"
-        "telvar-demo.db (esempi in /usr/share/telvar-effetti/demo).\n\n"
-        "Guida dell'amministratore: /usr/share/doc/telvar-effetti/admin-guide.md")
-        .arg(cartella);
+    return {
+        QStringLiteral("Nessuna ditta configurata per questo utente."),
+        QStringLiteral("Telvar Effetti parte dal menu della suite Telvar. Per aprirlo dal menu del desktop "
+                       "servono due file:"),
+        cartella + QStringLiteral("/valori.ini"),
+        QStringLiteral("i valori che il menu darebbe (sezione [Valori]: NomeDBAzie con il database della ditta, "
+                       "ConnectDBAzie, SqlLogin, ...);"),
+        cartella + QStringLiteral("/telvar.ini"),
+        QStringLiteral("il file di inizializzazione del terminale (sezione [Parametri Generali], chiave "
+                       "OrdIniDBase con il file comune, anche vuota), se manca quello di sistema "
+                       "/etc/telvar/telvar.ini."),
+        QStringLiteral("Per provare con la ditta dimostrativa: telvar-cbi demo-db ~/telvar-demo.db, poi in "
+                       "valori.ini NomeDBAzie= con il percorso completo di telvar-demo.db e in telvar.ini "
+                       "OrdIniDBase= (esempi in /usr/share/telvar-effetti/demo)."),
+        QStringLiteral("Guida dell'amministratore: /usr/share/doc/telvar-effetti/admin-guide.md"),
+    };
+}
+
+void MostraPrimoAvvio(const QString& cartella, bool headless)
+{
+    const QStringList testo = TestoPrimoAvvio(cartella);
+    if (headless) {
+        Scrivi(stderr, testo.join(QStringLiteral("\n")));
+        return;
+    }
+    QStringList html;
+    for (int i = 0; i < testo.size(); ++i)
+        html << (testo[i].startsWith(QLatin1Char('/'))
+                ? QStringLiteral("<p style='margin-left:16px'><tt>%1</tt></p>").arg(testo[i].toHtmlEscaped())
+                : QStringLiteral("<p>%1</p>").arg(testo[i].toHtmlEscaped()));
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Telvar Effetti"), html.join(QString()));
+    box.setTextFormat(Qt::RichText);
+    // Wide enough for the paths: the box would otherwise wrap every line of it.
+    box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: 34em; }"));
+    box.exec();
 }
 
 // The help file installed with the program, for a launch that names none (letter H).
@@ -148,17 +170,16 @@ int main(int argc, char** argv)
     if (o.dittaUtente) {
         const QString cartella = CartellaDittaUtente();
         const QString valori = cartella + QStringLiteral("/valori.ini");
-        if (!QFileInfo(valori).isFile()) {
-            const QString testo = TestoPrimoAvvio(cartella);
-            if (o.headless)
-                Scrivi(stderr, testo);
-            else
-                QMessageBox::information(nullptr, QStringLiteral("Telvar Effetti"), testo);
+        const QString ini = cartella + QStringLiteral("/telvar.ini");
+        // Without a terminal's file of the user's or of the system the program would not start.
+        const bool conIni = QFileInfo(ini).isFile() || QFileInfo::exists(QStringLiteral("/etc/telvar/telvar.ini"))
+            || QFileInfo::exists(QStringLiteral("/etc/telvar/TelvarInst.ini"));
+        if (!QFileInfo(valori).isFile() || !conIni) {
+            MostraPrimoAvvio(cartella, o.headless);
             return 1;
         }
         if (o.valori.isEmpty())
             o.valori = valori;
-        const QString ini = cartella + QStringLiteral("/telvar.ini");
         if (o.percorsoIni.isEmpty() && QFileInfo(ini).isFile())
             o.percorsoIni = ini;
         if (o.lancia.isEmpty())
