@@ -154,7 +154,13 @@ private:
     void ScriviSdd();
     std::unique_ptr<ScritturaSdd> m_sdd;
 
-    // Listing state.
+    // Listing state: the job's steps, then its pages.
+    QString TitoloTracciato() const;
+    void FinestraTracciato();
+    void FermaTracciatoSeSegnalato() const;
+    void ApriLavoroTracciato(ContestoStampa& ctx, bool& annulla);
+    void StampaEffettiTracciato(ContestoStampa& ctx, Query& q, QString& k);
+    void ChiudiLavoroTracciato(Query& q, const QString& k, bool& fallita);
     void ImpostaTracciato();
     void TestaTracciato();
     void StampaRecordTracciato(const QString& testo, bool segnalato);

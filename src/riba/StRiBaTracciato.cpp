@@ -122,115 +122,18 @@ void StRiBa::StampaRecordTracciato(const QString& testo, bool segnalato)
 void StRiBa::AvviaStampa()
 {
     obStaAtt = true;
-    const QString sezione = ogOpzSta ? ogOpzSta->SezioneIni : QString();
-    const QString data = otDataCrea.toString(QStringLiteral("dd/MM/yyyy"));
-    if (Gen::ConvertiNumero(osTipoFile) == 1)
-        osTitoloTracciato = QStringLiteral("Ric. Ban. Supporto Magnetico del ") + data;
-    else if (obSepa)
-        osTitoloTracciato = QStringLiteral("RID - Da regolare su canale SEPA - Supp.Magnetico del ") + data;
-    else
-        osTitoloTracciato = QStringLiteral("RID - Supporto Magnetico del ") + data;
+    osTitoloTracciato = TitoloTracciato();
     m_esitoTracciato = EsitoTracciato::Nessuno;
 
     Query q;
     QString k;
-    auto finestra = [this] {
-        if (FinestraStampaInCorso* f = ogStampa->FormStampaInCorso()) {
-            f->ImpostaTitolo(osTitoloTracciato);
-            f->MostraEtichettePagina(true);
-            f->ImpostaPagina(QStringLiteral("000"));
-            f->ImpostaStampa(ogStampa.get());
-        }
-    };
-    auto ferma = [this] {
-        if (m_stop)
-            throw FineTracciato {};
-    };
     bool annulla = false;
     bool fallita = false;
     try {
         ContestoStampa& ctx = ContestoTracciato();
-        ogStampa = std::make_shared<Stampa>();
-        UtilStampe::PreparaStampa(ctx, *ogStampa);
-        ogStampa->setProprietario([this](qint16 v) { setOiStaAtt(v); });
-        ogStampa->setOpzioniStampa(ogOpzSta);
-        UtilStampe::IniParamStampa(ctx, sezione, *ogStampa);
-        if (!m_filePdfTracciato.isEmpty())
-            ogStampa->setFilePdf(m_filePdfTracciato);
-        ogStampa->ImpostaParametro(QStringLiteral("TitoloLavoro"), 12, osTitoloTracciato);
-        ogStampa->setInterrompiStampa(0);
-        finestra();
-        ogStampa->ApriStampa(2, annulla);
-        if (!annulla) {
-            if (FinestraStampaInCorso* f = ogStampa->FormStampaInCorso())
-                f->Mostra();
-            ogStampa->setScalaMisura(6);
-            setOiStaAtt(1);
-
-            m_tracciatoIniziato = false;
-            m_primaRigaTracciato = true;
-            // The run state of the export, reset in the same way.
-            AzzeraCorsa();
-            m_paginaTracciato = 0;
-            m_righello = Righello();
-
-            LeggiDatiRiBa();
-            const qint64 totale = ContaEffettiPerAvanzamento();
-            qint64 letti = 0;
-            k = q.ApriQuery(*m_amb.db, m_amb.connessione, {}, PreparaSelectRiBa(), false, 2);
-            if (!q.NessunaRiga(k)) {
-                finestra();
-                q.PrimaRiga(k);
-                Effetto corr, prec;
-                FontStampa font;
-                while (!q.FineQuery(k) && !ogStampa->StampaInterrotta()) {
-                    if (!m_tracciatoIniziato) {
-                        UtilStampe::StiliTesta(ctx, *ogStampa, font);
-                        UtilStampe::StiliCorpo(ctx, *ogStampa, font);
-                        ogStampa->IniziaDocumento();
-                        if (ogStampa->StampaFermata())
-                            throw FineTracciato {};
-                        ImpostaTracciato();
-                        m_tracciatoIniziato = true;
-                    }
-                    prec = corr;
-                    corr = LeggiEffetto(q, k);
-                    if (m_primaRigaTracciato) {
-                        ogStampa->setPosY(ogStampa->MargineAlt());
-                        m_paginaTracciato = 1;
-                        TestaTracciato();
-                        prec = corr;
-                        m_primaRigaTracciato = false;
-                        ScriviTesta(corr);
-                        ferma();
-                    }
-                    ControllaRottura(corr, prec);
-                    ferma();
-                    if (ogStampa->StampaFermata())
-                        break;
-                    bool saltato = false;
-                    CtrRiga(4, true, saltato);
-                    if (ogStampa->StampaFermata())
-                        break;
-                    AccumulaEffetto(corr);
-                    ferma();
-                    if (ogStampa->StampaFermata())
-                        break;
-                    prec = corr;
-                    ++letti;
-                    m_amb.messaggi->Avanzamento(QStringLiteral("Stampa tracciato"), letti, QStringLiteral("effetti"),
-                        PercentualeAvanzamento(letti, totale));
-                    q.RigaSuccessiva(k);
-                }
-                m_amb.messaggi->FineAvanzamento();
-                if (m_tracciatoIniziato && !ogStampa->StampaFermata()) {
-                    ControllaRottura(Effetto {}, prec);
-                    ferma();
-                    ScriviCoda(prec);
-                    ferma();
-                }
-            }
-        }
+        ApriLavoroTracciato(ctx, annulla);
+        if (!annulla)
+            StampaEffettiTracciato(ctx, q, k);
     } catch (const FineTracciato&) {
         fallita = true;
         // A record writer stopped the run after reporting its error, which may be the data's or the
@@ -249,7 +152,143 @@ void StRiBa::AvviaStampa()
         if (m_amb.messaggi)
             m_amb.messaggi->MsgErrfrm({}, {}, Prefisso(QStringLiteral("Errore durante la stampa  ")));
     }
-    // End of the job: the pages go out unless the job was stopped above or by the operator.
+    ChiudiLavoroTracciato(q, k, fallita);
+    if (fallita)
+        m_esitoTracciato = EsitoTracciato::Fallito;
+    else if (annulla)
+        m_esitoTracciato = EsitoTracciato::Annullato;
+    else if (!m_tracciatoIniziato)
+        m_esitoTracciato = EsitoTracciato::Vuoto;
+    else
+        m_esitoTracciato = EsitoTracciato::Stampato;
+    if (!m_tracciatoIniziato && !fallita && !annulla && m_amb.messaggi)
+        m_amb.messaggi->msgCom(
+            QStringLiteral("Non ci sono dati nell'intervallo richiesto"), QStringLiteral("&Ok"), {}, {}, TitoloRiBa);
+    obStaAtt = false;
+}
+
+QString StRiBa::TitoloTracciato() const
+{
+    const QString data = otDataCrea.toString(QStringLiteral("dd/MM/yyyy"));
+    if (Gen::ConvertiNumero(osTipoFile) == 1)
+        return QStringLiteral("Ric. Ban. Supporto Magnetico del ") + data;
+    if (obSepa)
+        return QStringLiteral("RID - Da regolare su canale SEPA - Supp.Magnetico del ") + data;
+    return QStringLiteral("RID - Supporto Magnetico del ") + data;
+}
+
+void StRiBa::FinestraTracciato()
+{
+    if (FinestraStampaInCorso* f = ogStampa->FormStampaInCorso()) {
+        f->ImpostaTitolo(osTitoloTracciato);
+        f->MostraEtichettePagina(true);
+        f->ImpostaPagina(QStringLiteral("000"));
+        f->ImpostaStampa(ogStampa.get());
+    }
+}
+
+// A record writer that has reported an error stops the listing.
+void StRiBa::FermaTracciatoSeSegnalato() const
+{
+    if (m_stop)
+        throw FineTracciato {};
+}
+
+// The job, its options and its progress window; annulla when the operator cancels the opening.
+void StRiBa::ApriLavoroTracciato(ContestoStampa& ctx, bool& annulla)
+{
+    const QString sezione = ogOpzSta ? ogOpzSta->SezioneIni : QString();
+    ogStampa = std::make_shared<Stampa>();
+    UtilStampe::PreparaStampa(ctx, *ogStampa);
+    ogStampa->setProprietario([this](qint16 v) { setOiStaAtt(v); });
+    ogStampa->setOpzioniStampa(ogOpzSta);
+    UtilStampe::IniParamStampa(ctx, sezione, *ogStampa);
+    if (!m_filePdfTracciato.isEmpty())
+        ogStampa->setFilePdf(m_filePdfTracciato);
+    ogStampa->ImpostaParametro(QStringLiteral("TitoloLavoro"), 12, osTitoloTracciato);
+    ogStampa->setInterrompiStampa(0);
+    FinestraTracciato();
+    ogStampa->ApriStampa(2, annulla);
+    if (annulla)
+        return;
+    if (FinestraStampaInCorso* f = ogStampa->FormStampaInCorso())
+        f->Mostra();
+    ogStampa->setScalaMisura(6);
+    setOiStaAtt(1);
+
+    m_tracciatoIniziato = false;
+    m_primaRigaTracciato = true;
+    // The run state of the export, reset in the same way.
+    AzzeraCorsa();
+    m_paginaTracciato = 0;
+    m_righello = Righello();
+}
+
+// Every receivable of the batch, as the export writes it, and the closing records. k: the key of
+// the selection opened, closed by the caller whatever happens.
+void StRiBa::StampaEffettiTracciato(ContestoStampa& ctx, Query& q, QString& k)
+{
+    LeggiDatiRiBa();
+    const qint64 totale = ContaEffettiPerAvanzamento();
+    qint64 letti = 0;
+    k = q.ApriQuery(*m_amb.db, m_amb.connessione, {}, PreparaSelectRiBa(), false, 2);
+    if (q.NessunaRiga(k))
+        return;
+    FinestraTracciato();
+    q.PrimaRiga(k);
+    Effetto corr, prec;
+    FontStampa font;
+    while (!q.FineQuery(k) && !ogStampa->StampaInterrotta()) {
+        if (!m_tracciatoIniziato) {
+            UtilStampe::StiliTesta(ctx, *ogStampa, font);
+            UtilStampe::StiliCorpo(ctx, *ogStampa, font);
+            ogStampa->IniziaDocumento();
+            if (ogStampa->StampaFermata())
+                throw FineTracciato {};
+            ImpostaTracciato();
+            m_tracciatoIniziato = true;
+        }
+        prec = corr;
+        corr = LeggiEffetto(q, k);
+        if (m_primaRigaTracciato) {
+            ogStampa->setPosY(ogStampa->MargineAlt());
+            m_paginaTracciato = 1;
+            TestaTracciato();
+            prec = corr;
+            m_primaRigaTracciato = false;
+            ScriviTesta(corr);
+            FermaTracciatoSeSegnalato();
+        }
+        ControllaRottura(corr, prec);
+        FermaTracciatoSeSegnalato();
+        if (ogStampa->StampaFermata())
+            break;
+        bool saltato = false;
+        CtrRiga(4, true, saltato);
+        if (ogStampa->StampaFermata())
+            break;
+        AccumulaEffetto(corr);
+        FermaTracciatoSeSegnalato();
+        if (ogStampa->StampaFermata())
+            break;
+        prec = corr;
+        ++letti;
+        m_amb.messaggi->Avanzamento(
+            QStringLiteral("Stampa tracciato"), letti, QStringLiteral("effetti"), PercentualeAvanzamento(letti, totale));
+        q.RigaSuccessiva(k);
+    }
+    m_amb.messaggi->FineAvanzamento();
+    if (m_tracciatoIniziato && !ogStampa->StampaFermata()) {
+        ControllaRottura(Effetto {}, prec);
+        FermaTracciatoSeSegnalato();
+        ScriviCoda(prec);
+        FermaTracciatoSeSegnalato();
+    }
+}
+
+// End of the job: the pages go out unless the job was stopped or failed.
+void StRiBa::ChiudiLavoroTracciato(Query& q, const QString& k, bool& fallita)
+{
     try {
         if (!k.isEmpty())
             q.ChiudiQuery(k);
@@ -267,16 +306,4 @@ void StRiBa::AvviaStampa()
         m_filePdfTracciato = ogStampa->FilePdf();
     m_pagineTracciato = ogStampa ? ogStampa->UltimaPagina() : 0;
     ogStampa.reset();
-    if (fallita)
-        m_esitoTracciato = EsitoTracciato::Fallito;
-    else if (annulla)
-        m_esitoTracciato = EsitoTracciato::Annullato;
-    else if (!m_tracciatoIniziato)
-        m_esitoTracciato = EsitoTracciato::Vuoto;
-    else
-        m_esitoTracciato = EsitoTracciato::Stampato;
-    if (!m_tracciatoIniziato && !fallita && !annulla && m_amb.messaggi)
-        m_amb.messaggi->msgCom(
-            QStringLiteral("Non ci sono dati nell'intervallo richiesto"), QStringLiteral("&Ok"), {}, {}, TitoloRiBa);
-    obStaAtt = false;
 }

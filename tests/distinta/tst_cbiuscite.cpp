@@ -149,6 +149,65 @@ private slots:
         QVERIFY2(opts.contains("Distinta") || opts.contains("title="), opts.constData());
     }
 
+    // --printer: the report as the form prints it, to the queue named or to the default one; the
+    // bank range typed in lower case.
+    void stampante_data()
+    {
+        QTest::addColumn<QStringList>("coda");
+        QTest::addColumn<QString>("uscita");
+        QTest::newRow("coda indicata") << QStringList { QStringLiteral("cattura2") } << "stampante cattura2\n";
+        QTest::newRow("coda predefinita") << QStringList {} << "stampante cattura\n";
+    }
+    void stampante()
+    {
+        QFETCH(QStringList, coda);
+        QFETCH(QString, uscita);
+        const QString cattura = qEnvironmentVariable("TELVAR_CUPS_CAPTURE");
+        if (cattura.isEmpty() || qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+            QSKIP("server CUPS privato non avviato (scripts/services/cups.sh)");
+        const QStringList prima = QDir(cattura).entryList({ QStringLiteral("job-*.data") });
+        const Esito e = esegui(QStringLiteral(TELVAR_CBI),
+            QStringList { QStringLiteral("--db"), m_dir.path(QStringLiteral("demo.db")), QStringLiteral("distinta"),
+                QStringLiteral("--year"), QStringLiteral("2025"), QStringLiteral("--bank-from"), QStringLiteral("p01"),
+                QStringLiteral("--bank-to"), QStringLiteral("p01"), QStringLiteral("--printer") }
+                + coda);
+        QVERIFY2(e.codice == 0, qPrintable(e.err));
+        QCOMPARE(e.out, uscita);
+        // Other tests print on the same queues: ours holds the customer renamed above.
+        QString testo;
+        for (int i = 0; i < 100 && testo.isEmpty(); ++i) {
+            for (const QString& f : QDir(cattura).entryList({ QStringLiteral("job-*.data") })) {
+                if (prima.contains(f))
+                    continue;
+                QProcess p;
+                p.start(QStringLiteral("pdftotext"),
+                    { QStringLiteral("-layout"), cattura + QLatin1Char('/') + f, QStringLiteral("-") });
+                p.waitForFinished(30000);
+                const QString t = QString::fromUtf8(p.readAllStandardOutput());
+                if (t.contains(QStringLiteral("L'Osteria")))
+                    testo = t;
+            }
+            if (testo.isEmpty())
+                QTest::qWait(200);
+        }
+        QVERIFY2(!testo.isEmpty(), "la coda non ha ricevuto il lavoro");
+        QVERIFY(testo.contains(QStringLiteral("Distinta Effetti Nr. 1 del 10/03/2025")));
+        QVERIFY(testo.contains(QStringLiteral("Banca Padana di Credito")));
+        QVERIFY(!testo.contains(QStringLiteral("Cassa Rurale della Brianza")));
+    }
+    void stampanteInesistente()
+    {
+        if (qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+            QSKIP("server CUPS privato non avviato (scripts/services/cups.sh)");
+        const Esito e = esegui(QStringLiteral(TELVAR_CBI),
+            { QStringLiteral("--db"), m_dir.path(QStringLiteral("demo.db")), QStringLiteral("listing"),
+                QStringLiteral("--batch"), QStringLiteral("1"), QStringLiteral("--printer"),
+                QStringLiteral("nessuna") });
+        QCOMPARE(e.codice, 2);
+        QCOMPARE(e.err, QStringLiteral("telvar-cbi listing: coda di stampa inesistente: nessuna\n"));
+        QVERIFY(e.out.isEmpty());
+    }
+
 private:
     QByteArray fisso(const QString& out, const QString& coda)
     {

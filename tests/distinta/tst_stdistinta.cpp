@@ -86,6 +86,12 @@ private slots:
     void distinteSpeciali();
     void intervalloPagine_data();
     void intervalloPagine();
+    void omonimi_data() { righeMotori(); }
+    void omonimi();
+    void bancheSenzaMaiuscole_data() { righeMotori(); }
+    void bancheSenzaMaiuscole();
+    void lineaBancaIntera_data() { righeMotori(); }
+    void lineaBancaIntera();
     void codFiscDitta_data();
     void codFiscDitta();
 };
@@ -658,6 +664,81 @@ void TstStDistinta::intervalloPagine()
             numeri << m.captured(1);
     }
     QCOMPARE(numeri, pagine);
+}
+
+// Two customers of the same name: ordered by name, each keeps its own bills and subtotal.
+void TstStDistinta::omonimi()
+{
+    APRI_DB(p);
+    DatiDistinta d(p.db, p.conn);
+    d.base();
+    d.cliente(5, QStringLiteral("Alfa Srl"), {}, QStringLiteral("LFASRL80A01H501U"), {});
+    // Their due dates interleave: customer 1 on 30/04 and 31/05, customer 5 on 15/04 and 31/05.
+    const std::tuple<int, const char*, double> bolle[]
+        = { { 1, "2024-04-30", 100 }, { 5, "2024-04-15", 20 }, { 1, "2024-05-31", 300 }, { 5, "2024-05-31", 4000 } };
+    for (const auto& [conto, scad, importo] : bolle) {
+        BollaProva b;
+        b.conto = conto;
+        b.dataScad = QString::fromLatin1(scad);
+        b.importo = importo;
+        d.bolla(b);
+    }
+    Lavoro l(p);
+    l.st->oiOrdin = 1;
+    l.st->oiStaTotali = 1;
+    const QStringList r = l.avvia();
+    const QString tutto = r.join(QLatin1Char('\n'));
+    QStringList totali;
+    for (const QString& riga : r)
+        if (riga.startsWith(QLatin1String("Totale Cliente")))
+            totali << riga;
+    QCOMPARE(totali, (QStringList { "Totale Cliente | 400,00", "Totale Cliente | 4.020,00" }));
+    // Each customer's bills together, under its own tax code.
+    const int primo = trova(r, QStringLiteral("0 | 30/04/2024 | 100,00 | Alfa Srl"));
+    QVERIFY2(primo >= 0, qPrintable(tutto));
+    QVERIFY2(r[primo + 2].startsWith(QStringLiteral("0 | 31/05/2024 | 300,00 | Alfa Srl")), qPrintable(tutto));
+    const int secondo = trova(r, QStringLiteral("0 | 15/04/2024 | 20,00 | Alfa Srl"));
+    QVERIFY2(secondo > primo, qPrintable(tutto));
+    QCOMPARE(r[secondo + 1], QStringLiteral("(C.F.: LFASRL80A01H501U)"));
+    QVERIFY(r.contains(QStringLiteral("Totale Euro | 4.420,00")));
+}
+
+// The presenting bank's code matches whatever case it is typed in, as on the bank fields.
+void TstStDistinta::bancheSenzaMaiuscole()
+{
+    APRI_DB(p);
+    DatiDistinta d(p.db, p.conn);
+    d.base();
+    d.bolla(BollaProva {});
+    const std::tuple<const char*, const char*, bool> casi[] = { { "bp1", "bp1", true }, { "Bp1", "", true },
+        { "", "bp1", true }, { "a", "z", true }, { "bp2", "zz", false }, { "", "bp0", false } };
+    for (const auto& [da, a, trovata] : casi) {
+        Lavoro l(p);
+        l.st->osBancaDa = QString::fromLatin1(da);
+        l.st->osBancaA = QString::fromLatin1(a);
+        const QStringList r = l.avvia();
+        QVERIFY2(
+            (l.st->UltimoEsito() == StDistinta::Esito::Stampata) == trovata, qPrintable(da + QStringLiteral("-") + a));
+        QCOMPARE(conta(r, QStringLiteral("Totale Euro | 100,00")), trovata ? 1 : 0);
+    }
+}
+
+// A bank line longer than the fixed-width line is printed whole: the account is never cut.
+void TstStDistinta::lineaBancaIntera()
+{
+    APRI_DB(p);
+    DatiDistinta d(p.db, p.conn);
+    d.base();
+    const QString nome = QStringLiteral("Banca Popolare di Credito Cooperativo delle Valli - Filiale 27");
+    d.esegui(QStringLiteral("UPDATE Banche SET Descrizione = ") + d.lit(nome, 8)
+        + QStringLiteral(", CCorrente = '000012345678901' WHERE Banca = 'BP1'"));
+    d.bolla(BollaProva {});
+    Lavoro l(p);
+    QCOMPARE(l.opz.FisColonne, qint16(80));
+    const QStringList r = l.avvia();
+    const QString riga = nome + QStringLiteral("  ABI: 03069  CAB: 09606  C/C: 000012345678901");
+    QVERIFY(riga.size() > 80);
+    QVERIFY2(r.contains(riga), qPrintable(r.join(QLatin1Char('\n'))));
 }
 
 void TstStDistinta::codFiscDitta_data()

@@ -2,6 +2,7 @@
 #include "Processo.h"
 #include "SchemaSdd.h"
 #include "TempDir.h"
+#include "VersioneTelvar.h"
 
 #include <QFile>
 #include <QProcess>
@@ -228,6 +229,29 @@ private slots:
                                         << "demo.db: il file non è un file CBI RiBa/RID né un messaggio SDD XML";
         QTest::newRow("check testo") << QStringList({ "check", dir.path("valori.ini") }) << 2
                                      << "il file non è un file CBI RiBa/RID";
+        // The conventions of the command line: a mistake is named on one line, with the way to help.
+        const QString aiuto = QStringLiteral("\nUsare 'telvar-cbi --help' per l'elenco dei comandi e delle opzioni.\n");
+        QTest::newRow("opzione sconosciuta")
+            << QStringList({ "--nope", "export", "--batch", "1" }) << 2 << "opzione sconosciuta: --nope" + aiuto;
+        QTest::newRow("opzione sconosciuta del comando")
+            << QStringList({ "export", "--batch", "1", "--pdf", "x.pdf" }) << 2
+            << "telvar-cbi export: opzione sconosciuta: --pdf" + aiuto;
+        QTest::newRow("opzione corta sconosciuta")
+            << QStringList({ "listing", "-x", "--batch", "1" }) << 2 << "telvar-cbi listing: opzione sconosciuta: -x";
+        QTest::newRow("valore mancante") << QStringList({ "export", "--batch" }) << 2
+                                         << "telvar-cbi export: manca il valore dopo --batch" + aiuto;
+        QTest::newRow("comando sconosciuto")
+            << QStringList({ "esporta", "--batch", "1" }) << 2 << "telvar-cbi: comando sconosciuto: esporta" + aiuto;
+        QTest::newRow("argomento in più")
+            << QStringList({ "export", "--batch", "1", "2" }) << 2 << "telvar-cbi export: argomento sconosciuto: 2";
+        // The global options go before or after the command.
+        QTest::newRow("opzione globale dopo il comando")
+            << QStringList({ "export", "--batch", "99", "--work-date", "30/04/2025" }) << 3 << "Distinta inesistente";
+        QTest::newRow("data di lavoro errata dopo il comando")
+            << QStringList({ "export", "--batch", "1", "--work-date", "31/02/2025" }) << 2
+            << "data di lavoro non valida: 31/02/2025";
+        QTest::newRow("stampante e pdf") << QStringList({ "listing", "--batch", "1", "--printer", "--pdf", "x.pdf" })
+                                         << 2 << "--printer non va insieme";
     }
     void stati()
     {
@@ -238,6 +262,54 @@ private slots:
         QCOMPARE(e.codice, stato);
         QVERIFY2(e.err.contains(messaggio), qPrintable(e.err));
         QVERIFY(e.out.isEmpty());
+    }
+
+    // --help: every command with its options and the exit statuses, in the form help2man reads;
+    // every option it lists is one the command takes.
+    void aiuto()
+    {
+        for (const char* opzione : { "--help", "-h" }) {
+            const Esito e = cbi({ QString::fromLatin1(opzione) });
+            QCOMPARE(e.stato, 0);
+            QVERIFY(e.err.isEmpty());
+            QVERIFY(e.out.startsWith(QStringLiteral("Usage: telvar-cbi ")));
+            QVERIFY(e.out.contains(QStringLiteral("\nExit status:\n")));
+            for (const char* stato : { "  0 ", "  1 ", "  2 ", "  3 ", "  4 " })
+                QVERIFY2(e.out.contains(QLatin1Char('\n') + QLatin1String(stato)), stato);
+            // The options the README and the scripts use.
+            for (const char* testo : { "  --db NOME ", "  --connect TESTO ", "  --values FILE ", "  --ini FILE ",
+                     "  --work-date GG/MM/AAAA ", "  --version ", "  -h, --help ", "  --batch N ", "  --sdd ",
+                     "  --b2b ", "  --printer [CODA] ", "  --preview-png CARTELLA ", "  --queue CODA ", "  --by-name ",
+                     "  --copies N ", "  --schema CARTELLA ", "  --rows N ", "  --senza-firma " })
+                QVERIFY2(e.out.contains(QString::fromUtf8(testo)), testo);
+        }
+        const QString testo = cbi({ "--help" }).out;
+        QMap<QString, QStringList> opzioni;
+        QString comando;
+        for (const QString& riga : testo.split(QLatin1Char('\n'))) {
+            if (riga.startsWith(QLatin1String("Comando ")))
+                comando = riga.mid(8).chopped(1);
+            else if (!riga.startsWith(QLatin1Char(' ')))
+                comando.clear();
+            const auto m = QRegularExpression(QStringLiteral("^  --([a-z0-9-]+)( \\S+)?")).match(riga);
+            if (!comando.isEmpty() && m.hasMatch())
+                opzioni[comando] << QStringLiteral("--") + m.captured(1) << (m.captured(2).isEmpty() ? QString() : "x");
+        }
+        QCOMPARE(opzioni.keys(), (QStringList { "check", "demo-db", "distinta", "export", "listing" }));
+        for (const QString& c : { QStringLiteral("distinta"), QStringLiteral("export"), QStringLiteral("listing") }) {
+            QStringList args = opzioni[c];
+            args.removeAll(QString());
+            const Esito e = cbi(QStringList { c } + args);
+            QCOMPARE(e.stato, 2);
+            QVERIFY2(!e.err.contains(QStringLiteral("sconosciut")), qPrintable(c + QStringLiteral(": ") + e.err));
+        }
+    }
+
+    void versione()
+    {
+        const Esito e = cbi({ "--db", "x.db", "--version" });
+        QCOMPARE(e.stato, 0);
+        QCOMPARE(e.out, QStringLiteral("telvar-cbi " TELVAR_VERSIONE "\n"));
     }
 
     // A mistyped values file, terminal's file or common file stops the run before anything is

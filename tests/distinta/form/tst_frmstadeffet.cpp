@@ -193,6 +193,12 @@ void TstFrmStaDeffet::controlliStampa_data()
                                       << "Si prega di inserire le banche in ordine crescente";
     QTest::newRow("numeri prima delle date") << QStringList { "10=x", "30=31/03/2024", "40=01/03/2024" }
                                              << "Si prega di inserire i numeri distinta corretti";
+    QTest::newRow("banche in minuscolo invertite")
+        << QStringList { "70=bp1", "80=B1" } << "Si prega di inserire le banche in ordine crescente";
+    QTest::newRow("banche in minuscolo in ordine")
+        << QStringList { "25=2022", "70=b1", "80=bp1" } << "Non ci sono dati nell'intervallo richiesto";
+    QTest::newRow("data che non esiste") << QStringList { "30=31/02/2024" } << "data non valida: 31/02/2024";
+    QTest::newRow("copie a zero") << QStringList { "90=0" } << "Obbligatorio indicare il nr. di copie da stampare.";
     QTest::newRow("nessun dato") << QStringList { "25=2022" } << "Non ci sono dati nell'intervallo richiesto";
 }
 
@@ -254,6 +260,10 @@ void TstFrmStaDeffet::banche()
     f->ComHlp_Click(70);
     QCOMPARE(chiesti, (QStringList { QString(), QStringLiteral("BP1") }));
     QCOMPARE(f->Txt(70)->text(), QStringLiteral("B1"));
+    // Typed in lower case it is the same bank, and the field shows its code.
+    b.digita(80, QStringLiteral("bp1"));
+    QCOMPARE(f->Lab(80)->text(), QStringLiteral("ABI 03069 CAB 09606 - Banca Presentatrice"));
+    QCOMPARE(f->Txt(80)->text(), QStringLiteral("BP1"));
 }
 
 void TstFrmStaDeffet::rifiutiDuranteLaStampa()

@@ -201,6 +201,7 @@ private slots:
     void elaborazioneCompleta_data();
     void elaborazioneCompleta();
     void fileSdd();
+    void esitiPrecedentiDimenticati();
     void avanzamentoDuranteUnaDistintaLunga();
     void interrompiDuranteLoScarico();
     void soloStampaTracciato();
@@ -491,6 +492,67 @@ void TstFrmStaRiBa::fileSdd()
     QCOMPARE(f->LabFileName->text(), b.cartella + QStringLiteral("/01D0007.SEQ"));
     QVERIFY(f->CheSepa->isEnabled());
     QVERIFY(!f->CheB2b->isVisible());
+}
+
+// Every run, batch and mode says what holds now: nothing of an earlier one stays on the form.
+void TstFrmStaRiBa::esitiPrecedentiDimenticati()
+{
+    {
+        // A run that only prints the listing does not show the earlier run's file.
+        Banco b;
+        b.digita(20, QStringLiteral("7"));
+        b.risp.risposte << QStringLiteral("Si");
+        QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
+        QVERIFY(b.form->LabEsito->text().startsWith(QStringLiteral("File creato: ")));
+        b.form->Che(1)->setChecked(false);
+        b.form->Che(0)->setChecked(true);
+        b.form->CreaWorker().ImpostaFilePdfTracciato(b.p.dir.path(QStringLiteral("tracciato.pdf")));
+        QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
+        QTRY_VERIFY(!b.form->Worker()->obStaAtt);
+        QCOMPARE(b.form->Worker()->UltimoEsitoTracciato(), StRiBa::EsitoTracciato::Stampato);
+        QCOMPARE(b.form->LabEsito->text(), QString());
+    }
+    Banco b;
+    FrmStaRiBa* f = b.form;
+    const int altezzaRiba = f->height();
+    b.digita(20, QStringLiteral("7"));
+    b.risp.risposte << QStringLiteral("Si");
+    QTest::mouseClick(f->ComElaborazione, Qt::LeftButton);
+    QVERIFY(f->LabEsito->text().contains(b.cartella + QStringLiteral("/01R0007.SEQ")));
+
+    // To RID: the RiBa run is not its outcome; the SDD file kind gets its name.
+    f->AdattaAlLancio(QStringLiteral("/F:FrmStaRiBa /J:Rid"));
+    QCOMPARE(f->LabEsito->text(), QString());
+    QVERIFY(f->height() > altezzaRiba);
+    f->ComTipoRid->setCurrentIndex(1);
+    QCOMPARE(f->NomeFileBanca(), b.cartella + QStringLiteral("/01D0007.xml"));
+
+    // Back to RiBa: its own name and extension, and the height of the rows it shows.
+    f->AdattaAlLancio(QStringLiteral("/F:FrmStaRiBa"));
+    QCOMPARE(f->LabFileName->text(), b.cartella + QStringLiteral("/01R0007.SEQ"));
+    QCOMPARE(f->Estensione(), QStringLiteral("SEQ"));
+    QCOMPARE(f->height(), altezzaRiba);
+    salvaSchermata(f, QStringLiteral("FrmStaRiBa-di-nuovo-RiBa"));
+
+    // And RID again: the SDD kind still chosen names the file as such.
+    f->AdattaAlLancio(QStringLiteral("/F:FrmStaRiBa /J:Rid"));
+    QCOMPARE(f->ComTipoRid->currentIndex(), 1);
+    QCOMPARE(f->LabFileName->text(), b.cartella + QStringLiteral("/01D0007.xml"));
+    QVERIFY(f->CheB2b->isVisible());
+
+    // A batch that does not exist: nothing of the earlier one is left to run on.
+    QApplication::setActiveWindow(f);
+    QTRY_VERIFY(f->isActiveWindow());
+    b.risp.risposte << QStringLiteral("&Ok");
+    b.digita(20, QStringLiteral("77"));
+    QCOMPARE(b.risp.testi.last(), QStringLiteral("Distinta inesistente"));
+    QCOMPARE(f->LabDataPresentazione->text(), QString());
+    QCOMPARE(f->LabFileName->text(), QString());
+    QVERIFY(!f->DataPresentazione().isValid());
+    QVERIFY(f->NomeFileBanca().isEmpty());
+    b.risp.risposte << QStringLiteral("&Ok");
+    QTest::mouseClick(f->ComElaborazione, Qt::LeftButton);
+    QCOMPARE(b.risp.testi.last(), QStringLiteral("Si prega di indicare il nome del file"));
 }
 
 void TstFrmStaRiBa::avanzamentoDuranteUnaDistintaLunga()
