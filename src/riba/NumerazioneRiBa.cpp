@@ -4,6 +4,7 @@
 #include "ErroreTelvar.h"
 #include "FileProvvisorio.h"
 #include "Gen.h"
+#include "Istruzione.h"
 #include "Query.h"
 #include "Transazione.h"
 
@@ -155,7 +156,7 @@ NumerazioneRiBa::NumerazioneRiBa(Database& db, QString connessione, int attesaBl
 {
 }
 
-NumerazioneRiBa::~NumerazioneRiBa() { m_aggiorna = QSqlQuery(); }
+NumerazioneRiBa::~NumerazioneRiBa() = default;
 
 QString NumerazioneRiBa::Condizione() const
 {
@@ -227,22 +228,17 @@ void NumerazioneRiBa::Inizia(long numDist, int annoDist, const QDate& dataEffett
         q.ChiudiQuery(k);
     }
     const DialettoSql d = m_db.Dialetto(m_conn);
-    // SQLite and PostgreSQL store a thousand numbers with one statement (a round trip each on the
-    // server); SQL Server keeps one prepared statement per receivable.
-    m_insieme = d != DialettoSql::SqlServer;
+    // The server stores a thousand numbers with one statement (a round trip each); SQLite, in the
+    // same process, runs one prepared statement per receivable on its own handle.
+    m_insieme = d == DialettoSql::PostgreSQL;
     m_dataSql = Gen::ValoreSql(m_data, TipoValore::Data, d);
     m_pendenti.reserve(Serie);
     if (m_insieme)
         return;
-    m_dataLegata = QVariant(m_data);
-    const QSqlDatabase s = m_db.Connessione(m_conn);
-    m_aggiorna = QSqlQuery(s);
-    if (!m_aggiorna.prepare(
-            QStringLiteral("UPDATE Scadenze SET NumEffetto = ?, DataEffetto = ? WHERE Anno = ? AND NumProg = ?")))
-        throw ErroreTelvar(ErrDb::IstruzioneFallita,
-            QStringLiteral("Preparazione dell'aggiornamento delle scadenze non riuscita: %1")
-                .arg(m_aggiorna.lastError().text()),
-            Sorgente);
+    // SQLite keeps dates as ISO text; the ODBC drivers take a date.
+    m_dataLegata = d == DialettoSql::SQLite ? QVariant(m_data.toString(Qt::ISODate)) : QVariant(m_data);
+    m_aggiorna = std::make_unique<Istruzione>(m_db, m_conn,
+        QStringLiteral("UPDATE Scadenze SET NumEffetto = ?, DataEffetto = ? WHERE Anno = ? AND NumProg = ?"));
 }
 
 long NumerazioneRiBa::Partenza(const QString& pagTipo)
@@ -284,22 +280,18 @@ void NumerazioneRiBa::Scarica()
         ScaricaUnoAUno();
         return;
     }
-    // Whole numbers of our own reading only: nothing typed by anybody reaches the text.
+    // The numbers in the text: whole numbers of our own reading only, so nothing typed by anybody
+    // reaches it.
     QString sql;
-    sql.reserve(96 + m_pendenti.size() * 24);
+    sql.reserve(128 + m_pendenti.size() * 24);
     sql += QStringLiteral("UPDATE Scadenze SET NumEffetto = v.column3, DataEffetto = ") + m_dataSql
         + QStringLiteral(" FROM (VALUES ");
     for (qsizetype i = 0; i < m_pendenti.size(); ++i) {
         const Numero& n = m_pendenti[i];
         if (i)
             sql += u',';
-        sql += u'(';
-        sql += QString::number(n.anno);
-        sql += u',';
-        sql += QString::number(n.numProg);
-        sql += u',';
-        sql += QString::number(n.numero);
-        sql += u')';
+        sql += u'(' + QString::number(n.anno) + u',' + QString::number(n.numProg) + u',' + QString::number(n.numero)
+            + u')';
     }
     sql += QStringLiteral(") AS v WHERE Scadenze.Anno = v.column1 AND Scadenze.NumProg = v.column2");
     QSqlQuery u(m_db.Connessione(m_conn));
@@ -335,14 +327,12 @@ void NumerazioneRiBa::Scarica()
 void NumerazioneRiBa::ScaricaUnoAUno()
 {
     for (const Numero& n : std::as_const(m_pendenti)) {
-        m_aggiorna.bindValue(0, n.numero);
-        m_aggiorna.bindValue(1, m_dataLegata);
-        m_aggiorna.bindValue(2, n.anno);
-        m_aggiorna.bindValue(3, n.numProg);
-        if (!m_aggiorna.exec())
-            Fallito(QStringLiteral("Aggiornamento della scadenza %1/%2 non riuscito").arg(n.anno).arg(n.numProg),
-                m_aggiorna.lastError());
-        if (m_aggiorna.numRowsAffected() == 0)
+        m_aggiorna->Lega(0, n.numero);
+        m_aggiorna->Lega(1, m_dataLegata);
+        m_aggiorna->Lega(2, n.anno);
+        m_aggiorna->Lega(3, n.numProg);
+        // A receivable in the file must carry its number: a vanished row is a failure, not a success.
+        if (m_aggiorna->Esegui() == 0)
             throw ErroreTelvar(ErrDb::RecordNonCorrente,
                 QStringLiteral("Scadenza %1/%2 non trovata: numero effetto non registrato").arg(n.anno).arg(n.numProg),
                 Sorgente);
@@ -361,7 +351,7 @@ void NumerazioneRiBa::Conferma(const QList<FileProvvisorio*>& file)
             m_db.Esegui(m_conn,
                 QStringLiteral("Update PagTipi set ProgrEffetti = ") + Gen::ValoreSql(it.value(), TipoValore::Lungo, d)
                     + QStringLiteral(" where PagTipo = ") + Gen::ValoreSql(it.key(), TipoValore::Testo, d));
-    m_aggiorna = QSqlQuery();
+    m_aggiorna.reset();
 
     // The note goes to the disk before the commit, so that a kill after the commit and before the
     // renames leaves what the next run needs to finish them.
@@ -408,7 +398,7 @@ void NumerazioneRiBa::Conferma(const QList<FileProvvisorio*>& file)
 
 void NumerazioneRiBa::Annulla()
 {
-    m_aggiorna = QSqlQuery();
+    m_aggiorna.reset();
     m_pendenti.clear();
     if (m_trans)
         m_trans->Annulla();

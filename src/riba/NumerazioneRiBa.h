@@ -11,6 +11,7 @@
 class Database;
 class FileProvvisorio;
 class Transazione;
+class Istruzione;
 
 // The numbering of one export run as one unit of work. Inizia opens a writing transaction and
 // locks the counters of the batch's payment types; Numera gathers each receivable's number and
@@ -73,8 +74,8 @@ private:
     int m_anno = 0;
     QDate m_data;
     QVariant m_dataLegata; // m_data as the engine takes it
-    QSqlQuery m_aggiorna; // one receivable at a time, where sets are not used
-    bool m_insieme = false; // numbers stored in sets (SQLite, PostgreSQL)
+    std::unique_ptr<Istruzione> m_aggiorna; // one receivable at a time, where sets are not used
+    bool m_insieme = false; // numbers stored in sets (PostgreSQL)
     QString m_dataSql; // m_data as a literal of the engine
     QList<Numero> m_pendenti;
     QHash<QString, qlonglong> m_contatori; // payment type -> its counter after the run

@@ -9,17 +9,30 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <atomic>
 #include <map>
+#include <sqlite3.h>
 
 namespace {
 
-// A selection being read: a forward-only cursor, never a copy of its rows.
+// A selection being read: a forward-only cursor, never a copy of its rows. On SQLite the statement
+// runs on the connection's own handle: the values are made only for the columns asked, and the
+// texts come as they are stored (UTF-8), not through a UTF-16 copy of every column of every row.
 struct Aperta {
     QSqlQuery q;
+    sqlite3* handle = nullptr; // SQLite: the connection the statement runs on
+    sqlite3_stmt* st = nullptr;
+    QString erroreDiretto; // SQLite: the engine's text of the last failure
+    int codiceDiretto = SQLITE_OK;
+    ~Aperta()
+    {
+        if (st)
+            sqlite3_finalize(st);
+    }
     QString testo; // the text run on the engine
     QString originale; // the text as the caller gave it
     QString nomeDb; // the database's name, for the locked error
@@ -43,14 +56,31 @@ void aggiungi(QHash<QString, int>& h, const QString& nome, int i)
         *it = -1;
 }
 
+// The column names as the driver gives them: without quotes and without the table.
+QStringList nomiColonne(const Aperta& a)
+{
+    QStringList nomi;
+    if (!a.st) {
+        const QSqlRecord rec = a.q.record();
+        for (int i = 0; i < rec.count(); ++i)
+            nomi << rec.fieldName(i);
+        return nomi;
+    }
+    for (int i = 0, n = sqlite3_column_count(a.st); i < n; ++i) {
+        QString c = QString::fromUtf8(sqlite3_column_name(a.st, i)).remove(u'"');
+        nomi << c.mid(c.lastIndexOf(u'.') + 1);
+    }
+    return nomi;
+}
+
 void indicizza(Aperta& a)
 {
-    const QSqlRecord rec = a.q.record();
+    const QStringList colonne = nomiColonne(a);
     const QList<TraduttoreJet::VoceSelect> voci = TraduttoreJet::VociSelect(a.originale);
     bool stella = false;
     for (const auto& v : voci)
         stella = stella || v.stella;
-    if (!stella && voci.size() == rec.count()) {
+    if (!stella && voci.size() == colonne.size()) {
         for (int i = 0; i < voci.size(); ++i) {
             const auto& v = voci[i];
             if (!v.alias.isEmpty()) {
@@ -62,8 +92,8 @@ void indicizza(Aperta& a)
             }
         }
     } else {
-        for (int i = 0; i < rec.count(); ++i)
-            aggiungi(a.semplici, rec.fieldName(i), i);
+        for (int i = 0; i < colonne.size(); ++i)
+            aggiungi(a.semplici, colonne[i], i);
     }
 }
 
@@ -89,8 +119,9 @@ QString abbreviato(const QString& sql)
 // A failed open or read; a database held by another writer gets the locked error.
 [[noreturn]] void erroreLettura(const Aperta& a, const QString& cosa, const char* dove)
 {
-    const QString t = testoErrore(a.q.lastError());
-    if (ErrDb::EBloccato(t + u' ' + a.q.lastError().nativeErrorCode()))
+    const QString t = a.handle ? a.erroreDiretto : testoErrore(a.q.lastError());
+    const QString codice = a.handle ? QString::number(a.codiceDiretto) : a.q.lastError().nativeErrorCode();
+    if (ErrDb::EBloccato(t + u' ' + codice))
         errore(ErrDb::Bloccato,
             ErrDb::TestoBloccato(a.nomeDb) + QStringLiteral(" (") + cosa.arg(abbreviato(a.originale))
                 + QStringLiteral(")"),
@@ -100,12 +131,56 @@ QString abbreviato(const QString& sql)
     errore(ErrDb::IstruzioneFallita, cosa.arg(abbreviato(a.originale)) + QStringLiteral(": ") + t, dove);
 }
 
+// SQLite: one step of the statement; false at its end. A failure keeps the engine's text.
+bool passo(Aperta& a)
+{
+    const int r = sqlite3_step(a.st);
+    if (r == SQLITE_ROW)
+        return true;
+    if (r != SQLITE_DONE) {
+        a.codiceDiretto = sqlite3_extended_errcode(a.handle);
+        a.erroreDiretto = QString::fromUtf8(sqlite3_errmsg(a.handle));
+    }
+    return false;
+}
+
+bool fallita(const Aperta& a) { return a.handle ? a.codiceDiretto != SQLITE_OK : a.q.lastError().isValid(); }
+
 void esegui(Aperta& a, const char* dove)
 {
+    if (a.handle) {
+        a.codiceDiretto = SQLITE_OK;
+        a.erroreDiretto.clear();
+        if (a.st) {
+            sqlite3_reset(a.st);
+        } else {
+            const QByteArray t = a.testo.toUtf8();
+            const char* resto = nullptr;
+            const bool ok = sqlite3_prepare_v2(a.handle, t.constData(), int(t.size()), &a.st, &resto) == SQLITE_OK;
+            // One statement a selection, as the driver takes it.
+            const bool altre = ok && resto && !QByteArray(resto).trimmed().isEmpty();
+            if (!ok || altre) {
+                a.codiceDiretto = ok ? SQLITE_MISUSE : sqlite3_extended_errcode(a.handle);
+                a.erroreDiretto = ok ? QStringLiteral("Unable to execute multiple statements at a time")
+                                     : QString::fromUtf8(sqlite3_errmsg(a.handle));
+                if (a.st) {
+                    sqlite3_finalize(a.st);
+                    a.st = nullptr;
+                }
+                erroreLettura(a, QStringLiteral("Apertura della selezione \"%1\" non riuscita"), dove);
+            }
+        }
+        a.vuota = !passo(a);
+        if (a.vuota && fallita(a))
+            erroreLettura(a, QStringLiteral("Lettura della selezione \"%1\" non riuscita"), dove);
+        a.fine = a.vuota;
+        a.suPrima = true;
+        return;
+    }
     if (!a.q.exec(a.testo))
         erroreLettura(a, QStringLiteral("Apertura della selezione \"%1\" non riuscita"), dove);
     a.vuota = !a.q.next();
-    if (a.vuota && a.q.lastError().isValid())
+    if (a.vuota && fallita(a))
         erroreLettura(a, QStringLiteral("Lettura della selezione \"%1\" non riuscita"), dove);
     a.fine = a.vuota;
     a.suPrima = true;
@@ -144,6 +219,37 @@ QVariant normalizza(const QVariant& v, DialettoSql d)
     iso[10] = u'T';
     const QDateTime dt = QDateTime::fromString(iso, Qt::ISODateWithMs);
     return dt.isValid() ? QVariant(dt) : v;
+}
+
+// The value of a column of the current row, as the Qt driver gives it.
+QVariant grezzo(const Aperta& a, int c)
+{
+    if (!a.st)
+        return a.q.value(c);
+    if (c < 0 || c >= sqlite3_column_count(a.st))
+        return {};
+    switch (sqlite3_column_type(a.st, c)) {
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(a.st, c));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(a.st, c);
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(a.st, c)), sqlite3_column_bytes(a.st, c));
+    default:
+        return QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(a.st, c)), sqlite3_column_bytes(a.st, c));
+    }
+}
+
+// The connection's own handle, when it is a SQLite one.
+sqlite3* handleSqlite(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
 }
 
 } // namespace
@@ -195,9 +301,14 @@ QString Query::ApriQuery(
     a->dialetto = db.Dialetto(connessione);
     a->originale = sql;
     a->testo = TraduttoreJet::Traduci(sql, a->dialetto);
-    a->q = QSqlQuery(db.Connessione(connessione));
-    a->nomeDb = db.Connessione(connessione).databaseName();
-    a->q.setForwardOnly(true);
+    const QSqlDatabase s = db.Connessione(connessione);
+    a->nomeDb = s.databaseName();
+    if (a->dialetto == DialettoSql::SQLite)
+        a->handle = handleSqlite(s);
+    if (!a->handle) {
+        a->q = QSqlQuery(s);
+        a->q.setForwardOnly(true);
+    }
     esegui(*a, "ApriQuery");
     indicizza(*a);
     d->aperte[chiave.toLower()] = std::move(a);
@@ -219,9 +330,9 @@ void Query::RigaSuccessiva(const QString& chiave)
     if (a.fine)
         errore(ErrDb::RecordNonCorrente, QStringLiteral("Nessun record corrente."), "RigaSuccessiva");
     a.suPrima = false;
-    if (!a.q.next()) {
+    if (!(a.st ? passo(a) : a.q.next())) {
         a.fine = true;
-        if (a.q.lastError().isValid())
+        if (fallita(a))
             erroreLettura(a, QStringLiteral("Lettura della selezione \"%1\" non riuscita"), "RigaSuccessiva");
     }
 }
@@ -233,7 +344,7 @@ QVariant Query::Campo(const QString& chiave, const QString& campo, const QVarian
     const Aperta& a = d->trova(chiave, "Campo");
     if (a.fine)
         errore(ErrDb::RecordNonCorrente, QStringLiteral("Nessun record corrente (campo %1).").arg(campo), "Campo");
-    const QVariant v = a.q.value(Colonna(chiave, campo));
+    const QVariant v = grezzo(a, Colonna(chiave, campo));
     return v.isNull() ? valoreNull : normalizza(v, a.dialetto);
 }
 
@@ -270,7 +381,7 @@ QVariant Query::Valore(const QString& chiave, int colonna, const QVariant& valor
     const Aperta& a = d->trova(chiave, "Valore");
     if (a.fine)
         errore(ErrDb::RecordNonCorrente, QStringLiteral("Nessun record corrente (colonna %1).").arg(colonna), "Valore");
-    const QVariant v = a.q.value(colonna);
+    const QVariant v = grezzo(a, colonna);
     return v.isNull() ? valoreNull : normalizza(v, a.dialetto);
 }
 
@@ -283,7 +394,7 @@ void Query::Valori(const QString& chiave, const QList<int>& colonne, QVariantLis
     valori.reserve(colonne.size());
     const bool sqlite = a.dialetto == DialettoSql::SQLite;
     for (const int c : colonne) {
-        QVariant& v = valori.emplaceBack(a.q.value(c));
+        QVariant& v = valori.emplaceBack(grezzo(a, c));
         // Only a text shaped as a date can need a new value (see normalizza).
         if (sqlite && v.typeId() == QMetaType::QString) {
             const QString& s = *static_cast<const QString*>(v.constData());
