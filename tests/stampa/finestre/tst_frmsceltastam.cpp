@@ -6,14 +6,14 @@
 #include "FrameFile.h"
 #include "FrameFissa.h"
 #include "FrameStampante.h"
-#include "GrigliaStampanti.h"
-#include "PannelloSalva.h"
 #include "FrmSceltaStam.h"
+#include "GrigliaStampanti.h"
 #include "IniFile.h"
 #include "MenuProva.h"
 #include "MessaggiProva.h"
 #include "OpzSta.h"
 #include "OpzioniStampa.h"
+#include "PannelloSalva.h"
 #include "Screenshot.h"
 #include "Stampa.h"
 #include "StampaAttiva.h"
@@ -137,7 +137,9 @@ QString attendiLavoro(const QString& cartella, const QStringList& prima, const Q
             if (prima.contains(f))
                 continue;
             QFile o(cartella + QLatin1Char('/') + f);
-            if (o.open(QIODevice::ReadOnly) && o.readAll().contains(("title=" + titolo + "\n").toUtf8()))
+            // The backend moves the document in last: the job is complete once it is there.
+            if (o.open(QIODevice::ReadOnly) && o.readAll().contains(("title=" + titolo + "\n").toUtf8())
+                && QFile::exists(QString(o.fileName()).replace(QStringLiteral(".opts"), QStringLiteral(".data"))))
                 return o.fileName();
         }
         QTest::qWait(100);
@@ -330,8 +332,8 @@ void TestFrmSceltaStam::formatiDisponibili()
     FrmSceltaStam dlg2(b.ctx, b.file, b.opz);
     QVERIFY(dlg2.VisDecodOk());
     dlg2.show();
-    QCOMPARE(voci(dlg2.cboCassetti), QStringList { QStringLiteral("Nessuna impostazione - Default") });
-    clicca(dlg2.ComPaperSize);
+    QCOMPARE(voci(dlg2.Stampante->cboCassetti), QStringList { QStringLiteral("Nessuna impostazione - Default") });
+    clicca(dlg2.Stampante->ComPaperSize);
     QCOMPARE(b.msg.testi, QStringList { QStringLiteral("Errore nel driver nella ricerca informazioni Papersize") });
 }
 
@@ -374,7 +376,8 @@ void TestFrmSceltaStam::stampanteDaGrigliaSpegnePdfEEmail()
     QVERIFY(dlg.VisDecodOk());
     dlg.show();
     QVERIFY(dlg.Stampante->ChePdfAutom->isVisible() && dlg.Stampante->ChePdfAutom->isChecked());
-    QVERIFY(dlg.Stampante->CheInviaEmail->isVisible() && dlg.Stampante->CheInviaEmail->isChecked() && dlg.Stampante->CheInviaEmail->isEnabled());
+    QVERIFY(dlg.Stampante->CheInviaEmail->isVisible() && dlg.Stampante->CheInviaEmail->isChecked()
+        && dlg.Stampante->CheInviaEmail->isEnabled());
     cliccaRiga(dlg.Stampante->GriPri, QStringLiteral("cattura2"));
     QCOMPARE(a.opz.NomeStampante, QStringLiteral("cattura2"));
     QVERIFY(!dlg.Stampante->ChePdfAutom->isChecked());

@@ -25,7 +25,9 @@ QString attendiLavoro(const QString& cartella, const QStringList& prima, const Q
             if (prima.contains(f))
                 continue;
             QFile o(cartella + QLatin1Char('/') + f);
-            if (o.open(QIODevice::ReadOnly) && o.readAll().contains(("title=" + titolo + "\n").toUtf8()))
+            // The backend moves the document in last: the job is complete once it is there.
+            if (o.open(QIODevice::ReadOnly) && o.readAll().contains(("title=" + titolo + "\n").toUtf8())
+                && QFile::exists(QString(o.fileName()).replace(QStringLiteral(".opts"), QStringLiteral(".data"))))
                 return o.fileName();
         }
         QTest::qWait(100);
