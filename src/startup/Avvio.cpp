@@ -1,10 +1,10 @@
 #include "Avvio.h"
 
-#include "GuidaInLinea.h"
 #include "ErroreTelvar.h"
 #include "FormFunzione.h"
 #include "FrmPrincipale.h"
 #include "Gen.h"
+#include "GuidaInLinea.h"
 #include "IniFile.h"
 #include "MenuLink.h"
 #include "Messaggi.h"

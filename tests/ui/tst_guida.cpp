@@ -1,7 +1,7 @@
-#include "GuidaInLinea.h"
 #include "FileChm.h"
 #include "FinestraGuida.h"
 #include "FinestraTelvar.h"
+#include "GuidaInLinea.h"
 #include "Processo.h"
 #include "Screenshot.h"
 #include "TempDir.h"

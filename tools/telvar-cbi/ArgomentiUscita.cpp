@@ -27,8 +27,8 @@ QString ArgomentiUscita::Applica(OpzSta& opz) const
     if (f == QLatin1String("csv") || f == QLatin1String("txt") || f == QLatin1String("xlsx")) {
         opz.StaVid = OpzSta::File;
         opz.FileForm = f == QLatin1String("csv") ? OpzSta::CompatibileExcel
-            : f == QLatin1String("txt")     ? OpzSta::Testo
-                                             : OpzSta::FormatoExcel;
+            : f == QLatin1String("txt")          ? OpzSta::Testo
+                                                 : OpzSta::FormatoExcel;
     } else if (f == QLatin1String("fixed")) {
         opz.StaVid = OpzSta::Fissa;
     } else {

@@ -12,7 +12,8 @@ namespace ControlliScelta {
 const QString MsgAltraSessione1 = QStringLiteral("La stampante (");
 const QString MsgAltraSessione2 = QStringLiteral(
     ") predefinita appartiene ad un'altra sessione\r\nScegliere una stampante o cambiare la stampante predefinita");
-const QString MsgNonInLista1 = QStringLiteral("Nella lista delle stampanti non è disponibile la stampante predefinita ");
+const QString MsgNonInLista1
+    = QStringLiteral("Nella lista delle stampanti non è disponibile la stampante predefinita ");
 const QString MsgNonInLista2
     = QStringLiteral("\r\nUscire dal programma e rientrare per avere impostato la stampante predefinita");
 

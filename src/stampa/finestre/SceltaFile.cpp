@@ -66,7 +66,7 @@ bool ScegliFileStampa(QWidget* parent, OpzSta& opz)
         return false;
     const OpzSta::FormatoFile forma = FormaDaFiltro(scelto);
     if (QFileInfo(file).suffix().isEmpty())
-        file += forma == OpzSta::FormatoExcel ? QStringLiteral(".xlsx")
+        file += forma == OpzSta::FormatoExcel   ? QStringLiteral(".xlsx")
             : forma == OpzSta::CompatibileExcel ? QStringLiteral(".csv")
                                                 : QStringLiteral(".txt");
     opz.FileName = file;

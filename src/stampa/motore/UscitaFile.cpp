@@ -436,8 +436,9 @@ private:
 UscitaFile::Impostazioni UscitaFile::DaOpzioni(const OpzSta& opz)
 {
     Impostazioni i;
-    i.forma = opz.FileForm >= OpzSta::CompatibileExcel && opz.FileForm <= OpzSta::FormatoExcel ? opz.FileForm
-                                                                                           : OpzSta::CompatibileExcel;
+    i.forma = opz.FileForm >= OpzSta::CompatibileExcel && opz.FileForm <= OpzSta::FormatoExcel
+        ? opz.FileForm
+        : OpzSta::CompatibileExcel;
     i.percorso = opz.FileName;
     i.separatore = opz.SepCampi.isEmpty() ? QStringLiteral(";") : opz.SepCampi.left(1);
     i.qualificatore = opz.DelimStr.left(1);

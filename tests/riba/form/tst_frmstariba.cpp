@@ -5,12 +5,12 @@
 #include "FinestreStampa.h"
 #include "FixtureRiBa.h"
 #include "FrameStampante.h"
-#include "GrigliaStampanti.h"
-#include "PannelloSalva.h"
 #include "FrmSceltaStam.h"
 #include "FrmStaRiBa.h"
+#include "GrigliaStampanti.h"
 #include "IniFile.h"
 #include "MenuLink.h"
+#include "PannelloSalva.h"
 #include "SchemaSdd.h"
 #include "Screenshot.h"
 #include "StRiBa.h"
@@ -844,7 +844,8 @@ void TstFrmStaRiBa::destinazioneScelta()
         QTest::keyClick(dlg->Stampante->cboCassetti, Qt::Key_Down);
         QTest::keyClick(dlg->Stampante->cboCassetti, Qt::Key_Down);
         QTest::mouseClick(dlg->ComSalOpz, Qt::LeftButton);
-        QTest::mouseClick(dlg->Salva->OptSalInDef, Qt::LeftButton, {}, QPoint(8, dlg->Salva->OptSalInDef->height() / 2));
+        QTest::mouseClick(
+            dlg->Salva->OptSalInDef, Qt::LeftButton, {}, QPoint(8, dlg->Salva->OptSalInDef->height() / 2));
         QTest::mouseClick(dlg->Salva->ComOk, Qt::LeftButton);
         QTest::mouseClick(dlg->ComChiudi, Qt::LeftButton);
     });

@@ -1,11 +1,11 @@
 // The bank receipts form at the screen factors of "Risoluzione Video", and F1 on it with the
 // demo's help file.
-#include "GuidaInLinea.h"
 #include "Avvio.h"
 #include "AvvioConfigurazione.h"
 #include "DlgAiuto.h"
 #include "FinestraGuida.h"
 #include "FrmStaRiBa.h"
+#include "GuidaInLinea.h"
 #include "MenuProva.h"
 #include "MessaggiProva.h"
 #include "Processo.h"

@@ -8,14 +8,14 @@
 #include "FrameFile.h"
 #include "FrameFissa.h"
 #include "FrameStampante.h"
-#include "GrigliaStampanti.h"
-#include "PannelloSalva.h"
 #include "FrmSceltaStam.h"
+#include "GrigliaStampanti.h"
 #include "IniFile.h"
 #include "MenuProva.h"
 #include "MessaggiProva.h"
 #include "OpzSta.h"
 #include "OpzioniStampa.h"
+#include "PannelloSalva.h"
 #include "Screenshot.h"
 #include "Stampa.h"
 #include "StampaAttiva.h"
@@ -269,8 +269,8 @@ void TstFrmSceltaStam::formatiDisponibili()
     FrmSceltaStam dlg2(b.ctx, b.file, b.opz);
     QVERIFY(dlg2.VisDecodOk());
     dlg2.show();
-    QCOMPARE(voci(dlg2.cboCassetti), QStringList { QStringLiteral("Nessuna impostazione - Default") });
-    clicca(dlg2.ComPaperSize);
+    QCOMPARE(voci(dlg2.Stampante->cboCassetti), QStringList { QStringLiteral("Nessuna impostazione - Default") });
+    clicca(dlg2.Stampante->ComPaperSize);
     QCOMPARE(b.msg.testi, QStringList { QStringLiteral("Errore nel driver nella ricerca informazioni Papersize") });
 }
 
@@ -313,7 +313,8 @@ void TstFrmSceltaStam::stampanteDaGrigliaSpegnePdfEEmail()
     QVERIFY(dlg.VisDecodOk());
     dlg.show();
     QVERIFY(dlg.Stampante->ChePdfAutom->isVisible() && dlg.Stampante->ChePdfAutom->isChecked());
-    QVERIFY(dlg.Stampante->CheInviaEmail->isVisible() && dlg.Stampante->CheInviaEmail->isChecked() && dlg.Stampante->CheInviaEmail->isEnabled());
+    QVERIFY(dlg.Stampante->CheInviaEmail->isVisible() && dlg.Stampante->CheInviaEmail->isChecked()
+        && dlg.Stampante->CheInviaEmail->isEnabled());
     cliccaRiga(dlg.Stampante->GriPri, QStringLiteral("cattura2"));
     QCOMPARE(a.opz.NomeStampante, QStringLiteral("cattura2"));
     QVERIFY(!dlg.Stampante->ChePdfAutom->isChecked());
