@@ -24,7 +24,7 @@ public:
             }
         } catch (...) {
         }
-        MessaggiConsole::MsgBox(testo);
+        MessaggiConsole::MsgBox(testo, StileMsg::Ok, {});
     }
 
 private:

@@ -43,7 +43,7 @@ int MessaggiQt::MsgErrfrm(const std::optional<QString>& pvError, std::optional<l
 int MessaggiQt::MsgErrore(const std::optional<QString>& pvError, std::optional<long> pverr, const QString& psMsgAggPri,
     const QString& psMsgAggDop)
 {
-    return MsgBox(Gen::TestoErroreCorrente(pvError, pverr, psMsgAggPri, psMsgAggDop, false), StileMsg::Esclamativo);
+    return MsgBox(Gen::TestoErroreCorrente(pvError, pverr, psMsgAggPri, psMsgAggDop, false), StileMsg::Esclamativo, {});
 }
 
 void MessaggiQt::MsgErroreMenu(const std::optional<QString>& pvError, std::optional<long> pverr,
@@ -59,7 +59,7 @@ void MessaggiQt::MsgErroreMenu(const std::optional<QString>& pvError, std::optio
         }
     }
     if (!inviato) // the menu cannot show it: do not lose the message
-        MsgBox(testo, StileMsg::Esclamativo);
+        MsgBox(testo, StileMsg::Esclamativo, {});
     if (m_scaricaConnessione) {
         try {
             m_scaricaConnessione();
