@@ -51,13 +51,14 @@ FrameStampante::FrameStampante(ContestoStampa& ctx, const FileIni& file, OpzSta&
     cboCassetti = new QComboBox(this);
     cboCassetti->setObjectName(QStringLiteral("cboCassetti"));
     cboCassetti->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cboCassetti->setMinimumContentsLength(24);
+    // Room for the first entry whole: "Nessuna impostazione - Default".
+    cboCassetti->setMinimumContentsLength(kNessunaImpostazione.size());
     destra->addWidget(cboCassetti, 1, 1, 1, 2);
     destra->addWidget(new QLabel(QStringLiteral("Tipo carta:"), this), 2, 0);
     cboTipoCarta = new QComboBox(this);
     cboTipoCarta->setObjectName(QStringLiteral("cboTipoCarta"));
     cboTipoCarta->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cboTipoCarta->setMinimumContentsLength(18);
+    cboTipoCarta->setMinimumContentsLength(kNessunaImpostazione.size());
     destra->addWidget(cboTipoCarta, 2, 1);
     ComPaperSize = Bottone(QStringLiteral("PaperSize"), "ComPaperSize", this);
     destra->addWidget(ComPaperSize, 2, 2);

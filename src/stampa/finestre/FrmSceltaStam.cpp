@@ -17,6 +17,7 @@
 #include "Stampanti.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -195,12 +196,7 @@ void FrmSceltaStam::VisParFrame()
 
 void FrmSceltaStam::VisStaAttuale()
 {
-    QString corrente = m_ctx.stampanteCorrente;
-    if (corrente.isEmpty()) {
-        QString nonElencata, porta;
-        Stampanti::StampantePredefinita(m_ctx, corrente, nonElencata, porta);
-    }
-    labStaAttuale->setText(QStringLiteral("Stampante attuale: ") + ogOpzSta->DescrDestinazione(corrente));
+    labStaAttuale->setText(QStringLiteral("Stampante attuale: ") + Stampanti::DescrStampanteAttuale(m_ctx, *ogOpzSta));
 }
 
 // ---- Destination -----------------------------------------------------------------------------

@@ -6,17 +6,19 @@
 #include "FrameFile.h"
 #include "FrameFissa.h"
 #include "FrameStampante.h"
-#include "GrigliaStampanti.h"
-#include "PannelloSalva.h"
+#include "FrameVideo.h"
 #include "FrmSceltaStam.h"
+#include "GrigliaStampanti.h"
 #include "IniFile.h"
 #include "MenuProva.h"
 #include "MessaggiProva.h"
 #include "OpzSta.h"
 #include "OpzioniStampa.h"
+#include "PannelloSalva.h"
 #include "Screenshot.h"
 #include "Stampa.h"
 #include "StampaAttiva.h"
+#include "Stampanti.h"
 #include "TempDir.h"
 #include "UtilStampe.h"
 
@@ -171,6 +173,9 @@ private slots:
     void stampantiNoCassetti();
     void formatiDisponibili();
     void stampantePredefinita();
+    void stampanteAttuale_data();
+    void stampanteAttuale();
+    void fattoreInPercentualeEFlagSiNo();
     void stampanteDaGrigliaSpegnePdfEEmail();
     void caselleVisibiliSoloConParametriPdf();
     void intervalloPagine_data();
@@ -330,8 +335,8 @@ void TestFrmSceltaStam::formatiDisponibili()
     FrmSceltaStam dlg2(b.ctx, b.file, b.opz);
     QVERIFY(dlg2.VisDecodOk());
     dlg2.show();
-    QCOMPARE(voci(dlg2.cboCassetti), QStringList { QStringLiteral("Nessuna impostazione - Default") });
-    clicca(dlg2.ComPaperSize);
+    QCOMPARE(voci(dlg2.Stampante->cboCassetti), QStringList { QStringLiteral("Nessuna impostazione - Default") });
+    clicca(dlg2.Stampante->ComPaperSize);
     QCOMPARE(b.msg.testi, QStringList { QStringLiteral("Errore nel driver nella ricerca informazioni Papersize") });
 }
 
@@ -358,6 +363,73 @@ void TestFrmSceltaStam::stampantePredefinita()
     QVERIFY(a.msg.testi.isEmpty());
 }
 
+// The label names the queue the jobs go to: the server's default (cattura) when the options name
+// none or one the server does not have.
+void TestFrmSceltaStam::stampanteAttuale_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<QString>("atteso");
+    QTest::newRow("nessuna: la predefinita") << QByteArray("[EFFRB]\nStaVid=0\n") << false << QStringLiteral("cattura");
+    QTest::newRow("scelta") << QByteArray("[EFFRB]\nStaVid=0\nNomeStampante=cattura3\nCassetto=2\n") << false
+                            << QStringLiteral("cattura3 - Cassetto 2");
+    QTest::newRow("non installata") << QByteArray("[EFFRB]\nStaVid=0\nNomeStampante=HP LaserJet 4\n") << false
+                                    << QStringLiteral("cattura (HP LaserJet 4 non disponibile)");
+    QTest::newRow("pdf automatico") << QByteArray("[EFFRB]\nStaVid=0\nPdfNomeAutom=S\n") << true
+                                    << QStringLiteral("Pdf automatico (al posto di cattura)");
+    QTest::newRow("video") << QByteArray("[EFFRB]\nStaVid=1\n") << false << QStringLiteral("Video");
+}
+
+void TestFrmSceltaStam::stampanteAttuale()
+{
+    if (!cupsAvviato())
+        QSKIP("server CUPS privato non avviato");
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, pdf);
+    QFETCH(QString, atteso);
+    Ambiente a(ini);
+    if (pdf)
+        a.menu.valori.insert(QStringLiteral("UsaPdfCreator"), QStringLiteral("S"));
+    a.Carica();
+    FrmSceltaStam dlg(a.ctx, a.file, a.opz);
+    QVERIFY(dlg.VisDecodOk());
+    QCOMPARE(dlg.labStaAttuale->text(), QStringLiteral("Stampante attuale: ") + atteso);
+    QCOMPARE(Stampanti::DescrStampanteAttuale(a.ctx, a.opz), atteso);
+    if (pdf || a.opz.StaVid != OpzSta::Stampante)
+        return;
+    // A job of these options goes to that queue.
+    Stampa job;
+    job.setOpzioniStampa(&a.opz);
+    UtilStampe::PreparaStampa(a.ctx, job);
+    UtilStampe::IniParamStampa(a.ctx, a.opz.SezioneIni, job, {}, 0);
+    QCOMPARE(job.Stampante().isEmpty() ? QStringLiteral("cattura") : job.Stampante(),
+        atteso.section(QLatin1Char(' '), 0, 0));
+}
+
+// The display factor speaks in % wherever it is shown, the screen factor of printouts taken out
+// (0.67 saved, 1.67 screen factor: 1.1189 held, "67%" shown); page memory is a Sì/No flag.
+void TestFrmSceltaStam::fattoreInPercentualeEFlagSiNo()
+{
+    for (const char* memVid : { "0", "1" }) {
+        Ambiente a(QByteArray("[EFFRB]\nStaVid=1\nFatt=0.67\nMemVid=") + memVid + "\n");
+        a.ctx.fattoreVideoStampa = 1.67;
+        a.Carica();
+        QVERIFY(std::abs(a.opz.Fatt - 1.1189f) < 1e-4);
+        FrmSceltaStam dlg(a.ctx, a.file, a.opz);
+        QVERIFY(dlg.VisDecodOk());
+        dlg.show();
+        const QString siNo = qstrcmp(memVid, "1") == 0 ? QStringLiteral("Sì") : QStringLiteral("No");
+        QCOMPARE(dlg.Video->labFatt->text(), QStringLiteral("67%"));
+        QCOMPARE(dlg.Video->LabMemVid->text(), siNo);
+        clicca(dlg.ComSalOpz);
+        QCOMPARE(dlg.Salva->LabValParam(8)->text(), QStringLiteral("67%"));
+        QCOMPARE(dlg.Salva->LabValParam(9)->text(), siNo);
+        // Saved as before: the factor without the screen's.
+        clicca(dlg.Salva->ComOk);
+        QVERIFY2(a.Terminale().contains("\nFatt=0.67\n"), a.Terminale().constData());
+    }
+}
+
 void TestFrmSceltaStam::stampanteDaGrigliaSpegnePdfEEmail()
 {
     if (!cupsAvviato())
@@ -374,7 +446,8 @@ void TestFrmSceltaStam::stampanteDaGrigliaSpegnePdfEEmail()
     QVERIFY(dlg.VisDecodOk());
     dlg.show();
     QVERIFY(dlg.Stampante->ChePdfAutom->isVisible() && dlg.Stampante->ChePdfAutom->isChecked());
-    QVERIFY(dlg.Stampante->CheInviaEmail->isVisible() && dlg.Stampante->CheInviaEmail->isChecked() && dlg.Stampante->CheInviaEmail->isEnabled());
+    QVERIFY(dlg.Stampante->CheInviaEmail->isVisible() && dlg.Stampante->CheInviaEmail->isChecked()
+        && dlg.Stampante->CheInviaEmail->isEnabled());
     cliccaRiga(dlg.Stampante->GriPri, QStringLiteral("cattura2"));
     QCOMPARE(a.opz.NomeStampante, QStringLiteral("cattura2"));
     QVERIFY(!dlg.Stampante->ChePdfAutom->isChecked());
