@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -176,6 +177,7 @@ private slots:
     void stampanteAttuale_data();
     void stampanteAttuale();
     void fattoreInPercentualeEFlagSiNo();
+    void testiInteri();
     void stampanteDaGrigliaSpegnePdfEEmail();
     void caselleVisibiliSoloConParametriPdf();
     void intervalloPagine_data();
@@ -428,6 +430,39 @@ void TestFrmSceltaStam::fattoreInPercentualeEFlagSiNo()
         clicca(dlg.Salva->ComOk);
         QVERIFY2(a.Terminale().contains("\nFatt=0.67\n"), a.Terminale().constData());
     }
+}
+
+// Nothing is cut: the combos' first entry and a long path in the save panel show whole.
+void TestFrmSceltaStam::testiInteri()
+{
+    if (!cupsAvviato())
+        QSKIP("server CUPS privato non avviato");
+    const QString lungo = QStringLiteral("/home/ufficio/Documenti/Amministrazione/Banche/Distinte effetti "
+                                         "presentate/2026/distinta-effetti-riepilogo.csv");
+    Ambiente a("[EFFRB]\nStaVid=0\nNomeStampante=cattura3\nFileName=" + lungo.toUtf8() + "\n");
+    a.Carica();
+    FrmSceltaStam dlg(a.ctx, a.file, a.opz);
+    QVERIFY(dlg.VisDecodOk());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    for (QComboBox* c : { dlg.Stampante->cboCassetti, dlg.Stampante->cboTipoCarta }) {
+        QCOMPARE(c->currentText(), QStringLiteral("Nessuna impostazione - Default"));
+        QStyleOptionComboBox o;
+        o.initFrom(c);
+        o.editable = c->isEditable();
+        o.currentText = c->currentText();
+        const QRect campo = c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c);
+        QVERIFY2(campo.width() >= c->fontMetrics().horizontalAdvance(c->currentText()),
+            qPrintable(QStringLiteral("%1: %2 px").arg(c->objectName()).arg(campo.width())));
+    }
+    clicca(dlg.ComSalOpz);
+    QLabel* percorso = dlg.Salva->LabValParam(2);
+    QCOMPARE(percorso->text().remove(QChar(0x200B)), lungo);
+    // Every line of the value within the label, every line of it shown.
+    QVERIFY2(percorso->width() >= percorso->minimumSizeHint().width(), qPrintable(QString::number(percorso->width())));
+    QVERIFY2(percorso->height() >= percorso->heightForWidth(percorso->width()),
+        qPrintable(QString::number(percorso->height())));
+    salvaSchermata(&dlg, QStringLiteral("sceltastam-salva-percorso"));
 }
 
 void TestFrmSceltaStam::stampanteDaGrigliaSpegnePdfEEmail()
