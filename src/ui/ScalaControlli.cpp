@@ -1,14 +1,19 @@
 #include "RisoluzioneVideo.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QListView>
+#include <QProxyStyle>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpacerItem>
@@ -113,28 +118,85 @@ void ScalaLimiti(QWidget* w, double fattore)
         w->setMaximumHeight(std::max(w->minimumHeight(), Per(max.height(), fattore)));
 }
 
-void ScalaLayout(QLayout* l, double fattore)
+// A layout's spacing as it stands before any is scaled: a nested layout without its own takes
+// its parent's, so reading after the parent was scaled would scale it twice.
+struct SpaziLayout {
+    QLayout* l;
+    QMargins margini;
+    int spazio, orizzontale, verticale;
+};
+
+SpaziLayout LeggiSpazi(QLayout* l)
 {
-    const QMargins m = l->contentsMargins();
+    SpaziLayout s { l, l->contentsMargins(), l->spacing(), -1, -1 };
+    if (auto* g = qobject_cast<QGridLayout*>(l)) {
+        s.orizzontale = g->horizontalSpacing();
+        s.verticale = g->verticalSpacing();
+    } else if (auto* f = qobject_cast<QFormLayout*>(l)) {
+        s.orizzontale = f->horizontalSpacing();
+        s.verticale = f->verticalSpacing();
+    }
+    return s;
+}
+
+void ScalaLayout(const SpaziLayout& s, double fattore)
+{
+    QLayout* l = s.l;
+    const QMargins& m = s.margini;
     l->setContentsMargins(
         Per(m.left(), fattore), Per(m.top(), fattore), Per(m.right(), fattore), Per(m.bottom(), fattore));
     if (auto* g = qobject_cast<QGridLayout*>(l)) {
-        if (g->horizontalSpacing() > 0)
-            g->setHorizontalSpacing(Per(g->horizontalSpacing(), fattore));
-        if (g->verticalSpacing() > 0)
-            g->setVerticalSpacing(Per(g->verticalSpacing(), fattore));
-    } else if (l->spacing() > 0) {
-        l->setSpacing(Per(l->spacing(), fattore));
+        if (s.orizzontale > 0)
+            g->setHorizontalSpacing(Per(s.orizzontale, fattore));
+        if (s.verticale > 0)
+            g->setVerticalSpacing(Per(s.verticale, fattore));
+    } else if (auto* f = qobject_cast<QFormLayout*>(l)) {
+        if (s.orizzontale > 0)
+            f->setHorizontalSpacing(Per(s.orizzontale, fattore));
+        if (s.verticale > 0)
+            f->setVerticalSpacing(Per(s.verticale, fattore));
+    } else if (s.spazio > 0) {
+        l->setSpacing(Per(s.spazio, fattore));
     }
     for (int i = 0; i < l->count(); ++i) {
-        if (QSpacerItem* s = l->itemAt(i)->spacerItem()) {
-            const QSize d = s->sizeHint();
-            s->changeSize(Per(d.width(), fattore), Per(d.height(), fattore), s->sizePolicy().horizontalPolicy(),
-                s->sizePolicy().verticalPolicy());
+        if (QSpacerItem* sp = l->itemAt(i)->spacerItem()) {
+            const QSize d = sp->sizeHint();
+            sp->changeSize(Per(d.width(), fattore), Per(d.height(), fattore), sp->sizePolicy().horizontalPolicy(),
+                sp->sizePolicy().verticalPolicy());
         }
     }
     l->invalidate();
 }
+
+// The squares of check boxes and radio buttons, and their gap to the caption, at the factor:
+// the style draws them at its own fixed size otherwise.
+class StileScalato : public QProxyStyle {
+public:
+    StileScalato(double fattore, QObject* padre)
+        : QProxyStyle(QApplication::style()->name())
+        , m_fattore(fattore)
+    {
+        setParent(padre);
+    }
+    int pixelMetric(PixelMetric m, const QStyleOption* o, const QWidget* w) const override
+    {
+        const int v = QProxyStyle::pixelMetric(m, o, w);
+        switch (m) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight:
+        case PM_CheckBoxLabelSpacing:
+        case PM_RadioButtonLabelSpacing:
+            return Per(v, m_fattore);
+        default:
+            return v;
+        }
+    }
+
+private:
+    double m_fattore;
+};
 
 // One row of the list (or of its font when it has no rows yet) and its frame.
 int AltezzaUnaRiga(QAbstractItemView* v)
@@ -181,6 +243,7 @@ void ScalaControlli(QWidget* finestra, double fattore, const Esclusioni& esclusi
     QList<Carattere> caratteri { { finestra, FontPer(finestra->font(), fattore) } };
     QList<QWidget*> daScalare;
     QList<QAbstractItemView*> liste;
+    StileScalato* stile = nullptr;
     for (QWidget* w : std::as_const(controlli)) {
         if (Immagine(w))
             continue;
@@ -203,9 +266,17 @@ void ScalaControlli(QWidget* finestra, double fattore, const Esclusioni& esclusi
         if (!(flag & 4))
             if (auto* v = qobject_cast<QListView*>(w))
                 liste << v;
+        if (!(flag & 4) && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))) {
+            if (!stile)
+                stile = new StileScalato(fattore, finestra);
+            w->setStyle(stile);
+        }
     }
+    QList<SpaziLayout> spazi;
     for (QLayout* l : finestra->findChildren<QLayout*>())
-        ScalaLayout(l, fattore);
+        spazi << LeggiSpazi(l);
+    for (const SpaziLayout& sl : std::as_const(spazi))
+        ScalaLayout(sl, fattore);
     for (const Carattere& c : std::as_const(caratteri))
         c.w->setFont(c.font);
 

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <cmath>
@@ -315,9 +317,18 @@ void TstScala::finestraConLayoutCresceTutta()
         auto* frame = new QGroupBox(QStringLiteral("Tipo di Elaborazione"));
         auto* g = new QVBoxLayout(frame);
         auto* c = new QCheckBox(QStringLiteral("Creazione File ASCII:"));
+        c->setObjectName(QStringLiteral("CheFile"));
         c->setMinimumWidth(160);
         g->addWidget(c);
         v->addWidget(frame);
+        // Options in a layout of their own, its spacing taken from the window's.
+        auto* opzioni = new QVBoxLayout;
+        for (const char* nome : { "Che0", "Che1" }) {
+            auto* o = new QCheckBox(QStringLiteral("Totali per Data Scad./Cliente:"));
+            o->setObjectName(QLatin1String(nome));
+            opzioni->addWidget(o);
+        }
+        v->addLayout(opzioni);
         v->addWidget(new QPushButton(QStringLiteral("&Elaborazione")));
         return w;
     };
@@ -326,9 +337,25 @@ void TstScala::finestraConLayoutCresceTutta()
     prima->show();
     dopo->show();
     QCOMPARE(dopo->findChild<QLineEdit*>(QStringLiteral("TxtNumero"))->width(), qRound(90 * fattore));
-    QCOMPARE(dopo->findChild<QCheckBox*>()->minimumWidth(), qRound(160 * fattore));
+    QCOMPARE(dopo->findChild<QCheckBox*>(QStringLiteral("CheFile"))->minimumWidth(), qRound(160 * fattore));
     QCOMPARE(dopo->layout()->contentsMargins().left(), qRound(14 * fattore));
     QCOMPARE(dopo->layout()->spacing(), qRound(10 * fattore));
+    // Rows of check boxes as far apart as the factor says (not its square), and their squares
+    // as large.
+    auto passo = [](QWidget* w) {
+        return w->findChild<QCheckBox*>(QStringLiteral("Che1"))->y()
+            - w->findChild<QCheckBox*>(QStringLiteral("Che0"))->y();
+    };
+    const double rp = double(passo(dopo.get())) / passo(prima.get());
+    QVERIFY2(std::abs(rp - fattore) < 0.12 * fattore, qPrintable(QString::number(rp)));
+    auto quadrato = [](QCheckBox* c) {
+        QStyleOptionButton o;
+        o.initFrom(c);
+        return c->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &o, c).width();
+    };
+    const double rq = double(quadrato(dopo->findChild<QCheckBox*>(QStringLiteral("Che0"))))
+        / quadrato(prima->findChild<QCheckBox*>(QStringLiteral("Che0")));
+    QVERIFY2(std::abs(rq - fattore) < 0.1 * fattore, qPrintable(QString::number(rq)));
     // The window as a whole follows the factor (fonts come in whole pixels: a few per cent).
     // (its size hint: a top-level window is never narrower than the platform's minimum)
     const double rl = double(dopo->sizeHint().width()) / prima->sizeHint().width();

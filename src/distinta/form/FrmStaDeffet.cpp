@@ -20,6 +20,7 @@
 #include "OpzioniStampa.h"
 #include "StDistinta.h"
 #include "StampaAttiva.h"
+#include "Stampanti.h"
 #include "frmStampaInCorso.h"
 
 #include <QCheckBox>
@@ -77,6 +78,8 @@ void FrmStaDeffet::CreaControlli()
         l->setFrameShape(QFrame::StyledPanel);
         l->setFrameShadow(QFrame::Sunken);
         l->setMinimumWidth(larghezza);
+        // A long bank name goes on to a second line rather than being cut.
+        l->setWordWrap(true);
         m_lab.insert(indice, l);
         return l;
     };
@@ -300,7 +303,7 @@ ContestoStampa& FrmStaDeffet::Contesto()
 void FrmStaDeffet::VisStaAttuale()
 {
     labStaAttuale->setText(QStringLiteral("Stampante attuale: ")
-        + (m_opzSta ? m_opzSta->DescrDestinazione(Contesto().stampanteCorrente) : QString()));
+        + (m_opzSta ? Stampanti::DescrStampanteAttuale(Contesto(), *m_opzSta) : QString()));
 }
 
 // ---- Fields ----------------------------------------------------------------------------------

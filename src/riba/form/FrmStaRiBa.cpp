@@ -19,6 +19,7 @@
 #include "OpzioniStampa.h"
 #include "StRiBa.h"
 #include "StampaAttiva.h"
+#include "Stampanti.h"
 #include "frmStampaInCorso.h"
 
 #include <QApplication>
@@ -146,6 +147,8 @@ void FrmStaRiBa::CreaControlli()
     LabEsito->setObjectName(QStringLiteral("LabEsito"));
     LabEsito->setWordWrap(true);
     LabEsito->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path takes the width the window has: it never widens the window and squeezes the frames.
+    LabEsito->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     ComElaborazione = new QPushButton(QStringLiteral("&Elaborazione"), this);
     ComElaborazione->setObjectName(QStringLiteral("ComElaborazione"));
@@ -192,7 +195,7 @@ void FrmStaRiBa::CreaControlli()
     rigaStampa->addWidget(labStaAttuale, 1);
 
     auto* rigaBottoni = new QHBoxLayout;
-    rigaBottoni->addWidget(LabEsito, 1);
+    rigaBottoni->addStretch();
     rigaBottoni->addWidget(ComElaborazione, 0, Qt::AlignBottom);
     rigaBottoni->addWidget(ComChiudi, 0, Qt::AlignBottom);
 
@@ -204,6 +207,8 @@ void FrmStaRiBa::CreaControlli()
     v->addLayout(rigaFile);
     v->addLayout(rigaStampa);
     v->addStretch();
+    // The outcome on a line of its own, the whole width of the window.
+    v->addWidget(LabEsito);
     v->addLayout(rigaBottoni);
 
     setTabOrder(data, numero);
@@ -511,7 +516,7 @@ void FrmStaRiBa::comSceStam_Click()
 
 void FrmStaRiBa::VisStaAttuale()
 {
-    const QString descr = m_opzSta ? m_opzSta->DescrDestinazione(Contesto().stampanteCorrente) : QString();
+    const QString descr = m_opzSta ? Stampanti::DescrStampanteAttuale(Contesto(), *m_opzSta) : QString();
     labStaAttuale->setText(QStringLiteral("Stampante attuale: ") + descr);
 }
 

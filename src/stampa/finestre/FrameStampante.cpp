@@ -50,14 +50,13 @@ FrameStampante::FrameStampante(ContestoStampa& ctx, const FileIni& file, OpzSta&
     destra->addWidget(new QLabel(QStringLiteral("Cassetto:"), this), 1, 0);
     cboCassetti = new QComboBox(this);
     cboCassetti->setObjectName(QStringLiteral("cboCassetti"));
-    cboCassetti->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cboCassetti->setMinimumContentsLength(24);
+    // Every entry whole, "Nessuna impostazione - Default" first of all.
+    cboCassetti->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     destra->addWidget(cboCassetti, 1, 1, 1, 2);
     destra->addWidget(new QLabel(QStringLiteral("Tipo carta:"), this), 2, 0);
     cboTipoCarta = new QComboBox(this);
     cboTipoCarta->setObjectName(QStringLiteral("cboTipoCarta"));
-    cboTipoCarta->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cboTipoCarta->setMinimumContentsLength(18);
+    cboTipoCarta->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     destra->addWidget(cboTipoCarta, 2, 1);
     ComPaperSize = Bottone(QStringLiteral("PaperSize"), "ComPaperSize", this);
     destra->addWidget(ComPaperSize, 2, 2);

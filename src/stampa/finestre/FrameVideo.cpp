@@ -50,7 +50,8 @@ FrameVideo::FrameVideo(ContestoStampa& ctx, OpzSta& opz, QWidget* padre)
 void FrameVideo::Mostra()
 {
     LabMemVid->setText(SiNo(m_opz.MemVid == 1));
-    labFatt->setText(QString::number(double(m_opz.Fatt)));
+    labFatt->setText(
+        QString::number(PercentualeVisualizzazione(m_opz.Fatt, m_ctx.fattoreVideoStampa)) + QLatin1Char('%'));
 }
 
 void FrameVideo::ComVisPar_Click()

@@ -3,6 +3,7 @@
 #include "AiutoEmailClienti.h"
 #include "ContestoStampa.h"
 #include "ErroreTelvar.h"
+#include "FinestraTelvar.h"
 #include "InvioEmail.h"
 #include "MenuLink.h"
 #include "Messaggi.h"
@@ -179,6 +180,8 @@ FrmParPdfEmail::FrmParPdfEmail(ContestoStampa& ctx, Messaggi& msg, OpzSta* opz, 
     m_toTemp->installEventFilter(this);
 
     MostraIniPE(false);
+    // Scaled as the destination dialog that opens it.
+    PreparaFinestra(this, QStringLiteral("StaVid"));
 }
 
 void FrmParPdfEmail::RigaTemporaneo(QGridLayout* g)

@@ -196,12 +196,7 @@ void FrmSceltaStam::VisParFrame()
 
 void FrmSceltaStam::VisStaAttuale()
 {
-    QString corrente = m_ctx.stampanteCorrente;
-    if (corrente.isEmpty()) {
-        QString nonElencata, porta;
-        Stampanti::StampantePredefinita(m_ctx, corrente, nonElencata, porta);
-    }
-    labStaAttuale->setText(QStringLiteral("Stampante attuale: ") + ogOpzSta->DescrDestinazione(corrente));
+    labStaAttuale->setText(QStringLiteral("Stampante attuale: ") + Stampanti::DescrStampanteAttuale(m_ctx, *ogOpzSta));
 }
 
 // ---- Destination -----------------------------------------------------------------------------

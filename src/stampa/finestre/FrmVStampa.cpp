@@ -19,15 +19,17 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTime>
 #include <QToolButton>
+#include <cmath>
 
 namespace {
 QPointer<FrmVStampa> g_anteprima;
 
 const QString kTerminata = QStringLiteral("Stampa Terminata");
-constexpr int kAltezzaTasti = 44;
+constexpr int kAltezzaTitolo = 40; // a window manager's title bar, before the window is shown
 constexpr int kBordo = 8; // grey border around the paper
 
 // The arrows of ImlFrecce: first, previous, next, last.
@@ -177,6 +179,35 @@ void FrmVStampa::setOgStampa(Stampa* job)
     m_aPag = numero("PaginaA");
     MostraNumero(job->PaginaCorrente());
     SistImgFrecce();
+    DimensionaSuPagina();
+}
+
+QSize FrmVStampa::DimensionePagina() const
+{
+    if (!m_immagine.isNull())
+        return m_immagine.size();
+    if (!m_job)
+        return {};
+    // As the page's picture will be (its whole pixels rounded up).
+    return QSize(int(std::ceil(m_job->LarghezzaPagina() * logicalDpiY() * m_fatt / 25.4)),
+        int(std::min(std::ceil(m_job->AltezzaPagina() * logicalDpiY() * m_fatt / 25.4), double(LatoMassimoImmagine))));
+}
+
+void FrmVStampa::DimensionaSuPagina()
+{
+    const QSize pagina = DimensionePagina();
+    if (!pagina.isValid())
+        return;
+    const QRect schermo = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    // The frame the window manager adds: known once shown, else room for a title bar.
+    const QSize cornice = isVisible() ? frameGeometry().size() - size() : QSize(0, kAltezzaTitolo);
+    // The whole width of the page with its border and the vertical bar, so that a page needs
+    // no sideways scrolling whenever the screen is wide enough; as tall as the screen allows.
+    const int larghezza
+        = std::min(pagina.width() + 2 * kBordo + vscPosVert->sizeHint().width(), schermo.width() - cornice.width());
+    const int altezza = std::min(pagina.height() + 2 * kBordo + AltezzaTasti(), schermo.height() - cornice.height());
+    resize(std::max(larghezza, minimumSizeHint().width()), altezza);
+    move(schermo.left() + std::max(0, (schermo.width() - cornice.width() - width()) / 2), schermo.top());
 }
 
 void FrmVStampa::Continua()
@@ -225,6 +256,9 @@ void FrmVStampa::PaginaComposta(const PaginaStampa& pagina)
     MostraImmagine(img);
     MostraNumero(m_corrente);
     SistImgFrecce();
+    // The paper is known for sure with the first page.
+    if (m_ultima == 1)
+        DimensionaSuPagina();
     if (!isVisible())
         show();
 }
@@ -410,14 +444,14 @@ void FrmVStampa::resizeEvent(QResizeEvent* e)
     Disponi();
 }
 
+// The button bar as tall as its buttons ask, fonts scaled with the window.
+int FrmVStampa::AltezzaTasti() const { return std::max(44, PicTasti->sizeHint().height()); }
+
 void FrmVStampa::Disponi()
 {
-    const int w = width(), h = height() - kAltezzaTasti;
-    PicTasti->setGeometry(0, h, w, kAltezzaTasti);
-    QSize pagina = m_immagine.isNull() ? QSize() : m_immagine.size();
-    if (!pagina.isValid() && m_job)
-        pagina = QSize(int(m_job->LarghezzaPagina() * logicalDpiX() * m_fatt / 25.4),
-            int(std::min(m_job->AltezzaPagina() * logicalDpiY() * m_fatt / 25.4, double(LatoMassimoImmagine))));
+    const int w = width(), h = height() - AltezzaTasti();
+    PicTasti->setGeometry(0, h, w, AltezzaTasti());
+    const QSize pagina = DimensionePagina();
     const QSize carta = pagina.isValid() ? pagina + QSize(2 * kBordo, 2 * kBordo) : QSize(0, 0);
     const int spessoreV = vscPosVert->sizeHint().width(), spessoreH = hscPosOri->sizeHint().height();
     // A bar takes room from the viewport, which may call for the other bar.

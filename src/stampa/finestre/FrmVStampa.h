@@ -63,6 +63,11 @@ protected:
 private:
     void Form_Load();
     void Disponi();
+    // The page picture's size at the factor.
+    QSize DimensionePagina() const;
+    // The window as wide as the page and as tall as it or the screen, inside the screen.
+    void DimensionaSuPagina();
+    int AltezzaTasti() const;
     void MostraImmagine(const QImage& img);
     void MostraNumero(int pagina);
     bool SalvaPagina(int pagina);

@@ -1,6 +1,7 @@
 #include "PannelloSalva.h"
 
 #include "ControlliScelta.h"
+#include "frmVStaPar.h"
 
 #include "ContestoStampa.h"
 #include "OpzSta.h"
@@ -53,6 +54,14 @@ const Parametro kParametri[PannelloSalva::NumParametri] = {
     { "Tipo carta:", "TipoCarta" },
 };
 
+// A path may break after each separator (the labels are not selectable: the invisible break
+// points are never copied).
+QString APiuRighe(QString testo)
+{
+    testo.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    return testo.replace(QLatin1Char('\\'), QStringLiteral("\\\u200B"));
+}
+
 } // namespace
 
 PannelloSalva::PannelloSalva(ContestoStampa& ctx, const FileIni& file, OpzSta& opz, QWidget* padre)
@@ -76,6 +85,8 @@ PannelloSalva::PannelloSalva(ContestoStampa& ctx, const FileIni& file, OpzSta& o
         auto* val = new QLabel(elenco);
         val->setObjectName(QStringLiteral("LabValParam%1").arg(i));
         val->setMinimumWidth(160);
+        // A long path goes on to the next line instead of being cut.
+        val->setWordWrap(true);
         m_check1.insert(i, c);
         m_labDaSalvare.insert(i, d);
         m_labValParam.insert(i, val);
@@ -161,9 +172,9 @@ QString PannelloSalva::ValoreParametro(int indice) const
     case 7:
         return SiNo(o.NumNoForm);
     case 8:
-        return QString::number(double(o.Fatt));
+        return QString::number(PercentualeVisualizzazione(o.Fatt, m_ctx.fattoreVideoStampa)) + QLatin1Char('%');
     case 9:
-        return QString::number(o.MemVid);
+        return SiNo(o.MemVid == 1);
     case 10:
         return o.FisFileName;
     case 11:
@@ -210,7 +221,7 @@ void PannelloSalva::Prepara(bool cancella)
     if (!comune)
         OptIniPers->setChecked(true);
     for (int i = 0; i < NumParametri; ++i) {
-        LabValParam(i)->setText(ValoreParametro(i));
+        LabValParam(i)->setText(APiuRighe(ValoreParametro(i)));
         Check1(i)->setChecked(!cancella);
     }
 }

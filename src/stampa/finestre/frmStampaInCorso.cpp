@@ -110,6 +110,8 @@ bool frmStampaInCorso::ChiediLoginEmail(QWidget* parent, QString& login, QString
     QObject::connect(b, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     f->addRow(b);
     d.setMinimumWidth(340);
+    // Scaled as the print-in-progress window that asks.
+    PreparaFinestra(&d, QStringLiteral("StaVid"));
     if (!login.isEmpty())
         p->setFocus();
     if (d.exec() != QDialog::Accepted)

@@ -120,6 +120,61 @@ bool StampantePredefinita(const ContestoStampa& ctx, QString& nome, QString& non
     return false;
 }
 
+QString StampanteDelLavoro(const ContestoStampa& ctx, const OpzSta& opz, QString* nonDisponibile)
+{
+    if (nonDisponibile)
+        nonDisponibile->clear();
+    const QList<InfoStampante> elenco = Elenco(ctx);
+    auto elencata = [&elenco](const QString& nome) {
+        for (const InfoStampante& s : elenco)
+            if (s.nome.compare(nome, Qt::CaseInsensitive) == 0)
+                return s.nome;
+        return QString();
+    };
+    // As the job set-up switches the printer: an options' printer that is not there leaves the current one.
+    const QString richiesta = opz.NomeStampante.trimmed();
+    if (!richiesta.isEmpty()) {
+        if (const QString n = elencata(richiesta); !n.isEmpty())
+            return n;
+        if (nonDisponibile)
+            *nonDisponibile = richiesta;
+    }
+    if (!ctx.stampanteCorrente.isEmpty())
+        return elencata(ctx.stampanteCorrente);
+    // The system's default queue, as the printer output takes it (even one of another session).
+    cups_dest_t* d = LibCups::Api().GetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (!d)
+        return {};
+    const QString predefinita = daUtf8(d->name);
+    LibCups::Api().FreeDests(1, d);
+    return predefinita;
+}
+
+QString DescrStampanteAttuale(const ContestoStampa& ctx, const OpzSta& opz)
+{
+    if (opz.StaVid != OpzSta::Stampante)
+        return opz.DescrDestinazione();
+    QString nonDisponibile;
+    const QString stampante = StampanteDelLavoro(ctx, opz, &nonDisponibile);
+    QString s;
+    if (opz.BoolOpz(QStringLiteral("PdfAutomAbil")))
+        // The job becomes the PDF file only: nothing goes to the printer.
+        s = stampante.isEmpty() ? QStringLiteral("Pdf automatico")
+                                : QStringLiteral("Pdf automatico (al posto di %1)").arg(stampante);
+    else if (Elenco(ctx).isEmpty())
+        s = QStringLiteral("nessuna stampante disponibile: la stampa va in un file PDF");
+    else if (stampante.isEmpty())
+        s = QStringLiteral("nessuna stampante predefinita");
+    else
+        s = stampante;
+    if (!nonDisponibile.isEmpty())
+        s += QStringLiteral(" (%1 non disponibile)").arg(nonDisponibile);
+    const int cassetto = opz.ValoreOpz(QStringLiteral("NumCassetto"), 2).toInt();
+    if (cassetto != 0 && !opz.BoolOpz(QStringLiteral("PdfAutomAbil")))
+        s += QStringLiteral(" - Cassetto %1").arg(cassetto);
+    return s;
+}
+
 void RipristinaStampantePredefinita(ContestoStampa& ctx)
 {
     if (!ctx.stampanteCambiata)

@@ -32,6 +32,13 @@ void ElencoStampanti(const ContestoStampa& ctx, QStringList& nomi, QStringList& 
 QString PortaStampante(const ContestoStampa& ctx, const QString& nome, QString& driver);
 // The system's default printer: its name when listed (else empty and the name in nonElencata), and port.
 bool StampantePredefinita(const ContestoStampa& ctx, QString& nome, QString& nonElencata, QString& porta);
+// The queue a printer job of these options goes to: the options' printer when the server lists
+// it (else its name in nonDisponibile), else the program's current printer, else the server's
+// default queue; empty when there is none.
+QString StampanteDelLavoro(const ContestoStampa& ctx, const OpzSta& opz, QString* nonDisponibile = nullptr);
+// The text after "Stampante attuale:": the destination and, for the printer, where the jobs
+// really go (the queue, the automatic PDF, or the PDF file kept when there is no printer).
+QString DescrStampanteAttuale(const ContestoStampa& ctx, const OpzSta& opz);
 // Points the program's current printer back at the default, only when it was switched.
 void RipristinaStampantePredefinita(ContestoStampa& ctx);
 // The reason why no printer can be used, or empty ("nessun server CUPS...").

@@ -153,6 +153,9 @@ void TstFrmStaDeffet::caricamento()
     QVERIFY(!f->CheStaCUPCIG->isChecked());
     QVERIFY(f->OptOrdin(0)->isChecked());
     QVERIFY(f->labStaAttuale->text().startsWith(QStringLiteral("Stampante attuale:")));
+    // The queue the jobs go to: the test print server's default.
+    if (!qEnvironmentVariable("TELVAR_CUPS_CAPTURE").isEmpty())
+        QCOMPARE(f->labStaAttuale->text(), QStringLiteral("Stampante attuale: cattura"));
     // Each field's caption, through the label that names it.
     QHash<QWidget*, QString> didascalie;
     for (QLabel* l : f->findChildren<QLabel*>())

@@ -189,6 +189,7 @@ struct Banco {
 class TstFrmStaRiBa : public QObject {
     Q_OBJECT
 private slots:
+    void percorsoLungoNelloStessoSpazio();
     void caricamentoNeiDueModi_data();
     void caricamentoNeiDueModi();
     void impostazioniDallaDitta();
@@ -217,6 +218,29 @@ private slots:
     void chiusuraERitornoAlMenu();
     void destinazioneScelta();
 };
+
+// A long folder in the outcome line takes the window's width: the frames keep their room.
+void TstFrmStaRiBa::percorsoLungoNelloStessoSpazio()
+{
+    TempDir t;
+    const QString cartella = t.path(QStringLiteral("Amministrazione/Banche/Presentazioni-2026"));
+    QDir().mkpath(cartella);
+    Banco b({}, QStringLiteral("[Base]\r\nDirRiBa=") + cartella + QStringLiteral("\r\n"));
+    const int larghezza = b.form->width();
+    b.digita(20, QStringLiteral("7"));
+    b.risp.risposte << QStringLiteral("Si");
+    QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
+    QVERIFY2(b.form->LabEsito->text().contains(cartella), qPrintable(b.form->LabEsito->text()));
+    QCoreApplication::processEvents();
+    QCOMPARE(b.form->width(), larghezza);
+    QVERIFY2(b.form->Frame1->width() >= b.form->Frame1->minimumSizeHint().width(),
+        qPrintable(QString::number(b.form->Frame1->width())));
+    // The outcome whole, on as many lines as it needs.
+    QLabel* esito = b.form->LabEsito;
+    QVERIFY(esito->width() >= esito->fontMetrics().horizontalAdvance(cartella));
+    QVERIFY(esito->height() >= esito->heightForWidth(esito->width()));
+    salvaSchermata(b.form, QStringLiteral("FrmStaRiBa-esito-lungo"));
+}
 
 void TstFrmStaRiBa::caricamentoNeiDueModi_data()
 {
@@ -251,6 +275,9 @@ void TstFrmStaRiBa::caricamentoNeiDueModi()
     QCOMPARE(f->DirectoryFile(), b.cartella);
     QCOMPARE(f->property("HelpContextID").toInt(), 40800);
     QVERIFY(f->labStaAttuale->text().startsWith(QStringLiteral("Stampante attuale:")));
+    // The queue the jobs go to: the test print server's default.
+    if (!qEnvironmentVariable("TELVAR_CUPS_CAPTURE").isEmpty())
+        QCOMPARE(f->labStaAttuale->text(), QStringLiteral("Stampante attuale: cattura"));
 
     b.digita(20, QStringLiteral("7"));
     QCOMPARE(

@@ -8,6 +8,7 @@
 #include "FrameFile.h"
 #include "FrameFissa.h"
 #include "FrameStampante.h"
+#include "FrameVideo.h"
 #include "FrmSceltaStam.h"
 #include "GrigliaStampanti.h"
 #include "IniFile.h"
@@ -19,6 +20,7 @@
 #include "Screenshot.h"
 #include "Stampa.h"
 #include "StampaAttiva.h"
+#include "Stampanti.h"
 #include "TempDir.h"
 #include "UtilStampe.h"
 
@@ -31,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -111,6 +114,10 @@ private slots:
     void stampantiNoCassetti();
     void formatiDisponibili();
     void stampantePredefinita();
+    void stampanteAttuale_data();
+    void stampanteAttuale();
+    void fattoreInPercentualeEFlagSiNo();
+    void testiInteri();
     void stampanteDaGrigliaSpegnePdfEEmail();
     void caselleVisibiliSoloConParametriPdf();
     void intervalloPagine_data();
@@ -295,6 +302,104 @@ void TstFrmSceltaStam::stampantePredefinita()
     QCOMPARE(a.opz.FisFileName, QStringLiteral("cattura"));
     QVERIFY(a.opz.FisStampante);
     QVERIFY(a.msg.testi.isEmpty());
+}
+
+// The label names the queue the jobs go to: the server's default (cattura) when the options name
+// none or one the server does not have.
+void TstFrmSceltaStam::stampanteAttuale_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<QString>("atteso");
+    QTest::newRow("nessuna: la predefinita") << QByteArray("[EFFRB]\nStaVid=0\n") << false << QStringLiteral("cattura");
+    QTest::newRow("scelta") << QByteArray("[EFFRB]\nStaVid=0\nNomeStampante=cattura3\nCassetto=2\n") << false
+                            << QStringLiteral("cattura3 - Cassetto 2");
+    QTest::newRow("non installata") << QByteArray("[EFFRB]\nStaVid=0\nNomeStampante=HP LaserJet 4\n") << false
+                                    << QStringLiteral("cattura (HP LaserJet 4 non disponibile)");
+    QTest::newRow("pdf automatico") << QByteArray("[EFFRB]\nStaVid=0\nPdfNomeAutom=S\n") << true
+                                    << QStringLiteral("Pdf automatico (al posto di cattura)");
+    QTest::newRow("video") << QByteArray("[EFFRB]\nStaVid=1\n") << false << QStringLiteral("Video");
+}
+
+void TstFrmSceltaStam::stampanteAttuale()
+{
+    if (!cupsAvviato())
+        QSKIP("server CUPS privato non avviato");
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, pdf);
+    QFETCH(QString, atteso);
+    Ambiente a(ini);
+    if (pdf)
+        a.menu.valori.insert(QStringLiteral("UsaPdfCreator"), QStringLiteral("S"));
+    a.Carica();
+    FrmSceltaStam dlg(a.ctx, a.file, a.opz);
+    QVERIFY(dlg.VisDecodOk());
+    QCOMPARE(dlg.labStaAttuale->text(), QStringLiteral("Stampante attuale: ") + atteso);
+    QCOMPARE(Stampanti::DescrStampanteAttuale(a.ctx, a.opz), atteso);
+    if (pdf || a.opz.StaVid != OpzSta::Stampante)
+        return;
+    // A job of these options goes to that queue.
+    Stampa job;
+    job.setOpzioniStampa(&a.opz);
+    UtilStampe::PreparaStampa(a.ctx, job);
+    UtilStampe::IniParamStampa(a.ctx, a.opz.SezioneIni, job, {}, 0);
+    QCOMPARE(job.Stampante().isEmpty() ? QStringLiteral("cattura") : job.Stampante(),
+        atteso.section(QLatin1Char(' '), 0, 0));
+}
+
+// The display factor speaks in % wherever it is shown, the screen factor of printouts taken out
+// (0.67 saved, 1.67 screen factor: 1.1189 held, "67%" shown); page memory is a Sì/No flag.
+void TstFrmSceltaStam::fattoreInPercentualeEFlagSiNo()
+{
+    for (const char* memVid : { "0", "1" }) {
+        Ambiente a(QByteArray("[EFFRB]\nStaVid=1\nFatt=0.67\nMemVid=") + memVid + "\n");
+        a.ctx.fattoreVideoStampa = 1.67;
+        a.Carica();
+        QVERIFY(std::abs(a.opz.Fatt - 1.1189f) < 1e-4);
+        FrmSceltaStam dlg(a.ctx, a.file, a.opz);
+        QVERIFY(dlg.VisDecodOk());
+        dlg.show();
+        const QString siNo = qstrcmp(memVid, "1") == 0 ? QStringLiteral("Sì") : QStringLiteral("No");
+        QCOMPARE(dlg.Video->labFatt->text(), QStringLiteral("67%"));
+        QCOMPARE(dlg.Video->LabMemVid->text(), siNo);
+        clicca(dlg.ComSalOpz);
+        QCOMPARE(dlg.Salva->LabValParam(8)->text(), QStringLiteral("67%"));
+        QCOMPARE(dlg.Salva->LabValParam(9)->text(), siNo);
+        // Saved as before: the factor without the screen's.
+        clicca(dlg.Salva->ComOk);
+        QVERIFY2(a.Terminale().contains("\nFatt=0.67\n"), a.Terminale().constData());
+    }
+}
+
+// Nothing is cut: the combos' first entry and a long path in the save panel show whole.
+void TstFrmSceltaStam::testiInteri()
+{
+    if (!cupsAvviato())
+        QSKIP("server CUPS privato non avviato");
+    const QString lungo = QStringLiteral("/home/ufficio/Documenti/Amministrazione/Banche/Distinte effetti "
+                                         "presentate/2026/distinta-effetti-riepilogo.csv");
+    Ambiente a("[EFFRB]\nStaVid=0\nNomeStampante=cattura3\nFileName=" + lungo.toUtf8() + "\n");
+    a.Carica();
+    FrmSceltaStam dlg(a.ctx, a.file, a.opz);
+    QVERIFY(dlg.VisDecodOk());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    for (QComboBox* c : { dlg.Stampante->cboCassetti, dlg.Stampante->cboTipoCarta }) {
+        QCOMPARE(c->currentText(), QStringLiteral("Nessuna impostazione - Default"));
+        QStyleOptionComboBox o;
+        o.initFrom(c);
+        o.editable = c->isEditable();
+        o.currentText = c->currentText();
+        const QRect campo = c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c);
+        QVERIFY2(campo.width() >= c->fontMetrics().horizontalAdvance(c->currentText()),
+            qPrintable(QStringLiteral("%1: %2 px").arg(c->objectName()).arg(campo.width())));
+    }
+    clicca(dlg.ComSalOpz);
+    QLabel* percorso = dlg.Salva->LabValParam(2);
+    QCOMPARE(percorso->text().remove(QChar(0x200B)), lungo);
+    // No part of the path wider than its column: it breaks after a separator.
+    QVERIFY2(percorso->width() >= percorso->minimumSizeHint().width(), qPrintable(QString::number(percorso->width())));
+    salvaSchermata(&dlg, QStringLiteral("sceltastam-salva-percorso"));
 }
 
 void TstFrmSceltaStam::stampanteDaGrigliaSpegnePdfEEmail()

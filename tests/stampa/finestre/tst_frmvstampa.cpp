@@ -15,7 +15,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QToolButton>
 #include <QtTest>
 #include <deque>
@@ -112,6 +115,9 @@ private slots:
     void fattoriDiVisualizzazione();
     void paginaTroppoAlta();
     void opzioniDiVisualizzazione();
+    void barraInAltoIngrandisce();
+    void campioneComeAnteprima_data();
+    void campioneComeAnteprima();
 };
 
 void TstFrmVStampa::senzaMemoriaSoloAvanti()
@@ -232,6 +238,17 @@ void TstFrmVStampa::fattoriDiVisualizzazione()
         // The page is A4 at the factor; bars only when it does not fit.
         const double atteso = 210 / 25.4 * w->logicalDpiX() * f;
         QVERIFY2(std::abs(w->PicSec->width() - atteso) <= 2, qPrintable(QString::number(w->PicSec->width())));
+        // The window opens inside the screen, as wide as the page with its border and the
+        // vertical bar, or as the screen when the page is wider.
+        const QRect schermo = w->screen()->availableGeometry();
+        QVERIFY2(schermo.contains(w->frameGeometry()),
+            qPrintable(QStringLiteral("%1,%2 %3x%4").arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height())));
+        const int intera = w->PicSec->width() + 16 + w->vscPosVert->sizeHint().width();
+        const int cornice = w->frameGeometry().width() - w->width();
+        QCOMPARE(w->width(), std::min(intera, schermo.width() - cornice));
+        QCOMPARE(w->hscPosOri->isVisible(), intera > schermo.width() - cornice);
+        // As tall as the page, or the screen less a title bar.
+        QVERIFY(w->height() >= std::min(schermo.height() - 40, w->PicSec->height() + 16 + w->PicTasti->height()));
         QCOMPARE(w->vscPosVert->isVisible(),
             w->PicSec->height() + 16
                 > w->PicPrinc->height() + (w->hscPosOri->isVisible() ? w->hscPosOri->height() : 0));
@@ -295,6 +312,131 @@ void TstFrmVStampa::opzioniDiVisualizzazione()
     f.Salva(opz, 1.5);
     QCOMPARE(opz.MemVid, qint16(1));
     QVERIFY(std::abs(opz.Fatt - 1.005f) < 1e-4);
+}
+
+namespace {
+// The box around the dark pixels of a picture, in the picture's logical pixels.
+QRectF inchiostro(const QImage& img)
+{
+    int x0 = img.width(), y0 = img.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 128) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    const double r = img.devicePixelRatio();
+    return x1 < 0 ? QRectF() : QRectF(x0 / r, y0 / r, (x1 - x0 + 1) / r, (y1 - y0 + 1) / r);
+}
+} // namespace
+
+// The upper arrow and the Up key enlarge, as the thumb going up shows.
+void TstFrmVStampa::barraInAltoIngrandisce()
+{
+    OpzSta opz;
+    frmVStaPar f;
+    f.Carica(opz, 0);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QScrollBar* b = f.VsbProp;
+    QStyleOptionSlider o;
+    o.initFrom(b);
+    o.orientation = Qt::Vertical;
+    o.minimum = b->minimum();
+    o.maximum = b->maximum();
+    o.sliderPosition = o.sliderValue = b->value();
+    o.singleStep = b->singleStep();
+    o.pageStep = b->pageStep();
+    const QRect su = b->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSubLine, b);
+    const QRect giu = b->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarAddLine, b);
+    QVERIFY(su.center().y() < giu.center().y());
+    QTest::mouseClick(b, Qt::LeftButton, {}, su.center());
+    QCOMPARE(f.Valore(), 101);
+    QCOMPARE(f.LabProp->text(), QStringLiteral("101"));
+    QTest::mouseClick(b, Qt::LeftButton, {}, giu.center());
+    QTest::mouseClick(b, Qt::LeftButton, {}, giu.center());
+    QCOMPARE(f.Valore(), 99);
+    b->setFocus();
+    QTest::keyClick(b, Qt::Key_Up);
+    QCOMPARE(f.Valore(), 100);
+    // The thumb stands higher for a larger value.
+    auto cima = [&] {
+        o.sliderPosition = o.sliderValue = b->value();
+        return b->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSlider, b).top();
+    };
+    const int a100 = cima();
+    f.ImpostaValore(200);
+    QVERIFY(cima() < a100);
+    // Limits as before: 20 to 300.
+    f.ImpostaValore(1000);
+    QCOMPARE(f.Valore(), 300);
+    f.ImpostaValore(1);
+    QCOMPARE(f.Valore(), 20);
+}
+
+// The sample text is as large as the preview draws 10-point Arial at the same value, whatever
+// the screen factor of printouts; the white box holds the text without a large empty band.
+void TstFrmVStampa::campioneComeAnteprima_data()
+{
+    QTest::addColumn<double>("fattoreSchermo");
+    QTest::addColumn<int>("valore");
+    QTest::newRow("1 a 100") << 1.0 << 100;
+    QTest::newRow("1,6 a 100") << 1.6 << 100;
+    QTest::newRow("1,67 a 67") << 1.67 << 67;
+}
+
+void TstFrmVStampa::campioneComeAnteprima()
+{
+    QFETCH(double, fattoreSchermo);
+    QFETCH(int, valore);
+    OpzSta opz;
+    opz.Fatt = float(valore / 100.0 * fattoreSchermo); // as the options hold it once loaded
+    frmVStaPar f;
+    f.Carica(opz, fattoreSchermo);
+    QCOMPARE(f.Valore(), valore);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    // A window opens no wider than 2/3 of the screen, and the test screen is small.
+    f.resize(f.sizeHint());
+    QTRY_COMPARE(f.PicProva->height(), f.PicProva->sizeHint().height());
+    salvaSchermata(&f, QStringLiteral("frmVStaPar-%1-%2").arg(fattoreSchermo).arg(valore));
+    const QRectF campione = inchiostro(f.PicProva->grab().toImage());
+    QVERIFY(campione.isValid());
+
+    // The same two lines on a preview page at the factor the dialog stores.
+    f.Salva(opz, fattoreSchermo);
+    PaginaStampa p;
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSizeF(10);
+    const QFontMetricsF fm(arial, &f);
+    double y = 10;
+    for (const char* riga :
+        { "Testo di Prova. Grandezza dei Caratteri in stampa, ", "usando come Font base Arial di grandezza 10 " }) {
+        ElementoPagina e;
+        e.font = arial;
+        e.testo = QString::fromUtf8(riga);
+        e.box = QRectF(10, y, 190, 6);
+        e.ascent = 4;
+        p.elementi.push_back(e);
+        y += fm.lineSpacing() * 25.4 / f.logicalDpiY(); // the line spacing of 10-point Arial, in mm
+    }
+    const QRectF pagina = inchiostro(ImmaginePagina(p, opz.Fatt, f.logicalDpiY()));
+    const double rapporto = campione.width() / pagina.width();
+    QVERIFY2(rapporto > 0.95 && rapporto < 1.05,
+        qPrintable(QStringLiteral("campione %1 px in %3x%4, anteprima %2 px")
+                       .arg(campione.width())
+                       .arg(pagina.width())
+                       .arg(f.PicProva->width())
+                       .arg(f.PicProva->height())));
+    // The box is about the text's size, not a large white area around it.
+    QVERIFY2(campione.width() > 0.8 * f.PicProva->width() && campione.height() > 0.5 * f.PicProva->height(),
+        qPrintable(QStringLiteral("testo %1x%2 in %3x%4")
+                       .arg(campione.width())
+                       .arg(campione.height())
+                       .arg(f.PicProva->width())
+                       .arg(f.PicProva->height())));
 }
 
 QTEST_MAIN(TstFrmVStampa)
