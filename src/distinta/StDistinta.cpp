@@ -179,7 +179,7 @@ void StDistinta::LeggiDatiRiBa()
     {
         Query q;
         const QString k = q.ApriQuery(
-            *m_amb.db, m_amb.connessione, QStringLiteral("TabRiba"), QStringLiteral("SELECT * FROM TabRiba"), false, 4);
+            *m_amb.db, m_amb.connessione, QStringLiteral("TabRiba"), QStringLiteral("SELECT * FROM TabRiba"));
         if (!q.NessunaRiga(k))
             m_codFiscDitta = Testo(q.Campo(k, QStringLiteral("CFiscPIva"))).trimmed();
         q.ChiudiQuery(k);

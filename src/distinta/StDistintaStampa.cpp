@@ -120,7 +120,7 @@ void StDistinta::AvviaStampa()
                 throw ErroreTelvar(
                     3420, QStringLiteral("Database dell'azienda non aperto"), QStringLiteral("StDistinta"));
             LeggiDatiRiBa();
-            chiave = q.ApriQuery(*m_amb.db, m_amb.connessione, QStringLiteral("Distinta"), ComponiSelect(), false, 2);
+            chiave = q.ApriQuery(*m_amb.db, m_amb.connessione, QStringLiteral("Distinta"), ComponiSelect());
             if (!q.NessunaRiga(chiave)) {
                 if (oiTotDist == 0)
                     StampaCopie(q, chiave, copie);

@@ -34,8 +34,7 @@ Mandati Mandati::Leggi(Database& db, const QString& conn)
     Query q;
     const QString k = q.ApriQuery(db, conn, {},
         QStringLiteral(
-            "SELECT Tipo, Gruppo, Mastro, Conto, IdMandato, DataFirma, TipoSeq, Iban, DataFine FROM Mandati"),
-        false, 2);
+            "SELECT Tipo, Gruppo, Mastro, Conto, IdMandato, DataFirma, TipoSeq, Iban, DataFine FROM Mandati"));
     if (!q.NessunaRiga(k)) {
         q.PrimaRiga(k);
         while (!q.FineQuery(k)) {
@@ -61,7 +60,7 @@ QString Mandati::IdCreditore(Database& db, const QString& conn)
     // Company databases older than the SEPA setting have no such column: same as not set.
     try {
         Query q;
-        const QString k = q.ApriQuery(db, conn, {}, QStringLiteral("SELECT IdCredSepa FROM TabRiba"), false, 4);
+        const QString k = q.ApriQuery(db, conn, {}, QStringLiteral("SELECT IdCredSepa FROM TabRiba"));
         QString id;
         if (!q.NessunaRiga(k)) {
             q.PrimaRiga(k);

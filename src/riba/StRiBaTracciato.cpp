@@ -175,7 +175,7 @@ void StRiBa::AvviaStampa()
             m_righello = Righello();
 
             LeggiDatiRiBa();
-            k = q.ApriQuery(*m_amb.db, m_amb.connessione, {}, PreparaSelectRiBa(), false, 2);
+            k = q.ApriQuery(*m_amb.db, m_amb.connessione, {}, PreparaSelectRiBa());
             if (!q.NessunaRiga(k)) {
                 finestra();
                 q.PrimaRiga(k);
