@@ -39,9 +39,8 @@ if [ "$PG" = 1 ]; then
       "${psql[@]}" -c "TRUNCATE $t" >/dev/null
       cols=$(sqlite3 "$out/demo-$n.db" "SELECT group_concat(name, ',') FROM pragma_table_info('$t')")
       sqlite3 -csv "$out/demo-$n.db" "SELECT $cols FROM $t" >"$out/$t.csv"
-      "${psql[@]}" -c "\\copy $t($cols) FROM '$out/$t.csv' CSV" >/dev/null
+      "${psql[@]}" -c "\\copy $t($cols) FROM '$out/$t.csv' CSV" -c "ANALYZE $t" >/dev/null
     done
-    "${psql[@]}" -c "VACUUM ANALYZE" >/dev/null
     dsn="$TELVAR_PG_ODBC;UseDeclareFetch=1;Fetch=1000"
     echo "PostgreSQL (UseDeclareFetch=1), batch 100 of $n receivables, RiBa file with numbering:"
     r=$("$bench" "$dsn" 100 2025 "$out/riba-pg-$n.seq")

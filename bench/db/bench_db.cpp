@@ -91,7 +91,7 @@ int componente(const QString& file, long numDist, int anno, qint64& righe, doubl
     Database db;
     const QString conn = db.ApriDatabase(file, 0, true, false);
     Query q;
-    const QString k = q.ApriQuery(db, conn, QString(), selezione(db, conn, numDist, anno), false, 2);
+    const QString k = q.ApriQuery(db, conn, QString(), selezione(db, conn, numDist, anno));
     QStringList nomi;
     for (const char* c : kCampi)
         nomi << QString::fromLatin1(c);

@@ -49,7 +49,7 @@ int disegnaDiretto(StDistinta& st, Database& db, const QString& conn, const QStr
     const double fondo = w.height() - 10 * mm;
     const double x[] = { 1, 22, 45, 70, 130, 148, 170, 193, 255, 270 };
     Query q;
-    const QString k = q.ApriQuery(db, conn, QStringLiteral("Distinta"), st.ComponiSelect(), false, 2);
+    const QString k = q.ApriQuery(db, conn, QStringLiteral("Distinta"), st.ComponiSelect());
     double y = 10 * mm;
     int n = 1;
     RigaDistinta r;

@@ -34,7 +34,7 @@ void direttoCsv(StDistinta& st, Database& db, const QString& conn, const QString
     QFile f(file);
     f.open(QIODevice::WriteOnly);
     Query q;
-    const QString k = q.ApriQuery(db, conn, QStringLiteral("Distinta"), st.ComponiSelect(), false, 2);
+    const QString k = q.ApriQuery(db, conn, QStringLiteral("Distinta"), st.ComponiSelect());
     RigaDistinta r;
     for (q.PrimaRiga(k); !q.FineQuery(k); q.RigaSuccessiva(k)) {
         st.LeggiRiga(q, k, r);
@@ -59,7 +59,7 @@ void direttoXlsx(StDistinta& st, Database& db, const QString& conn, const QStrin
     lxw_format* data = workbook_add_format(wb);
     format_set_num_format(data, "dd/mm/yyyy");
     Query q;
-    const QString k = q.ApriQuery(db, conn, QStringLiteral("Distinta"), st.ComponiSelect(), false, 2);
+    const QString k = q.ApriQuery(db, conn, QStringLiteral("Distinta"), st.ComponiSelect());
     RigaDistinta r;
     lxw_row_t n = 0;
     auto scriviData = [&](lxw_col_t c, const QString& t) {

@@ -55,8 +55,8 @@ double listing(Database& db, const QString& conn, long distinta, int anno, OpzSt
         w.ImpostaFilePdfTracciato(pdf);
     // The batch date is read from the batch itself.
     Query q;
-    const QString k = q.ApriQuery(db, conn, {},
-        QStringLiteral("Select max(DataDist) as d from Scadenze where NumDist = %1").arg(distinta), false, 4);
+    const QString k = q.ApriQuery(
+        db, conn, {}, QStringLiteral("Select max(DataDist) as d from Scadenze where NumDist = %1").arg(distinta));
     if (!q.NessunaRiga(k)) {
         q.PrimaRiga(k);
         w.otDataDist = q.Campo(k, QStringLiteral("d")).toDate();

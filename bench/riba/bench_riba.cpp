@@ -39,6 +39,48 @@ void imposta(StRiBa& w, long distinta, int anno, const QString& file)
     w.oiOldEffe = 0;
 }
 
+// The phases measured beside the export, in functions of their own so that a profiler can count
+// each (valgrind --toggle-collect).
+[[gnu::noinline]] long soloSelezione(Database& db, const QString& conn, StRiBa& w)
+{
+    long righe = 0;
+    Query q;
+    const QString k = q.ApriQuery(db, conn, {}, w.PreparaSelectRiBa());
+    for (q.PrimaRiga(k); !q.FineQuery(k); q.RigaSuccessiva(k)) {
+        (void)w.LeggiEffetto(q, k);
+        ++righe;
+    }
+    q.ChiudiQuery(k);
+    return righe;
+}
+
+[[gnu::noinline]] void soloFile(
+    const QString& nome, const ParametriCbi& par, const DatiRiBa& dati, const QList<Effetto>& effetti)
+{
+    FileProvvisorio f(nome);
+    f.Apri();
+    long n = 0;
+    qint64 totale = 0;
+    long record = 0;
+    auto scrivi = [&](const QString& r) {
+        f.Scrivi(Gen::CodificaWindows1252(r) + "\r\n");
+        ++record;
+    };
+    scrivi(TracciatoCbi::Testa(par, dati, effetti.first()));
+    for (const Effetto& e : effetti) {
+        RicevutaCbi r;
+        r.n = ++n;
+        r.numero = n;
+        r.importo = Gen::ImportoInUnita(e.ImportoScad, e.NumDec);
+        totale += r.importo;
+        for (const RecordCbi& rc : TracciatoCbi::Ricevuta(par, dati, e, r))
+            scrivi(rc.testo);
+    }
+    scrivi(TracciatoCbi::Coda(par, dati, effetti.last(), n, totale, record + 1));
+    f.Sincronizza();
+    f.Pubblica();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -103,13 +145,7 @@ int main(int argc, char** argv)
         imposta(w, distinta, anno, a[4]);
         QElapsedTimer t;
         t.start();
-        Query q;
-        const QString k = q.ApriQuery(db, conn, {}, w.PreparaSelectRiBa());
-        for (q.PrimaRiga(k); !q.FineQuery(k); q.RigaSuccessiva(k)) {
-            (void)w.LeggiEffetto(q, k);
-            ++righe;
-        }
-        q.ChiudiQuery(k);
+        righe = soloSelezione(db, conn, w);
         tempoLettura = t.elapsed() / 1000.0;
     }
 
@@ -130,28 +166,7 @@ int main(int argc, char** argv)
         par.dataCrea = w.otDataCrea;
         QElapsedTimer t;
         t.start();
-        FileProvvisorio f(a[4]);
-        f.Apri();
-        long n = 0;
-        qint64 totale = 0;
-        long record = 0;
-        auto scrivi = [&](const QString& r) {
-            f.Scrivi(Gen::CodificaWindows1252(r) + "\r\n");
-            ++record;
-        };
-        scrivi(TracciatoCbi::Testa(par, w.Dati(), effetti.first()));
-        for (const Effetto& e : effetti) {
-            RicevutaCbi r;
-            r.n = ++n;
-            r.numero = n;
-            r.importo = Gen::ImportoInUnita(e.ImportoScad, e.NumDec);
-            totale += r.importo;
-            for (const RecordCbi& rc : TracciatoCbi::Ricevuta(par, w.Dati(), e, r))
-                scrivi(rc.testo);
-        }
-        scrivi(TracciatoCbi::Coda(par, w.Dati(), effetti.last(), n, totale, record + 1));
-        f.Sincronizza();
-        f.Pubblica();
+        soloFile(a[4], par, w.Dati(), effetti);
         tempoFile = t.elapsed() / 1000.0;
     }
 

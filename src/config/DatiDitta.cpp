@@ -94,8 +94,7 @@ int LeggiMoneta(Database& db, const QString& connessione, const QString& codice,
     Query q;
     const QString k = q.ApriQuery(db, connessione, QString(),
         QStringLiteral("Select * from Monete") + QStringLiteral(" where moneta = ")
-            + Gen::ValoreSql(codice, TipoValore::Testo, db.Dialetto(connessione)),
-        false, 4);
+            + Gen::ValoreSql(codice, TipoValore::Testo, db.Dialetto(connessione)));
     if (q.NessunaRiga(k)) {
         decimali = 2;
         decimaliGest = 2;

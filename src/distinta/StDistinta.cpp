@@ -46,8 +46,7 @@ qint64 StDistinta::ContaEffettiPerAvanzamento() const
         const QString k = q.ApriQuery(*m_amb.db, m_amb.connessione, {},
             QStringLiteral("SELECT count(*) AS n FROM Scadenze WHERE Scadenze.NumDist is not null")
                 + QStringLiteral(" AND Scadenze.DataDist is not null AND Scadenze.BanPresEffetti is not null")
-                + ComponiWhere(),
-            false, 2);
+                + ComponiWhere());
         const qint64 n = q.NessunaRiga(k) ? 0 : q.Campo(k, QStringLiteral("n"), 0).toLongLong();
         q.ChiudiQuery(k);
         return n;
@@ -210,7 +209,7 @@ void StDistinta::LeggiDatiRiBa()
     {
         Query q;
         const QString k = q.ApriQuery(
-            *m_amb.db, m_amb.connessione, QStringLiteral("TabRiba"), QStringLiteral("SELECT * FROM TabRiba"), false, 4);
+            *m_amb.db, m_amb.connessione, QStringLiteral("TabRiba"), QStringLiteral("SELECT * FROM TabRiba"));
         if (!q.NessunaRiga(k))
             m_codFiscDitta = Testo(q.Campo(k, QStringLiteral("CFiscPIva"))).trimmed();
         q.ChiudiQuery(k);

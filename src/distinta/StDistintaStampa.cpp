@@ -117,7 +117,7 @@ void StDistinta::AvviaStampa()
             LeggiDatiRiBa();
             m_lettiAvanzamento = 0;
             m_totaleAvanzamento = ContaEffettiPerAvanzamento() * (oiTotDist == 0 ? copie : 1);
-            chiave = q.ApriQuery(*m_amb.db, m_amb.connessione, QStringLiteral("Distinta"), ComponiSelect(), false, 2);
+            chiave = q.ApriQuery(*m_amb.db, m_amb.connessione, QStringLiteral("Distinta"), ComponiSelect());
             if (!q.NessunaRiga(chiave)) {
                 if (oiTotDist == 0)
                     StampaCopie(q, chiave, copie);

@@ -79,8 +79,8 @@ std::optional<QDate> CercaDistinta(Database& db, const QString& conn, qint64 num
 {
     Query q;
     QueryAperta a { q, {} };
-    a.chiave = q.ApriQuery(db, conn, QStringLiteral("CercaDistinta"),
-        SqlCercaDistinta(numDistinta, dataLavoro.year(), db, conn), false, 4);
+    a.chiave = q.ApriQuery(
+        db, conn, QStringLiteral("CercaDistinta"), SqlCercaDistinta(numDistinta, dataLavoro.year(), db, conn));
     if (q.NessunaRiga(a.chiave))
         return std::nullopt;
     const QDate d = DataDaCampo(q.Campo(a.chiave, QStringLiteral("Scadenze.DataDist")));
@@ -109,8 +109,8 @@ std::optional<DistintaTrovata> LeggiDistinta(
         return std::nullopt;
     Query q;
     QueryAperta a { q, {} };
-    a.chiave = q.ApriQuery(
-        db, conn, QStringLiteral("LeggiDistinta"), SqlLeggiDistinta(numDistinta, dataDist, db, conn), false, 4);
+    a.chiave
+        = q.ApriQuery(db, conn, QStringLiteral("LeggiDistinta"), SqlLeggiDistinta(numDistinta, dataDist, db, conn));
     if (q.NessunaRiga(a.chiave))
         return std::nullopt;
     DistintaTrovata t;
@@ -143,8 +143,7 @@ QString LeggiNomeRiba(Database& db, const QString& conn)
 {
     Query q;
     QueryAperta a { q, {} };
-    a.chiave
-        = q.ApriQuery(db, conn, QStringLiteral("NomeRiba"), QStringLiteral("Select NomeRiba from TabRiba"), false, 4);
+    a.chiave = q.ApriQuery(db, conn, QStringLiteral("NomeRiba"), QStringLiteral("Select NomeRiba from TabRiba"));
     if (q.NessunaRiga(a.chiave))
         return {};
     return q.Campo(a.chiave, QStringLiteral("NomeRiba"), QString()).toString();

@@ -37,7 +37,7 @@ QDate Data(const Query& q, const QString& k, const QString& campo)
 template <typename F> void OgniRiga(Database& db, const QString& conn, const QString& sql, F leggi)
 {
     Query q;
-    const QString k = q.ApriQuery(db, conn, {}, sql, false, 4);
+    const QString k = q.ApriQuery(db, conn, {}, sql);
     if (!q.NessunaRiga(k)) {
         q.PrimaRiga(k);
         while (!q.FineQuery(k)) {
@@ -146,7 +146,7 @@ CreditoreSdd Mandati::Creditore(Database& db, const QString& conn)
 {
     CreditoreSdd c;
     Query q;
-    const QString k = q.ApriQuery(db, conn, {}, QStringLiteral("SELECT * FROM TabRiba"), false, 4);
+    const QString k = q.ApriQuery(db, conn, {}, QStringLiteral("SELECT * FROM TabRiba"));
     if (!q.NessunaRiga(k)) {
         q.PrimaRiga(k);
         c.id = Facoltativo(q, k, QStringLiteral("IdCredSepa")).remove(QLatin1Char(' ')).toUpper();

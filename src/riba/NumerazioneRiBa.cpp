@@ -191,8 +191,7 @@ void NumerazioneRiBa::Inizia(long numDist, int annoDist, const QDate& dataEffett
                     QStringLiteral("SELECT a.usename AS utente, host(a.client_addr) AS indirizzo, a.client_port AS "
                                    "porta, a.application_name AS programma, a.xact_start AS inizio FROM pg_locks l "
                                    "JOIN pg_stat_activity a ON a.pid = l.pid WHERE l.relation = 'pagtipi'::regclass "
-                                   "AND l.mode = 'RowShareLock' AND l.granted AND l.pid <> pg_backend_pid()"),
-                    false, 4);
+                                   "AND l.mode = 'RowShareLock' AND l.granted AND l.pid <> pg_backend_pid()"));
                 if (!q.NessunaRiga(k)) {
                     q.PrimaRiga(k);
                     // The server hides address, port and start of another user's session (all null);
@@ -220,8 +219,8 @@ void NumerazioneRiBa::Inizia(long numDist, int annoDist, const QDate& dataEffett
     // The counters of the batch's types as they stand under the lock.
     {
         Query q;
-        const QString k = q.ApriQuery(m_db, m_conn, {},
-            QStringLiteral("SELECT PagTipo, ProgrEffetti FROM PagTipi WHERE ") + Condizione(), false, 4);
+        const QString k = q.ApriQuery(
+            m_db, m_conn, {}, QStringLiteral("SELECT PagTipo, ProgrEffetti FROM PagTipi WHERE ") + Condizione());
         for (q.PrimaRiga(k); !q.FineQuery(k); q.RigaSuccessiva(k))
             m_iniziali.insert(q.Campo(k, QStringLiteral("PagTipo")).toString(),
                 static_cast<qlonglong>(Gen::ConvertiNumero(q.Campo(k, QStringLiteral("ProgrEffetti")))));
@@ -304,8 +303,7 @@ void NumerazioneRiBa::Scarica()
             const QString k = q.ApriQuery(m_db, m_conn, {},
                 QStringLiteral("SELECT count(*) AS n FROM Scadenze WHERE Anno = %1 AND NumProg = %2")
                     .arg(n.anno)
-                    .arg(n.numProg),
-                false, 4);
+                    .arg(n.numProg));
             const bool trovata = Gen::ConvertiNumero(q.Campo(k, QStringLiteral("n"))) > 0;
             q.ChiudiQuery(k);
             if (!trovata)
@@ -441,8 +439,7 @@ QStringList NumerazioneRiBa::Riprendi(Database& db, const QString& connessione, 
                 + Gen::ValoreSql(qlonglong(c.distinta), TipoValore::Lungo, d) + QStringLiteral(" AND year(DataDist) = ")
                 + Gen::ValoreSql(c.anno, TipoValore::Intero, d)
                 + QStringLiteral(" AND BanPresEffetti is not null AND DataEffetto = ")
-                + Gen::ValoreSql(c.data, TipoValore::Data, d),
-            false, 4);
+                + Gen::ValoreSql(c.data, TipoValore::Data, d));
         q.PrimaRiga(k);
         const bool confermata = Gen::ConvertiNumero(q.Campo(k, QStringLiteral("n"))) == c.effetti
             && qlonglong(Gen::ConvertiNumero(q.Campo(k, QStringLiteral("s")))) == c.somma;

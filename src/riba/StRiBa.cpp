@@ -199,7 +199,7 @@ void StRiBa::LeggiDatiRiBa()
 {
     m_dati = DatiRiBa();
     Query q;
-    const QString k = q.ApriQuery(*m_amb.db, m_amb.connessione, {}, QStringLiteral("SELECT * FROM TabRiba"), false, 4);
+    const QString k = q.ApriQuery(*m_amb.db, m_amb.connessione, {}, QStringLiteral("SELECT * FROM TabRiba"));
     if (!q.NessunaRiga(k)) {
         q.PrimaRiga(k);
         m_dati.RagSocDitta = Testo(q, k, QStringLiteral("RagSocDitta"));
@@ -703,7 +703,7 @@ void StRiBa::AvviaScarico()
         if (oiFile == 1 && !IniziaNumerazione())
             throw Fermata {};
         const qint64 totale = ContaEffettiPerAvanzamento();
-        k = q.ApriQuery(*m_amb.db, m_amb.connessione, {}, PreparaSelectRiBa(), false, 2);
+        k = q.ApriQuery(*m_amb.db, m_amb.connessione, {}, PreparaSelectRiBa());
         if (!q.NessunaRiga(k)) {
             righe = true;
             q.PrimaRiga(k);

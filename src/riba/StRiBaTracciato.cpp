@@ -231,7 +231,7 @@ void StRiBa::StampaEffettiTracciato(ContestoStampa& ctx, Query& q, QString& k)
     LeggiDatiRiBa();
     const qint64 totale = ContaEffettiPerAvanzamento();
     qint64 letti = 0;
-    k = q.ApriQuery(*m_amb.db, m_amb.connessione, {}, PreparaSelectRiBa(), false, 2);
+    k = q.ApriQuery(*m_amb.db, m_amb.connessione, {}, PreparaSelectRiBa());
     if (q.NessunaRiga(k))
         return;
     FinestraTracciato();

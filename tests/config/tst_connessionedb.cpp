@@ -235,8 +235,8 @@ private slots:
         ConnessioneDb c(stato, menu, msg);
         auto progr = [&] {
             Query q;
-            const QString k = q.ApriQuery(
-                db, stato.osConnessione, {}, QStringLiteral("SELECT ProgrEffetti FROM PagTipi"), false, 4);
+            const QString k
+                = q.ApriQuery(db, stato.osConnessione, {}, QStringLiteral("SELECT ProgrEffetti FROM PagTipi"));
             return q.Campo(k, QStringLiteral("ProgrEffetti")).toInt();
         };
         c.IniziaTransazione(0, true, nullptr, -1, QString());

@@ -230,7 +230,7 @@ void TstStDistinta::leggiRiga()
     StDistinta st(a);
     st.oiAnno = 2024;
     Query q;
-    const QString k = q.ApriQuery(p.db, p.conn, QStringLiteral("Distinta"), st.ComponiSelect(), false, 2);
+    const QString k = q.ApriQuery(p.db, p.conn, QStringLiteral("Distinta"), st.ComponiSelect());
     QVERIFY(!q.NessunaRiga(k));
     RigaDistinta r;
     st.LeggiRiga(q, k, r);

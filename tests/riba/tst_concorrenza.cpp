@@ -56,7 +56,7 @@ private slots:
         // Every number handed out once, and they follow on from the counter without a gap.
         Query q;
         const QString k = q.ApriQuery(p.db, p.conn, {},
-            "SELECT NumEffetto, NumDist FROM Scadenze WHERE NumEffetto IS NOT NULL AND NumEffetto > 0", false, 2);
+            "SELECT NumEffetto, NumDist FROM Scadenze WHERE NumEffetto IS NOT NULL AND NumEffetto > 0");
         QSet<long> numeri;
         int righe = 0;
         for (q.PrimaRiga(k); !q.FineQuery(k); q.RigaSuccessiva(k)) {

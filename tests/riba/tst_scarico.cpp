@@ -769,7 +769,7 @@ private slots:
         t.f.esegui("UPDATE Scadenze SET Tipo = 3");
         t.w.osIndirRiba = "1";
         Query q;
-        const QString k = q.ApriQuery(p.db, p.conn, {}, t.w.PreparaSelectRiBa(), false, 2);
+        const QString k = q.ApriQuery(p.db, p.conn, {}, t.w.PreparaSelectRiBa());
         q.PrimaRiga(k);
         Effetto e = t.w.LeggiEffetto(q, k);
         QCOMPARE(e.ImportoScad, -100.0);

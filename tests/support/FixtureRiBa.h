@@ -109,7 +109,7 @@ public:
     QVariant valore(const QString& sql)
     {
         Query q;
-        const QString k = q.ApriQuery(m_p.db, m_p.conn, {}, sql, false, 4);
+        const QString k = q.ApriQuery(m_p.db, m_p.conn, {}, sql);
         QVariant r;
         if (!q.NessunaRiga(k)) {
             q.PrimaRiga(k);

@@ -34,7 +34,7 @@ std::vector<ClienteEmail> Elenco(Database& db, const QString& conn)
         "PianoConti.Email2, PianoConti.Email3, PianoConti.Email4 FROM PianoConti WHERE PianoConti.Tipo = 1 "
         "ORDER BY PianoConti.Descrizione");
     Query q;
-    const QString k = q.ApriQuery(db, conn, QStringLiteral("EmailClienti"), sql, false, 4);
+    const QString k = q.ApriQuery(db, conn, QStringLiteral("EmailClienti"), sql);
     std::vector<ClienteEmail> out;
     for (; !q.FineQuery(k); q.RigaSuccessiva(k)) {
         ClienteEmail c;

@@ -151,7 +151,7 @@ void CaricaFontPersonali(ContestoStampa& ctx, Stampa& job)
                  .contains(QStringLiteral("StaLasFontPers"), Qt::CaseInsensitive))
             return;
         chiave = q.ApriQuery(*ctx.dbMenu, ctx.connMenu, QStringLiteral("FontPers"),
-            QStringLiteral("Select * from StaLasFontPers") + QStringLiteral(" Order by Progressivo"), false, 4);
+            QStringLiteral("Select * from StaLasFontPers") + QStringLiteral(" Order by Progressivo"));
         while (!q.FineQuery(chiave)) {
             FontStampa f;
             f.Name = q.Campo(chiave, QStringLiteral("Nome")).toString();

@@ -43,7 +43,7 @@ QString DescrizioneConto(Database& db, const QString& conn, const BancaTrovata& 
         + Gen::ValoreSql(b.Mastro, TipoValore::Lungo, d) + QStringLiteral(" AND PianoConti.Conto = ")
         + Gen::ValoreSql(b.Conto, TipoValore::Lungo, d);
     Query q;
-    const QString k = q.ApriQuery(db, conn, QStringLiteral("ContoBanca"), sql, false, 4);
+    const QString k = q.ApriQuery(db, conn, QStringLiteral("ContoBanca"), sql);
     QString descr;
     if (!q.NessunaRiga(k))
         descr = Testo(q.Campo(k, QStringLiteral("PianoConti.Descrizione")));
@@ -63,7 +63,7 @@ std::optional<BancaTrovata> Cerca(Database& db, const QString& conn, const QStri
     const QString sql = kSelect + QStringLiteral(" WHERE UCase(Banche.Banca) = ")
         + Gen::ValoreSql(codice.trimmed().toUpper(), TipoValore::Testo, db.Dialetto(conn));
     Query q;
-    const QString k = q.ApriQuery(db, conn, QStringLiteral("Banca"), sql, false, 4);
+    const QString k = q.ApriQuery(db, conn, QStringLiteral("Banca"), sql);
     std::optional<BancaTrovata> b;
     if (!q.NessunaRiga(k))
         b = Leggi(q, k);
@@ -76,8 +76,8 @@ std::optional<BancaTrovata> Cerca(Database& db, const QString& conn, const QStri
 std::vector<BancaTrovata> Elenco(Database& db, const QString& conn, const QString& filtro)
 {
     Query q;
-    const QString k = q.ApriQuery(
-        db, conn, QStringLiteral("ElencoBanche"), kSelect + QStringLiteral(" ORDER BY Banche.Banca"), false, 4);
+    const QString k
+        = q.ApriQuery(db, conn, QStringLiteral("ElencoBanche"), kSelect + QStringLiteral(" ORDER BY Banche.Banca"));
     std::vector<BancaTrovata> out;
     const QString f = filtro.trimmed();
     for (q.PrimaRiga(k); !q.FineQuery(k); q.RigaSuccessiva(k)) {

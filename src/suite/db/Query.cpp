@@ -289,10 +289,8 @@ Query::Query()
 }
 Query::~Query() = default;
 
-QString Query::ApriQuery(
-    Database& db, const QString& connessione, const QString& nome, const QString& sql, bool /*modifica*/, int /*modo*/)
+QString Query::ApriQuery(Database& db, const QString& connessione, const QString& nome, const QString& sql)
 {
-    // Every open mode reads forward only: the rows stream, they are never all in memory.
     const QString chiave = nome.trimmed().isEmpty() ? QStringLiteral("Q%1").arg(d->prossima++) : nome.trimmed();
     d->dimentica();
     d->aperte.erase(chiave.toLower());

@@ -14,9 +14,8 @@ public:
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
-    // Opens the query on its first row; modo 2 (batch rows) or 4 (small lookups).
-    QString ApriQuery(Database& db, const QString& connessione, const QString& nome, const QString& sql,
-        bool modifica = false, int modo = 4);
+    // Opens the query on its first row, reading forward: the rows stream, never all in memory.
+    QString ApriQuery(Database& db, const QString& connessione, const QString& nome, const QString& sql);
     bool NessunaRiga(const QString& chiave) const;
     void PrimaRiga(const QString& chiave);
     void RigaSuccessiva(const QString& chiave);

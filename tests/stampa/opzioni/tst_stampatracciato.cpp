@@ -129,8 +129,8 @@ struct Lista {
     {
         QString t;
         Query q;
-        const QString k = q.ApriQuery(p.db, p.conn, {},
-            QStringLiteral("Select NumProg, NumEffetto, DataEffetto from Scadenze order by NumProg"), false, 4);
+        const QString k = q.ApriQuery(
+            p.db, p.conn, {}, QStringLiteral("Select NumProg, NumEffetto, DataEffetto from Scadenze order by NumProg"));
         for (; !q.FineQuery(k); q.RigaSuccessiva(k))
             t += q.Campo(k, QStringLiteral("NumProg")).toString() + QLatin1Char('/')
                 + q.Campo(k, QStringLiteral("NumEffetto")).toString() + QLatin1Char('/')

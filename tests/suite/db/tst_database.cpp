@@ -118,7 +118,7 @@ private slots:
         APRI_DB(p);
         caricaDati(p);
         Query q;
-        const QString k = q.ApriQuery(p.db, p.conn, QString(), selezioneRiba(7, 2024), false, 2);
+        const QString k = q.ApriQuery(p.db, p.conn, QString(), selezioneRiba(7, 2024));
         QVERIFY(!q.NessunaRiga(k));
         q.PrimaRiga(k);
         QList<int> ordine;
@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(q.Campo(k, QStringLiteral("Scadenze.NumProg")).toInt(), 2);
         q.ChiudiQuery(k);
 
-        const QString vuota = q.ApriQuery(p.db, p.conn, QString(), selezioneRiba(99, 2024), false, 2);
+        const QString vuota = q.ApriQuery(p.db, p.conn, QString(), selezioneRiba(99, 2024));
         QVERIFY(q.NessunaRiga(vuota));
         QVERIFY(q.FineQuery(vuota));
     }
@@ -210,7 +210,7 @@ private slots:
         QFETCH(QString, atteso);
         caricaDati(p);
         Query q;
-        const QString k = q.ApriQuery(p.db, p.conn, QString(), sql, false, 4);
+        const QString k = q.ApriQuery(p.db, p.conn, QString(), sql);
         QStringList valori;
         for (q.PrimaRiga(k); !q.FineQuery(k); q.RigaSuccessiva(k))
             valori << q.Campo(k, QStringLiteral("R"), QStringLiteral("<null>")).toString();
@@ -262,8 +262,8 @@ private slots:
         // "@": the literal the program writes for a date value of its own.
         condizione.replace(u'@', Gen::ValoreSql(QDate(2026, 3, 1), TipoValore::Data, p.db.Dialetto(p.conn)));
         Query q;
-        const QString k = q.ApriQuery(p.db, p.conn, {},
-            QStringLiteral("SELECT Id FROM DateProva WHERE ") + condizione + " ORDER BY Id", false, 4);
+        const QString k = q.ApriQuery(
+            p.db, p.conn, {}, QStringLiteral("SELECT Id FROM DateProva WHERE ") + condizione + " ORDER BY Id");
         QStringList trovati;
         for (q.PrimaRiga(k); !q.FineQuery(k); q.RigaSuccessiva(k))
             trovati << q.Campo(k, QStringLiteral("Id")).toString();
@@ -278,7 +278,7 @@ private slots:
         const QString aggiorna = QStringLiteral("Update PagTipi set ProgrEffetti = 42 where PagTipo = 'RB'");
         auto progr = [&] {
             Query q;
-            const QString k = q.ApriQuery(p.db, p.conn, QString(), QStringLiteral("SELECT * FROM PagTipi"), false, 4);
+            const QString k = q.ApriQuery(p.db, p.conn, QString(), QStringLiteral("SELECT * FROM PagTipi"));
             return q.Campo(k, QStringLiteral("ProgrEffetti")).toInt();
         };
         try {
@@ -314,7 +314,7 @@ private slots:
         APRI_DB(p);
         caricaDati(p);
         Query q;
-        const QString k = q.ApriQuery(p.db, p.conn, QString(), selezioneRiba(7, 2024), false, 2);
+        const QString k = q.ApriQuery(p.db, p.conn, QString(), selezioneRiba(7, 2024));
         int numero = 41;
         QList<int> letti;
         for (q.PrimaRiga(k); !q.FineQuery(k); q.RigaSuccessiva(k)) {
@@ -334,8 +334,7 @@ private slots:
         Query v;
         const QString kv = v.ApriQuery(p.db, p.conn, QString(),
             QStringLiteral("SELECT NumProg, NumEffetto, DataEffetto FROM Scadenze WHERE NumEffetto Is Not Null ORDER "
-                           "BY NumEffetto"),
-            false, 4);
+                           "BY NumEffetto"));
         QStringList numerati;
         for (; !v.FineQuery(kv); v.RigaSuccessiva(kv))
             numerati << QStringLiteral("%1:%2:%3")
@@ -351,15 +350,14 @@ private slots:
         APRI_DB(p);
         caricaDati(p);
         Query q;
-        const QString k = q.ApriQuery(
-            p.db, p.conn, QString(), QStringLiteral("SELECT Moneta FROM Monete WHERE Moneta = 'Euro'"), false, 4);
+        const QString k
+            = q.ApriQuery(p.db, p.conn, QString(), QStringLiteral("SELECT Moneta FROM Monete WHERE Moneta = 'Euro'"));
         QCOMPARE(numeroDi([&] { q.Campo(k, QStringLiteral("NumDec")); }), ErrDb::CampoNonTrovato);
         q.RigaSuccessiva(k);
         QVERIFY(q.FineQuery(k));
         QCOMPARE(numeroDi([&] { q.Campo(k, QStringLiteral("Moneta")); }), ErrDb::RecordNonCorrente);
         QCOMPARE(numeroDi([&] { q.RigaSuccessiva(k); }), ErrDb::RecordNonCorrente);
-        QCOMPARE(
-            numeroDi([&] { q.ApriQuery(p.db, p.conn, QString(), QStringLiteral("SELECT * FROM Nessuna"), false, 4); }),
+        QCOMPARE(numeroDi([&] { q.ApriQuery(p.db, p.conn, QString(), QStringLiteral("SELECT * FROM Nessuna")); }),
             ErrDb::IstruzioneFallita);
         q.ChiudiQuery(k);
         QCOMPARE(numeroDi([&] { q.FineQuery(k); }), ErrDb::OggettoNonValido);

@@ -29,7 +29,7 @@ class TstDemoDb : public QObject {
     QVariant uno(Database& db, const QString& conn, const QString& sql)
     {
         Query q;
-        const QString k = q.ApriQuery(db, conn, QString(), sql, false, 4);
+        const QString k = q.ApriQuery(db, conn, QString(), sql);
         return q.NessunaRiga(k) ? QVariant() : q.Campo(k, QStringLiteral("R"));
     }
 
@@ -81,8 +81,8 @@ private slots:
             QDate(2025, 3, 10));
 
         Query q;
-        const QString k = q.ApriQuery(db, conn, QString(),
-            QStringLiteral("SELECT Iban, PartIva, CodFisc FROM PianoConti WHERE Tipo = 1"), false, 4);
+        const QString k = q.ApriQuery(
+            db, conn, QString(), QStringLiteral("SELECT Iban, PartIva, CodFisc FROM PianoConti WHERE Tipo = 1"));
         int clienti = 0, senzaIva = 0;
         for (; !q.FineQuery(k); q.RigaSuccessiva(k)) {
             ++clienti;
@@ -99,13 +99,12 @@ private slots:
         // Each of the company's banks has its ledger account, as the bank lookups show it.
         const QString kb = q.ApriQuery(db, conn, QString(),
             QStringLiteral("SELECT count(*) AS n FROM Banche INNER JOIN PianoConti ON Banche.Gruppo = PianoConti.Gruppo"
-                           " AND Banche.Mastro = PianoConti.Mastro AND Banche.Conto = PianoConti.Conto"),
-            false, 4);
+                           " AND Banche.Mastro = PianoConti.Mastro AND Banche.Conto = PianoConti.Conto"));
         QCOMPARE(q.Campo(kb, QStringLiteral("n")).toInt(), 3);
 
         // Some customers have e-mail addresses for the e-mail panel's lookup.
         const QString ke = q.ApriQuery(db, conn, QString(),
-            QStringLiteral("SELECT count(*) AS n FROM PianoConti WHERE Tipo = 1 AND Email Is Not Null"), false, 4);
+            QStringLiteral("SELECT count(*) AS n FROM PianoConti WHERE Tipo = 1 AND Email Is Not Null"));
         QCOMPARE(q.Campo(ke, QStringLiteral("n")).toInt(), 5);
     }
 
