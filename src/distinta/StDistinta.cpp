@@ -57,8 +57,9 @@ qint64 StDistinta::ContaEffettiPerAvanzamento() const
 
 void StDistinta::Avanza()
 {
+    ++m_lettiAvanzamento;
     if (m_amb.messaggi)
-        m_amb.messaggi->Avanzamento(QStringLiteral("Stampa distinta"), ++m_lettiAvanzamento, QStringLiteral("effetti"),
+        m_amb.messaggi->Avanzamento(QStringLiteral("Stampa distinta"), m_lettiAvanzamento, QStringLiteral("effetti"),
             PercentualeAvanzamento(m_lettiAvanzamento, m_totaleAvanzamento));
 }
 
