@@ -273,8 +273,8 @@ void StRiBa::StampaEffettiTracciato(ContestoStampa& ctx, Query& q, QString& k)
             break;
         prec = corr;
         ++letti;
-        m_amb.messaggi->Avanzamento(
-            QStringLiteral("Stampa tracciato"), letti, QStringLiteral("effetti"), PercentualeAvanzamento(letti, totale));
+        m_amb.messaggi->Avanzamento(QStringLiteral("Stampa tracciato"), letti, QStringLiteral("effetti"),
+            PercentualeAvanzamento(letti, totale));
         q.RigaSuccessiva(k);
     }
     m_amb.messaggi->FineAvanzamento();

@@ -425,7 +425,8 @@ RecordCbi RecordDebitore(const ParametriCbi& par, const Effetto& e, const Ricevu
             r.Testo(fiscale, 16, "codice fiscale").Blank(14).Blank(20);
     }
     return Costruito(r, n == 0 || Blank(e.RagSoc), Ctr30, [&] {
-        return QStringLiteral("Rec.30-") + N7(n) + QStringLiteral(" Manca la Ragione sociale del cliente ") + NomeCliente(e);
+        return QStringLiteral("Rec.30-") + N7(n) + QStringLiteral(" Manca la Ragione sociale del cliente ")
+            + NomeCliente(e);
     });
 }
 

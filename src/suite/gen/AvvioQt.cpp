@@ -63,8 +63,8 @@ bool CaricaTraduzioniQt()
     // The program speaks Italian whatever the system's language.
     const QLocale italiano(QLocale::Italian, QLocale::Italy);
     auto* qt = new QTranslator(app);
-    if (!qt->load(italiano, QStringLiteral("qt"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!qt->load(
+            italiano, QStringLiteral("qt"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete qt;
         return false;
     }

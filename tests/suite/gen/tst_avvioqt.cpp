@@ -74,8 +74,9 @@ private slots:
                                           << QStringList { QStringLiteral("send"), QStringLiteral("--id"),
                                                  QStringLiteral("nessuno"), QStringLiteral("esiste") };
         QTest::newRow("telvar-effetti") << QStringLiteral(TELVAR_EFFETTI)
-                                        << QStringList { QStringLiteral("--non-interattivo"), QStringLiteral("/M:nessuno"),
-                                               QStringLiteral("/P:46"), QStringLiteral("/F:FrmStaRiBa") };
+                                        << QStringList { QStringLiteral("--non-interattivo"),
+                                               QStringLiteral("/M:nessuno"), QStringLiteral("/P:46"),
+                                               QStringLiteral("/F:FrmStaRiBa") };
     }
     void senzaCartellaRuntime()
     {
