@@ -231,8 +231,7 @@ qint64 StRiBa::ContaEffettiPerAvanzamento() const
             QStringLiteral("SELECT count(*) AS n FROM Scadenze WHERE Scadenze.NumDist = ")
                 + Sql(qlonglong(olNumDist), TipoValore::Lungo) + QStringLiteral(" AND year(Scadenze.DataDist) = ")
                 + Sql(Gen::ConvertiData(otDataDist).year(), TipoValore::Intero)
-                + QStringLiteral(" AND Scadenze.BanPresEffetti is not null"),
-            false, 2);
+                + QStringLiteral(" AND Scadenze.BanPresEffetti is not null"));
         const qint64 n = q.NessunaRiga(k) ? 0 : q.Campo(k, QStringLiteral("n"), 0).toLongLong();
         q.ChiudiQuery(k);
         return n;

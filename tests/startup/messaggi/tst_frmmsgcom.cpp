@@ -46,6 +46,7 @@ void QuandoAperta(std::function<void(frmMsgCom*)> azione)
 }
 } // namespace
 
+// The channels are called through the interface, as the workers call them: the defaults live there.
 class TstFrmMsgCom : public QObject {
     Q_OBJECT
 private slots:
@@ -84,8 +85,8 @@ private slots:
         });
         const std::optional<QString> c2 = bottoni >= 2 ? std::optional(QStringLiteral("&No")) : std::nullopt;
         const std::optional<QString> c3 = bottoni >= 3 ? std::optional(QStringLiteral("&Annulla")) : std::nullopt;
-        QCOMPARE(msg.msgCom(QStringLiteral("Confermi la creazione del file ASCII ?"), QStringLiteral("&Sì"), c2, c3,
-                     QStringLiteral("Domanda"), 80, false, 600, {}, iniziale),
+        QCOMPARE(static_cast<Messaggi&>(msg).msgCom(QStringLiteral("Confermi la creazione del file ASCII ?"),
+                     QStringLiteral("&Sì"), c2, c3, QStringLiteral("Domanda"), 80, false, 600, {}, iniziale),
             atteso);
         QVERIFY(!frmMsgCom::Aperto());
     }
@@ -103,10 +104,10 @@ private slots:
             QVERIFY(f->isVisible());
             // A second message while this one is open answers 0 at once.
             MessaggiQt altro;
-            QCOMPARE(altro.msgCom(QStringLiteral("altro")), 0);
+            QCOMPARE(static_cast<Messaggi&>(altro).msgCom(QStringLiteral("altro")), 0);
             QTest::mouseClick(f->ComEsegui[1], Qt::LeftButton);
         });
-        QCOMPARE(msg.msgCom(
+        QCOMPARE(static_cast<Messaggi&>(msg).msgCom(
                      QStringLiteral("Scegli"), QStringLiteral("&Uno"), QStringLiteral("&Due"), QStringLiteral("&Tre")),
             2);
     }
@@ -159,8 +160,8 @@ private slots:
                     + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
             QTest::mouseClick(f->ComEsegui[0], Qt::LeftButton);
         });
-        QCOMPARE(msg.msgCom(testo, QStringLiteral("&Ok"), QStringLiteral("&Annulla"), {}, {}, 80, false, 600, {}, 1, {},
-                     sempreTxt),
+        QCOMPARE(static_cast<Messaggi&>(msg).msgCom(testo, QStringLiteral("&Ok"), QStringLiteral("&Annulla"), {}, {},
+                     80, false, 600, {}, 1, {}, sempreTxt),
             1);
     }
 
@@ -172,8 +173,9 @@ private slots:
             QCOMPARE(f->LabMessaggio->font().pointSizeF(), 14.0);
             QTest::keyClick(f->focusWidget(), Qt::Key_Return);
         });
-        QCOMPARE(
-            msg.msgCom(QStringLiteral("Testo"), QStringLiteral("&Ok"), {}, {}, {}, 80, false, 600, 14.0, 1, 3000.0), 1);
+        QCOMPARE(static_cast<Messaggi&>(msg).msgCom(
+                     QStringLiteral("Testo"), QStringLiteral("&Ok"), {}, {}, {}, 80, false, 600, 14.0, 1, 3000.0),
+            1);
     }
 
     // The hourglass set by the caller is normal while the window is open and comes back after.
@@ -186,7 +188,7 @@ private slots:
             durante = QApplication::overrideCursor()->shape();
             QTest::mouseClick(f->ComEsegui[0], Qt::LeftButton);
         });
-        msg.msgCom(QStringLiteral("Elaborazione terminata"));
+        static_cast<Messaggi&>(msg).msgCom(QStringLiteral("Elaborazione terminata"));
         QCOMPARE(durante, Qt::ArrowCursor);
         QVERIFY(QApplication::overrideCursor());
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
@@ -207,7 +209,8 @@ private slots:
         try {
             throw ErroreTelvar(3021, QStringLiteral("Nessun record corrente"), QStringLiteral("StDistinta"));
         } catch (...) {
-            QCOMPARE(msg.MsgErrfrm({}, {}, QStringLiteral("(Distinta Effetti) Errore durante la stampa  "), {},
+            QCOMPARE(static_cast<Messaggi&>(msg).MsgErrfrm({}, {},
+                         QStringLiteral("(Distinta Effetti) Errore durante la stampa  "), {},
                          QStringLiteral("Stampa distinta")),
                 1);
         }
@@ -236,8 +239,8 @@ private slots:
         try {
             throw ErroreTelvar(53, QStringLiteral("File non trovato"), QStringLiteral("ApriDb"));
         } catch (...) {
-            QCOMPARE(msg.MsgErrore(), 1);
-            msg.MsgErroreMenu();
+            QCOMPARE(static_cast<Messaggi&>(msg).MsgErrore(), 1);
+            static_cast<Messaggi&>(msg).MsgErroreMenu();
         }
         QCOMPARE(visto, QStringLiteral("Errore(53): File non trovato - ApriDb"));
         QCOMPARE(menu.chiamate, QStringList { QStringLiteral("InviaComando MsgBox|Tutti|Errore(53): ApriDb") });
@@ -275,7 +278,7 @@ private slots:
             else
                 QTest::keyClick(box, Qt::Key_Escape);
         });
-        QCOMPARE(msg.MsgBox(QStringLiteral("Parametri letti:"), stile), atteso);
+        QCOMPARE(static_cast<Messaggi&>(msg).MsgBox(QStringLiteral("Parametri letti:"), stile), atteso);
     }
 
     void inputBox()
@@ -287,10 +290,12 @@ private slots:
             QTest::keyClicks(d->focusWidget(), QStringLiteral("2"));
             QTest::keyClick(d->focusWidget(), Qt::Key_Return);
         });
-        QCOMPARE(msg.InputBox(QStringLiteral("Numero di ini scelto"), QStringLiteral("Scelta dell'INI"), QString()),
+        QCOMPARE(static_cast<Messaggi&>(msg).InputBox(
+                     QStringLiteral("Numero di ini scelto"), QStringLiteral("Scelta dell'INI"), QString()),
             std::optional<QString>(QStringLiteral("2")));
         QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
-        QCOMPARE(msg.InputBox(QStringLiteral("Numero"), QStringLiteral("Scelta dell'INI"), QStringLiteral("0")),
+        QCOMPARE(static_cast<Messaggi&>(msg).InputBox(
+                     QStringLiteral("Numero"), QStringLiteral("Scelta dell'INI"), QStringLiteral("0")),
             std::nullopt);
     }
 
@@ -346,8 +351,8 @@ private slots:
                     salvaSchermata(f, QStringLiteral("frmMsgCom-fattore-1.5"));
                 QTest::mouseClick(f->ComEsegui[0], Qt::LeftButton);
             });
-            msg.msgCom(QStringLiteral("Confermi la creazione del file ASCII ?"), QStringLiteral("Si"),
-                QStringLiteral("No"), {}, QStringLiteral("Ricevute Bancarie / RID"));
+            static_cast<Messaggi&>(msg).msgCom(QStringLiteral("Confermi la creazione del file ASCII ?"),
+                QStringLiteral("Si"), QStringLiteral("No"), {}, QStringLiteral("Ricevute Bancarie / RID"));
             return std::tuple { bottone, font, fattore };
         };
         const auto [bottone, font, fattore] = misura(false);
