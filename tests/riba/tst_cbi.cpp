@@ -135,7 +135,7 @@ private slots:
         dir.scrivi("sdd2-righe.xml",
             QByteArray(xml).replace("<LMSG:TwnNm>Treviso</LMSG:TwnNm>", "<LMSG:AdrLine>31100 Treviso</LMSG:AdrLine>"));
         const Esito righe = cbi(QStringList({ "check", dir.path("sdd2-righe.xml") }));
-        QCOMPARE(righe.stato, 1);
+        QCOMPARE(righe.codice, 1);
         QVERIFY2(righe.out.contains(QRegularExpression(QStringLiteral(
                      "sdd2-righe.xml: riga \\d+: transazione \"D2-2025-R\\d+\": indirizzo con righe di indirizzo senza "
                      "località \\(TwnNm\\) o nazione \\(Ctry\\)"))),
@@ -154,7 +154,7 @@ private slots:
         const QString out = dir.path("sdd5.xml");
         const Esito e = cbi(
             globali + QStringList({ "export", "--batch", "5", "--sdd", "--created", "20/03/2025", "--out", out }));
-        QVERIFY2(e.stato == 0, qPrintable(e.err));
+        QVERIFY2(e.codice == 0, qPrintable(e.err));
         VALIDA_SDD(out);
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -270,7 +270,7 @@ private slots:
     {
         for (const char* opzione : { "--help", "-h" }) {
             const Esito e = cbi({ QString::fromLatin1(opzione) });
-            QCOMPARE(e.stato, 0);
+            QCOMPARE(e.codice, 0);
             QVERIFY(e.err.isEmpty());
             QVERIFY(e.out.startsWith(QStringLiteral("Usage: telvar-cbi ")));
             QVERIFY(e.out.contains(QStringLiteral("\nExit status:\n")));
@@ -300,7 +300,7 @@ private slots:
             QStringList args = opzioni[c];
             args.removeAll(QString());
             const Esito e = cbi(QStringList { c } + args);
-            QCOMPARE(e.stato, 2);
+            QCOMPARE(e.codice, 2);
             QVERIFY2(!e.err.contains(QStringLiteral("sconosciut")), qPrintable(c + QStringLiteral(": ") + e.err));
         }
     }
@@ -308,7 +308,7 @@ private slots:
     void versione()
     {
         const Esito e = cbi({ "--db", "x.db", "--version" });
-        QCOMPARE(e.stato, 0);
+        QCOMPARE(e.codice, 0);
         QCOMPARE(e.out, QStringLiteral("telvar-cbi " TELVAR_VERSIONE "\n"));
     }
 
