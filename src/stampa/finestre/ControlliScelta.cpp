@@ -4,7 +4,9 @@
 #include "Messaggi.h"
 #include "OpzioniStampa.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace ControlliScelta {
@@ -23,6 +25,24 @@ qint16 Intero16(const QString& testo)
 {
     const long n = OpzioniStampa::ConvertiIntero(testo);
     return qint16(qBound(-32768L, n, 32767L));
+}
+
+QHBoxLayout* RigaPagine(QLineEdit*& da, QLineEdit*& a, const char* nomeDa, const char* nomeA, QWidget* padre)
+{
+    auto* riga = new QHBoxLayout;
+    riga->addWidget(new QLabel(QStringLiteral("Stampa Pagine da:"), padre));
+    auto campo = [&](const char* nome) {
+        auto* t = new QLineEdit(padre);
+        t->setObjectName(QLatin1String(nome));
+        t->setMaximumWidth(70);
+        riga->addWidget(t);
+        return t;
+    };
+    da = campo(nomeDa);
+    riga->addWidget(new QLabel(QStringLiteral("a:"), padre));
+    a = campo(nomeA);
+    riga->addStretch();
+    return riga;
 }
 
 QPushButton* Bottone(const QString& testo, const char* nome, QWidget* padre)

@@ -80,19 +80,7 @@ FrameStampante::FrameStampante(ContestoStampa& ctx, const FileIni& file, OpzSta&
     destra->addLayout(pdf, 4, 0, 1, 3);
     destra->addWidget(ComParIniPE, 5, 0, 1, 3, Qt::AlignLeft);
 
-    auto* pagine = new QHBoxLayout;
-    pagine->addWidget(new QLabel(QStringLiteral("Stampa Pagine da:"), this));
-    for (QLineEdit** campo : { &TxtPaginaDa, &TxtPaginaA }) {
-        if (campo == &TxtPaginaA)
-            pagine->addWidget(new QLabel(QStringLiteral("a:"), this));
-        auto* t = new QLineEdit(this);
-        t->setObjectName(campo == &TxtPaginaDa ? QStringLiteral("Txt10") : QStringLiteral("Txt20"));
-        t->setMaximumWidth(70);
-        *campo = t;
-        pagine->addWidget(t);
-    }
-    pagine->addStretch();
-    destra->addLayout(pagine, 6, 0, 1, 3);
+    destra->addLayout(RigaPagine(TxtPaginaDa, TxtPaginaA, "Txt10", "Txt20", this), 6, 0, 1, 3);
     destra->setRowStretch(7, 1);
     destra->setColumnStretch(1, 1);
     g->addLayout(destra, 0, 1);

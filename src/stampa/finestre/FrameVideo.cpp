@@ -29,19 +29,7 @@ FrameVideo::FrameVideo(ContestoStampa& ctx, OpzSta& opz, QWidget* padre)
     g->addWidget(labFatt, 1, 1);
     ComVisPar = Bottone(QStringLiteral("Cambia"), "ComVisPar", this);
     g->addWidget(ComVisPar, 2, 0, Qt::AlignLeft);
-    auto* pagine = new QHBoxLayout;
-    pagine->addWidget(new QLabel(QStringLiteral("Stampa Pagine da:"), this));
-    for (QLineEdit** campo : { &TxtPaginaDa, &TxtPaginaA }) {
-        if (campo == &TxtPaginaA)
-            pagine->addWidget(new QLabel(QStringLiteral("a:"), this));
-        auto* t = new QLineEdit(this);
-        t->setObjectName(campo == &TxtPaginaDa ? QStringLiteral("Txt30") : QStringLiteral("Txt40"));
-        t->setMaximumWidth(70);
-        *campo = t;
-        pagine->addWidget(t);
-    }
-    pagine->addStretch();
-    g->addLayout(pagine, 3, 0, 1, 3);
+    g->addLayout(RigaPagine(TxtPaginaDa, TxtPaginaA, "Txt30", "Txt40", this), 3, 0, 1, 3);
     g->setColumnStretch(2, 1);
     g->setRowStretch(4, 1);
     connect(ComVisPar, &QPushButton::clicked, this, &FrameVideo::ComVisPar_Click);
