@@ -3,6 +3,7 @@
 #include "ErroreTelvar.h"
 #include "FormFunzione.h"
 #include "FrmPrincipale.h"
+#include "FunzioniForm.h"
 #include "Gen.h"
 #include "GuidaInLinea.h"
 #include "IniFile.h"
@@ -12,14 +13,38 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
+
+// What the start-up and the loading of either form read from the menu, as they ask it (every
+// value with an empty default). A read missing here still works: it goes on its own.
+QList<LetturaMenu> LettureAvvio()
+{
+    QList<LetturaMenu> l { { QStringLiteral("DatiLancio"), {} }, { QStringLiteral("PercorsoIni"), {} },
+        { QStringLiteral("DataLavoro"), {} }, { QStringLiteral("Terminale"), {} } };
+    static const char* const valori[]
+        = { "Versione", "DataVersione", "NomeDBAzie", "ConnectDBAzie", "PwdDbAzie", "AccMenuPwd", "SqlLogin", "SqlPwd",
+              "DescAzie", "Ditta.Moneta", "Ditta.CodLira", "Ditta.CodEuro", "Ditta.OperCambio", "Ditta.CambioLiraEuro",
+              "ColBackGotFocus", "ColBacklostFocus", "idazienda", "CoGe.AnnoCorr" };
+    for (const char* nome : valori)
+        l.append({ QStringLiteral("LeggiValore"), { QString::fromUtf8(nome), QString() } });
+    // Per-user values, read as LeggiPersonal asks them.
+    static const char* const personali[] = { "Tutti.§ColBackForm", "Tutti.§Massimizzato", "Tutti.§TastierinoVirgola",
+        "Tutti.§DecodHelpAbil", "Tutti.§DecodHelpPersKey", "Tutti.§DataMinima", "Help.§HlpSpost",
+        "Stampanti.§TermSessAggNome", "Distinta.§StaIndirizzo", "Distinta.§StaCUPCIG" };
+    for (const char* nome : personali)
+        l.append(
+            { QStringLiteral("LeggiValore"), { QStringLiteral("Personal.") + QString::fromUtf8(nome), QString() } });
+    return l;
+}
 }
 
 Avvio::Avvio(Messaggi& messaggi, QObject* parent)
     : QObject(parent)
     , m_msg(messaggi)
+    , m_forms(std::make_unique<FormCaricate>())
 {
 }
 
@@ -33,6 +58,8 @@ Avvio::~Avvio()
 FrmPrincipale* Avvio::Principale() const { return m_principale; }
 
 FrmConn* Avvio::Connessione() const { return m_conn; }
+
+ScMenuComandiClie* Avvio::Ricevitore() const { return m_ricevitore; }
 
 void Avvio::RegistraForm(const QString& nome, FabbricaForm fabbrica)
 {
@@ -53,7 +80,7 @@ void Avvio::CaricaPrincipale()
     if (m_principale)
         return;
     m_principale = new FrmPrincipale(*this);
-    m_forms.Aggiungi(m_principale);
+    m_forms->Aggiungi(m_principale);
     connect(m_principale, &QObject::destroyed, this, &Avvio::Terminato);
 }
 
@@ -89,8 +116,14 @@ int Avvio::InizializzaProgramma(int numero, const QString& nome, const QString& 
         return -1;
     }
 
-    // Launch data and the help file.
+    // Launch data and the help file. The values the start-up reads come in one request where
+    // the menu offers it (a menu may sit across a slow link); they are dropped once it is over.
+    const auto fineLetture = qScopeGuard([this] {
+        if (m_ricevitore && m_stato.ogMenu)
+            m_stato.ogMenu->FineLetture();
+    });
     try {
+        m_stato.ogMenu->PrecaricaLetture(LettureAvvio());
         const DatiLancio dati = m_stato.ogMenu->LeggiDatiLancio();
         m_stato.osFileGuida = Gen::EstraiParametro(dati.osParam, QLatin1Char('H')).trimmed();
         ImpostaFileGuida(m_stato.osFileGuida);
@@ -158,7 +191,7 @@ void Avvio::MostraVersione(bool carica, bool jet)
 {
     if (carica && !m_conn) {
         m_conn = new FrmConn;
-        m_forms.Aggiungi(m_conn);
+        m_forms->Aggiungi(m_conn);
     }
     if (!m_conn)
         return;
@@ -175,7 +208,7 @@ void Avvio::ScaricaConnessione()
 {
     if (m_conn) {
         FrmConn* c = m_conn;
-        m_forms.Rimuovi(c);
+        m_forms->Rimuovi(c);
         m_conn = nullptr;
         c->hide();
         c->deleteLater();
@@ -186,7 +219,7 @@ void Avvio::MsgAvvio(const QString& testo, int stile, bool chiudi)
 {
     try {
         ScaricaConnessione();
-        const auto forms = m_forms.Elenco();
+        const auto forms = m_forms->Elenco();
         if (forms.size() > 2)
             forms[2]->show();
         else if (m_principale)

@@ -1,17 +1,20 @@
 #pragma once
-#include "FormFunzione.h"
-#include "FrmPrincipale.h"
-#include "FunzioniForm.h"
-#include "ScMenuComandiClie.h"
 #include "StatoAvvio.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class Messaggi;
 class MenuLink;
+class FormCaricate;
+class FormFunzione;
+class FrmConn;
+class FrmPrincipale;
+class QWidget;
+class ScMenuComandiClie;
 
 // The start-up module: the start-up sequence, the launch and re-activation of the function
 // forms, and the orderly closing through the hidden main window's close timer.
@@ -24,10 +27,10 @@ public:
 
     StatoAvvio& Stato() { return m_stato; }
     Messaggi& Msg() { return m_msg; }
-    FormCaricate& Forms() { return m_forms; }
+    FormCaricate& Forms() { return *m_forms; }
     FrmPrincipale* Principale() const;
     FrmConn* Connessione() const;
-    ScMenuComandiClie* Ricevitore() const { return m_ricevitore; }
+    ScMenuComandiClie* Ricevitore() const;
 
     // How each function form is made (the executable registers the two forms).
     using FabbricaForm = std::function<FormFunzione*(Avvio&)>;
@@ -84,7 +87,7 @@ private:
 
     Messaggi& m_msg;
     StatoAvvio m_stato;
-    FormCaricate m_forms;
+    std::unique_ptr<FormCaricate> m_forms;
     QPointer<FrmPrincipale> m_principale;
     QPointer<FrmConn> m_conn;
     QPointer<ScMenuComandiClie> m_ricevitore;

@@ -3,6 +3,7 @@
 #include "ErroreTelvar.h"
 #include "FormFunzione.h"
 #include "FrmPrincipale.h"
+#include "FunzioniForm.h"
 #include "Gen.h"
 #include "MenuLink.h"
 #include "Messaggi.h"
@@ -46,7 +47,7 @@ bool Avvio::TentaChiusura(int& modo)
             ChiudiPrincipale();
             return true;
         }
-        if (!FormOccupate(m_forms.Elenco())) {
+        if (!FormOccupate(m_forms->Elenco())) {
             ChiudiPrincipale();
             modo = 0;
             return true;
@@ -90,7 +91,7 @@ bool Avvio::Scarica(QWidget* form)
     if (!form->close())
         return false;
     if (f) {
-        m_forms.Rimuovi(f);
+        m_forms->Rimuovi(f);
         if (!eliminaDaSolo)
             f->deleteLater();
     }
@@ -99,7 +100,7 @@ bool Avvio::Scarica(QWidget* form)
 
 bool Avvio::ChiudiForms(const QString& captionPrincipale)
 {
-    const auto forms = m_forms.Elenco();
+    const auto forms = m_forms->Elenco();
     QList<QPointer<QWidget>> elenco(forms.cbegin(), forms.cend());
     bool aiuto = false;
     for (qsizetype i = elenco.size() - 1; i >= 0; --i) {
@@ -117,18 +118,18 @@ bool Avvio::ChiudiForms(const QString& captionPrincipale)
             scaricata = Scarica(w);
         } catch (...) {
         }
-        if (!scaricata && elenco[i] && m_forms.Contiene(w)) {
+        if (!scaricata && elenco[i] && m_forms->Contiene(w)) {
             w->show();
             return false;
         }
     }
     if (aiuto) {
-        for (QWidget* w : m_forms.Elenco()) {
+        for (QWidget* w : m_forms->Elenco()) {
             if (w->windowTitle() != QLatin1String("Aiuto"))
                 continue;
             QPointer<QWidget> p(w);
             QMetaObject::invokeMethod(w, "ChiudiAiuto");
-            if (p && m_forms.Contiene(p)) {
+            if (p && m_forms->Contiene(p)) {
                 p->show();
                 return false;
             }

@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "DlgAiuto.h"
 #include "FinestraTelvar.h"
+#include "FrmPrincipale.h"
 #include "IniFile.h"
 #include "MenuLink.h"
 #include "messaggi/MessaggiQt.h"

@@ -3,6 +3,7 @@
 #include "ErroreTelvar.h"
 #include "FormFunzione.h"
 #include "FrmPrincipale.h"
+#include "FunzioniForm.h"
 #include "Gen.h"
 #include "MenuLink.h"
 #include "Messaggi.h"
@@ -41,7 +42,7 @@ bool Avvio::LanciaForm(const QString& nome, bool statoLancio, const QString& key
 
 int Avvio::IndiceForm(const QString& nomeForm, const QString& caption) const
 {
-    const auto forms = m_forms.Elenco();
+    const auto forms = m_forms->Elenco();
     for (int i = 0; i < forms.size(); ++i) {
         if (NomeForm(forms[i]).compare(nomeForm, Qt::CaseInsensitive) != 0)
             continue;
@@ -54,7 +55,7 @@ int Avvio::IndiceForm(const QString& nomeForm, const QString& caption) const
 
 bool Avvio::FormCaricata(const QString& nomeForm) const
 {
-    for (QWidget* w : m_forms.Elenco())
+    for (QWidget* w : m_forms->Elenco())
         if (NomeForm(w).compare(nomeForm, Qt::CaseInsensitive) == 0)
             return true;
     return false;
@@ -86,7 +87,7 @@ bool Avvio::AttivaForm(QPointer<FormFunzione>& istanza, const QString& nomeForm,
                 m_stato.ogMenu ? m_stato.ogMenu->LeggiDatiLancio().osParam : QString());
     }
     if (indice > 0) {
-        if (auto* f = qobject_cast<FormFunzione*>(m_forms.At(indice))) {
+        if (auto* f = qobject_cast<FormFunzione*>(m_forms->At(indice))) {
             try {
                 f->AdattaAlLancio(m_stato.ogMenu ? m_stato.ogMenu->LeggiDatiLancio().osParam : QString());
             } catch (...) {
@@ -94,7 +95,7 @@ bool Avvio::AttivaForm(QPointer<FormFunzione>& istanza, const QString& nomeForm,
             }
         }
         // Already loaded: bring it forward, and hand it the new keys when another program asked.
-        QWidget* form = m_forms.At(indice);
+        QWidget* form = m_forms->At(indice);
         if (!form->isVisible())
             form->setVisible(true);
         QWidget* attiva = QApplication::activeWindow();

@@ -2,6 +2,7 @@
 
 #include "Avvio.h"
 #include "FinestraTelvar.h"
+#include "FunzioniForm.h"
 #include "MenuLink.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,7 @@
 #include "FrmPrincipale.h"
 
 #include "Avvio.h"
+#include "FunzioniForm.h"
 
 #include <QGuiApplication>
 #include <QLabel>

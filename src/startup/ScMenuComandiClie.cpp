@@ -2,6 +2,7 @@
 
 #include "Avvio.h"
 #include "FormFunzione.h"
+#include "FunzioniForm.h"
 #include "Gen.h"
 #include "MenuLink.h"
 #include "MenuLinkSocket.h"

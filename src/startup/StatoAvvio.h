@@ -1,13 +1,13 @@
 #pragma once
 #include "ConnessioneDb.h"
 #include "DatiDitta.h"
-#include "FormFunzione.h"
 #include "Gen.h"
 
 #include <QPointer>
 #include <QString>
 #include <memory>
 
+class FormFunzione;
 class MenuLink;
 
 // What start-up learns once and every later part reads. Filled by Avvio::InizializzaProgramma

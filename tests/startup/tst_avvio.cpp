@@ -3,6 +3,7 @@
 #include "SupportoAvvio.h"
 
 #include "FrmPrincipale.h"
+#include "FunzioniForm.h"
 #include "ScMenuComandiClie.h"
 
 #include <QDialog>

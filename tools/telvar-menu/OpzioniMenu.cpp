@@ -36,6 +36,8 @@ QString UsoMenu()
         "  --ini-terminale FILE   file di inizializzazione del terminale (lettera I del lancio)\n"
         "  --programma FILE       il programma da lanciare (predefinito telvar-effetti)\n"
         "  --opzione-satellite O  opzione passata al programma (ripetibile, es. --non-interattivo)\n"
+        "  --richieste-singole    non offre la richiesta \"Letture\" (tutti i valori dell'avvio in una):\n"
+        "                         risponde come un menu che serve solo richieste singole\n"
         "  --ditta-utente         la ditta dell'utente: file dei valori valori.ini e, se c'e',\n"
         "                         file del terminale telvar.ini della cartella di configurazione\n"
         "                         (~/.config/telvar-effetti); lancia FrmStaRiBa se manca --lancia;\n"
@@ -80,10 +82,11 @@ OpzioniMenu LeggiOpzioni(const QStringList& argomenti)
                keySecLancia = Opzione("key-sec-lancia"), paramLancia = Opzione("param-lancia"),
                tipoForm = Opzione("tipo-form"), headless = Opzione("headless", false), programma = Opzione("programma"),
                lancia = Opzione("lancia"), iniTerminale = Opzione("ini-terminale"),
-               opzioneSatellite = Opzione("opzione-satellite"), dittaUtente = Opzione("ditta-utente", false);
+               opzioneSatellite = Opzione("opzione-satellite"), dittaUtente = Opzione("ditta-utente", false),
+               richiesteSingole = Opzione("richieste-singole", false);
     if (!o.invia)
         parser.addOptions({ valori, ini, menuDb, dataLavoro, terminale, chiLancia, keySecLancia, paramLancia, tipoForm,
-            headless, programma, lancia, iniTerminale, opzioneSatellite, dittaUtente });
+            headless, programma, lancia, iniTerminale, opzioneSatellite, dittaUtente, richiesteSingole });
     if (!parser.parse(a)) {
         const QStringList ignote = parser.unknownOptionNames();
         static const QRegularExpression senzaValore(QStringLiteral("^Missing value after '(.*)'"));
@@ -145,5 +148,6 @@ OpzioniMenu LeggiOpzioni(const QStringList& argomenti)
     leggi(iniTerminale, o.iniTerminale);
     o.opzioniSatellite = parser.values(opzioneSatellite);
     o.dittaUtente = parser.isSet(dittaUtente);
+    o.richiesteSingole = parser.isSet(richiesteSingole);
     return o;
 }

@@ -18,6 +18,7 @@ struct OpzioniMenu {
     QString lancia; // form to launch (F)
     QString chiave = QStringLiteral("46"), keySec, iniTerminale; // P and I of the launch
     QStringList opzioniSatellite;
+    bool richiesteSingole = false; // no "Letture": single requests only
     // send
     QString comando;
     QStringList parametri;

@@ -201,6 +201,7 @@ int main(int argc, char** argv)
         if (!o.valori.isEmpty())
             server.Valori().Carica(o.valori);
         server.percorsoIni = o.percorsoIni;
+        server.offreLetture = !o.richiesteSingole;
         QString dbMenu = o.dbMenu;
         if (dbMenu.isEmpty() && !o.percorsoIni.isEmpty()) {
             // As the suite finds it: key NomeDB of [Menu], relative to the terminal's file.

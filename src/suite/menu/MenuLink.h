@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -12,6 +13,13 @@ struct DatiLancio {
     QString osKeySecLancia;
     QString osParamLancia;
     QString osTipoForm; // window state for the opened form
+};
+
+// One read from the menu, as its single request would ask it: "LeggiValore" {name, default},
+// "DatiLancio", "PercorsoIni", "DataLavoro" or "Terminale" {}.
+struct LetturaMenu {
+    QString op;
+    QVariantList args;
 };
 
 // The menu link: named values, launch data and commands to and from the menu program.
@@ -39,6 +47,17 @@ public:
     {
         return LeggiValore(nome, predefinito.toString());
     }
+
+    // Asks the menu for all these reads at once, where it offers the one request for them
+    // ("Letture"); each of them is then answered from what came back, until FineLetture.
+    // false when the menu answers single requests only: every read goes on its own, as before.
+    virtual bool PrecaricaLetture(const QList<LetturaMenu>& letture)
+    {
+        Q_UNUSED(letture);
+        return false;
+    }
+    // Later reads go to the menu again (values may change once the start-up is over).
+    virtual void FineLetture() { }
 
     // Commands from the menu (EseguiComando): idMenu, keySec, command, parameter -> answer.
     using GestoreComando = std::function<QVariant(const QString&, const QString&, const QString&, const QVariant&)>;

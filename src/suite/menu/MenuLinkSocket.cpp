@@ -3,6 +3,9 @@
 #include "CanaleMenu.h"
 #include "ErroreTelvar.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 MenuLinkSocket::MenuLinkSocket(QObject* parent)
     : QObject(parent)
 {
@@ -16,12 +19,63 @@ QVariant MenuLinkSocket::Chiama(const QString& op, const QVariantList& args)
 {
     if (!Collegato())
         throw ErroreTelvar(5, QStringLiteral("Il menu principale non è collegato"), QStringLiteral("MenuLink"));
+    if (!m_letture.isEmpty()) {
+        const auto it = m_letture.constFind(ChiaveLettura(op, args));
+        if (it != m_letture.cend()) {
+            if (it->value(0).toBool())
+                return it->value(1);
+            throw ErroreTelvar(long(it->value(1).toLongLong()), it->value(2).toString(), QStringLiteral("MenuLink"));
+        }
+    }
+    // The name of a value read, never a value written.
+    qCDebug(lcMenuLink).noquote() << "Richiesta al menu:" << op
+                                  << (op == QLatin1String("LeggiValore") ? args.value(0).toString() : QString());
     return m_canale->Chiama(op, args);
 }
+
+QString MenuLinkSocket::ChiaveLettura(const QString& op, const QVariantList& args)
+{
+    // Names and defaults as they travel: a null default and an empty one are different reads.
+    return op.toLower() + QLatin1Char('\n')
+        + QString::fromUtf8(QJsonDocument(CanaleMenu::ValoreJson(args).toArray()).toJson(QJsonDocument::Compact));
+}
+
+bool MenuLinkSocket::PrecaricaLetture(const QList<LetturaMenu>& letture)
+{
+    m_letture.clear();
+    if (m_senzaLetture || letture.isEmpty() || !Collegato())
+        return false;
+    QVariantList richieste;
+    for (const LetturaMenu& l : letture)
+        richieste.append(QVariant(QVariantList { l.op, QVariant(l.args) }));
+    QVariantList risposte;
+    try {
+        risposte = m_canale->Chiama(QStringLiteral("Letture"), { QVariant(richieste) }).toList();
+    } catch (const ErroreTelvar& e) {
+        // A menu that answers single requests only refuses it as an unknown operation: from now
+        // on every read goes on its own. A link that broke is left for the next read to report.
+        qCDebug(lcMenuLink).noquote() << "Letture non offerte dal menu:" << e.Descrizione();
+        if (Collegato())
+            m_senzaLetture = true;
+        return false;
+    }
+    if (risposte.size() != letture.size())
+        return false;
+    for (qsizetype i = 0; i < letture.size(); ++i) {
+        const QVariantList r = risposte.at(i).toList();
+        if (!r.isEmpty())
+            m_letture.insert(ChiaveLettura(letture.at(i).op, letture.at(i).args), r);
+    }
+    return true;
+}
+
+void MenuLinkSocket::FineLetture() { m_letture.clear(); }
 
 void MenuLinkSocket::Connetti(const QString& idMenu, const QString& chiave, const QString& chiaveSec)
 {
     delete m_canale;
+    m_letture.clear();
+    m_senzaLetture = false;
     const QString percorso = PercorsoCanaleMenu(idMenu);
     QString motivo;
     SocketUnix* socket = SocketUnix::Connetti(percorso, &motivo);
@@ -37,6 +91,8 @@ void MenuLinkSocket::Connetti(const QString& idMenu, const QString& chiave, cons
     m_canale->ImpostaGestore([this](const QString& op, const QVariantList& a) -> QVariant {
         if (op.compare(QLatin1String("EseguiComando"), Qt::CaseInsensitive) != 0)
             throw ErroreTelvar(438, QStringLiteral("Operazione non disponibile: %1").arg(op));
+        // A command may change what the menu would answer (a new launch's data).
+        m_letture.clear();
         if (!m_gestore)
             return QString();
         return m_gestore(a.value(0).toString(), a.value(1).toString(), a.value(2).toString(), a.value(3));
@@ -113,5 +169,6 @@ QVariant MenuLinkSocket::LeggiDato(const QString& nome, const QVariant& predefin
 
 void MenuLinkSocket::ScriviValore(const QString& nome, const QString& valore)
 {
+    m_letture.clear();
     Chiama(QStringLiteral("ScriviValore"), { nome, valore });
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "MenuLink.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 
@@ -30,6 +31,8 @@ public:
     QString LeggiValore(const QString& nome, const QString& predefinito = {}) override;
     QVariant LeggiDato(const QString& nome, const QVariant& predefinito = {}) override;
     void ScriviValore(const QString& nome, const QString& valore) override;
+    bool PrecaricaLetture(const QList<LetturaMenu>& letture) override;
+    void FineLetture() override;
 
     bool Collegato() const;
 
@@ -40,6 +43,12 @@ signals:
 private:
     QVariant Chiama(const QString& op, const QVariantList& args = {});
 
+    static QString ChiaveLettura(const QString& op, const QVariantList& args);
+
     QPointer<CanaleMenu> m_canale;
     QString m_idMenu;
+    // The answers of the reads asked at once, by op and arguments: {true, result} or
+    // {false, error number, text}, as the single request would have answered.
+    QHash<QString, QVariantList> m_letture;
+    bool m_senzaLetture = false; // the menu does not know the request
 };

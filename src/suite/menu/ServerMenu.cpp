@@ -46,8 +46,10 @@ void ServerMenu::NuovoCollegamento(SocketUnix* socket)
         return;
     }
     m_satelliti.append({ canale, {}, {}, false });
-    canale->ImpostaGestore(
-        [this, canale](const QString& op, const QVariantList& args) { return Servi(canale, op, args); });
+    canale->ImpostaGestore([this, canale](const QString& op, const QVariantList& args) {
+        ++m_servite;
+        return Servi(canale, op, args);
+    });
     connect(canale, &CanaleMenu::Disconnesso, this, [this, canale] {
         for (int i = 0; i < m_satelliti.size(); ++i) {
             if (m_satelliti[i].canale == canale) {
@@ -115,6 +117,28 @@ QVariant ServerMenu::Servi(CanaleMenu* canale, const QString& op, const QVariant
         if (nome.compare(QLatin1String("MenuProcId"), Qt::CaseInsensitive) == 0)
             return QString::number(QCoreApplication::applicationPid());
         return testo(1);
+    }
+    if (o == QLatin1String("letture") && offreLetture) {
+        // Many reads in one request: each answered as its single request, {true, result} or
+        // {false, error number, text}. Only reads: nothing here changes the menu.
+        static const QStringList letture { QStringLiteral("leggivalore"), QStringLiteral("datilancio"),
+            QStringLiteral("percorsoini"), QStringLiteral("datalavoro"), QStringLiteral("terminale") };
+        QVariantList risposte;
+        for (const QVariant& v : args.value(0).toList()) {
+            const QVariantList lettura = v.toList();
+            const QString sub = lettura.value(0).toString();
+            if (!letture.contains(sub.toLower())) {
+                risposte.append(QVariant(
+                    QVariantList { false, 438, QStringLiteral("Operazione non disponibile in Letture: %1").arg(sub) }));
+                continue;
+            }
+            try {
+                risposte.append(QVariant(QVariantList { true, Servi(canale, sub, lettura.value(1).toList()) }));
+            } catch (const ErroreTelvar& e) {
+                risposte.append(QVariant(QVariantList { false, qint64(e.Numero()), e.Descrizione() }));
+            }
+        }
+        return risposte;
     }
     if (o == QLatin1String("scrivivalore")) {
         m_valori.Imposta(testo(0), testo(1));

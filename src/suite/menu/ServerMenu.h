@@ -31,6 +31,9 @@ public:
     QString percorsoIni;
     QDate dataLavoro = QDate::currentDate();
     QString terminale;
+    // Offers "Letture" (many reads in one request); false: answered as an unknown operation, as a
+    // menu that serves single requests only does.
+    bool offreLetture = true;
     // Answers "GetParamDbMenu§~..." values (the menu database); unset: the default is returned.
     std::function<QVariant(const QString& nome)> queryMenu;
 
@@ -46,6 +49,8 @@ public:
 
     // Everything the menu was asked to do, one line per request ("LanciaProgramma K S P").
     const QStringList& Registro() const { return m_registro; }
+    // Requests served so far ("Letture" counts one), from every program.
+    qint64 RichiesteServite() const { return m_servite; }
     QStringList passaA; // "description|form|secondary key" of the pass-to list
 
 signals:
@@ -71,4 +76,5 @@ private:
     ValoriMenu m_valori;
     QList<Satellite> m_satelliti;
     QStringList m_registro;
+    qint64 m_servite = 0;
 };
