@@ -16,7 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-Q_LOGGING_CATEGORY(lcMenuLink, "telvar.menu")
+// Each request to the menu with QT_LOGGING_RULES="telvar.menu.debug=true".
+Q_LOGGING_CATEGORY(lcMenuLink, "telvar.menu", QtInfoMsg)
 
 CanaleMenu::CanaleMenu(SocketUnix* socket, QObject* parent)
     : QObject(parent)
