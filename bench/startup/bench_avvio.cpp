@@ -1,7 +1,10 @@
 // Time from launching a program to its window being shown: telvar-effetti (through the menu link,
 // up to its function form) and a minimal Qt program with an empty window, measured the same way
 // (process start to the "mostrata" line on its standard output). A third figure, the same window
-// showing one line of text, adds the font database every form with text loads.
+// showing one line of text, adds the font database every form with text loads: the start-up is
+// set against it. The program runs against a menu offering the one request for the start-up's
+// values and against one serving single requests; the requests each served up to the form tell
+// what a slow link between them would cost.
 // With TELVAR_CALLGRIND=<file> set, one more start-up runs under callgrind, the program dumps its
 // profile to <file>.1 when the form shows, and the instructions executed up to then are printed:
 // unlike times, that count does not change with the load of the machine.
@@ -45,16 +48,29 @@ double Misura(QProcess& p, const QString& programma, const QStringList& argoment
     return risultato;
 }
 
-void Stampa(const char* nome, std::vector<double> v)
+double Mediana(std::vector<double> v)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void Stampa(const char* nome, std::vector<double> v, const QString& nota = {})
 {
     std::sort(v.begin(), v.end());
     if (v.empty()) {
-        std::printf("%-32s nessuna misura riuscita\n", nome);
+        std::printf("%-40s nessuna misura riuscita\n", nome);
         return;
     }
-    const double mediana = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    std::printf(
-        "%-32s mediana %7.1f ms   min %7.1f   max %7.1f   (%zu avvii)\n", nome, mediana, v.front(), v.back(), v.size());
+    std::printf("%-40s mediana %7.1f ms   min %7.1f   max %7.1f   (%zu avvii)%s\n", nome, Mediana(v), v.front(),
+        v.back(), v.size(), qPrintable(nota));
+}
+
+QString Rapporto(const std::vector<double>& v, const std::vector<double>& base)
+{
+    const double a = Mediana(v), b = Mediana(base);
+    return a > 0 && b > 0 ? QStringLiteral("   %1x la finestra con un testo").arg(a / b, 0, 'f', 2) : QString();
 }
 } // namespace
 
@@ -100,15 +116,25 @@ int main(int argc, char** argv)
         }
     };
 
-    std::vector<double> telvar, vuota, etichetta;
-    for (int i = 0; i < giri; ++i) {
+    std::vector<double> telvar, singole, vuota, etichetta;
+    qint64 richieste = -1, richiesteSingole = -1;
+    // One start-up against the menu as it is set now; the requests it served up to the form.
+    auto avvio = [&](std::vector<double>& tempi, qint64& servite, int giro) {
         QProcess p;
-        const double ms = Misura(p, QStringLiteral(TELVAR_EFFETTI), argomenti);
+        const qint64 prima = server.RichiesteServite();
+        const double ms = Misura(
+            p, QStringLiteral(TELVAR_EFFETTI), argomenti, [&] { servite = server.RichiesteServite() - prima; });
         if (ms >= 0)
-            telvar.push_back(ms);
+            tempi.push_back(ms);
         else
-            std::fprintf(stderr, "telvar-effetti: avvio %d non misurato\n", i + 1);
+            std::fprintf(stderr, "telvar-effetti: avvio %d non misurato\n", giro);
         chiudi(p);
+    };
+    for (int i = 0; i < giri; ++i) {
+        server.offreLetture = true;
+        avvio(telvar, richieste, i + 1);
+        server.offreLetture = false;
+        avvio(singole, richiesteSingole, i + 1);
 
         QProcess q;
         const double v = Misura(q, QStringLiteral(FINESTRA_VUOTA), {});
@@ -122,9 +148,12 @@ int main(int argc, char** argv)
             etichetta.push_back(t);
         e.waitForFinished(10000);
     }
-    Stampa("telvar-effetti (form mostrata)", telvar);
     Stampa("Qt, finestra vuota", vuota);
     Stampa("Qt, finestra con un testo", etichetta);
+    Stampa("telvar-effetti (form mostrata)", telvar, Rapporto(telvar, etichetta));
+    Stampa("telvar-effetti, menu a richieste singole", singole, Rapporto(singole, etichetta));
+    std::printf("%-40s %lld con la richiesta unica dei valori, %lld a richieste singole\n",
+        "richieste al menu fino alla form", richieste, richiesteSingole);
 
     const QString profilo = qEnvironmentVariable("TELVAR_CALLGRIND");
     if (!profilo.isEmpty()) {
