@@ -468,11 +468,13 @@ CampiDistinta FrmStaDeffet::Campi() const
 
 void FrmStaDeffet::ComStampa_Click() { Stampa(nullptr); }
 
-void FrmStaDeffet::Stampa(OpzSta* opzioni)
+// The job's record from the fields, or nothing when a print is running or a field is wrong
+// (the message is shown).
+std::optional<ParametriDistinta> FrmStaDeffet::CampiControllati()
 {
     if (ValoreStampaAttiva() == 1) {
         Messaggio(QStringLiteral("Non è possibile lanciare più di una stampa alla volta"));
-        return;
+        return std::nullopt;
     }
     ParametriDistinta par;
     if (const std::optional<ErroreCampiDistinta> errore = ControllaCampiDistinta(Campi(), par)) {
@@ -480,34 +482,54 @@ void FrmStaDeffet::Stampa(OpzSta* opzioni)
             errore->messaggio.startsWith(QLatin1String("Si prega di inserire l'anno"))
                 ? QStringLiteral("Stampa distinta")
                 : QString());
-        return;
+        return std::nullopt;
     }
+    return par;
+}
+
+// The worker, made on the first print with what the start-up learnt.
+StDistinta& FrmStaDeffet::Lavoro()
+{
+    if (!m_worker) {
+        StatoAvvio& st = avvio().Stato();
+        AmbienteDistinta a;
+        a.db = st.ogDatabase.get();
+        a.connessione = st.osConnessione;
+        a.messaggi = &avvio().Msg();
+        a.menu = st.ogMenu;
+        a.stampa = &Contesto();
+        a.leggiPersonal
+            = [this](const QString& g, const QString& k, const QString& d) { return avvio().LeggiPersonal(g, k, d); };
+        // The company values read at start-up.
+        if (st.ditta)
+            a.ImpostaDaDitta(*st.ditta);
+        m_worker = std::make_unique<StDistinta>(a);
+    }
+    return *m_worker;
+}
+
+// The options of this job: those given ("Stampa a Video"), else the form's own.
+OpzSta& FrmStaDeffet::OpzioniLavoro(OpzSta* opzioni)
+{
+    if (!m_opzSta) {
+        m_opzSta = std::make_unique<OpzSta>();
+        m_opzSta->SezioneIni = objectName();
+    }
+    return opzioni ? *opzioni : *m_opzSta;
+}
+
+void FrmStaDeffet::Stampa(OpzSta* opzioni)
+{
+    std::optional<ParametriDistinta> par = CampiControllati();
+    if (!par)
+        return;
     try {
-        if (!m_worker) {
-            StatoAvvio& st = avvio().Stato();
-            AmbienteDistinta a;
-            a.db = st.ogDatabase.get();
-            a.connessione = st.osConnessione;
-            a.messaggi = &avvio().Msg();
-            a.menu = st.ogMenu;
-            a.stampa = &Contesto();
-            a.leggiPersonal = [this](const QString& g, const QString& k, const QString& d) {
-                return avvio().LeggiPersonal(g, k, d);
-            };
-            // The company values read at start-up.
-            if (st.ditta)
-                a.ImpostaDaDitta(*st.ditta);
-            m_worker = std::make_unique<StDistinta>(a);
-        }
-        if (!m_opzSta) {
-            m_opzSta = std::make_unique<OpzSta>();
-            m_opzSta->SezioneIni = objectName();
-        }
-        StDistinta& w = *m_worker;
-        par.obRottDopo10 = RottDopo10(m_worker->Ambiente());
-        w.ImpostaParametri(par);
-        w.ogOpzSta = opzioni ? opzioni : m_opzSta.get();
-        if (w.ogOpzSta->StaVid == OpzSta::Video)
+        StDistinta& w = Lavoro();
+        OpzSta& opz = OpzioniLavoro(opzioni);
+        par->obRottDopo10 = RottDopo10(w.Ambiente());
+        w.ImpostaParametri(*par);
+        w.ogOpzSta = &opz;
+        if (opz.StaVid == OpzSta::Video)
             m_anteprima = true;
         w.AvviaStampa();
     } catch (...) {

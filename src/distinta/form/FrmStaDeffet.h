@@ -5,6 +5,7 @@
 #include <QHash>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class FormComune;
 class OpzSta;
@@ -78,8 +79,12 @@ private:
     bool CercaBanca(int indice);
     void Aiuto(int indice);
     CampiDistinta Campi() const;
-    // Runs the list with the given options (null: the form's own).
+    // Runs the list with the given options (null: the form's own): the checks, the worker, the
+    // options, the run.
     void Stampa(OpzSta* opzioni);
+    std::optional<ParametriDistinta> CampiControllati();
+    StDistinta& Lavoro();
+    OpzSta& OpzioniLavoro(OpzSta* opzioni);
     int Messaggio(const QString& testo, const QString& titolo = {});
     ContestoStampa& Contesto();
     int IndiceDi(const QLineEdit* campo) const;
