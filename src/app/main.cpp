@@ -8,6 +8,7 @@
 #include "FrmStaRiBa.h"
 #include "FrmVStampa.h"
 #include "MessaggiAvvio.h"
+#include "UscitaStampante.h"
 
 #include "VersioneTelvar.h"
 
@@ -135,6 +136,7 @@ int main(int argc, char** argv)
     Avvio avvio(*messaggi);
     corrente = &avvio;
     RegistraFinestreStampa();
+    RegistraStampante();
     avvio.RegistraForm(QStringLiteral("FrmStaRiBa"), [](Avvio& a) {
         auto* f = new FrmStaRiBa(a);
         f->scaricaAnteprima = ScaricaAnteprima;

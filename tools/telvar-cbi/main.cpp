@@ -1,6 +1,7 @@
 // telvar-cbi: the workers of Telvar Effetti without windows, for automation and tests.
 #include "AvvioQt.h"
 #include "Comandi.h"
+#include "UscitaStampante.h"
 #include "VersioneTelvar.h"
 
 #include <QCommandLineParser>
@@ -222,6 +223,7 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_ENABLE_REGEXP_JIT"))
         qputenv("QT_ENABLE_REGEXP_JIT", "0");
     QGuiApplication app(argc, argv);
+    RegistraStampante();
     QTextStream err(stderr);
     QTextStream out(stdout);
     OpzioniGlobali opz;

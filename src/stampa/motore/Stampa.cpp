@@ -10,7 +10,6 @@
 #include "UscitaFile.h"
 #include "UscitaFissa.h"
 #include "UscitaPdf.h"
-#include "UscitaStampante.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -117,15 +116,11 @@ void Stampa::ScegliUscita()
         return;
     }
     const OpzSta::Destinazione staVid = m_opzioni ? m_opzioni->StaVid : OpzSta::Stampante;
-    if (staVid != OpzSta::Stampante) {
-        auto it = fabbriche().find(staVid);
-        if (it != fabbriche().end() && (m_uscita = it->second(*this)))
-            return;
-    }
-    if (staVid == OpzSta::Stampante && !UscitaStampante::Disponibili().isEmpty()) {
-        m_uscita = std::make_unique<UscitaStampante>(m_stampante);
+    // The printer too comes from its registration (RegistraStampante): a program without it
+    // has no printer.
+    auto it = fabbriche().find(staVid);
+    if (it != fabbriche().end() && (m_uscita = it->second(*this)))
         return;
-    }
     // No printer (no print server, or no queue) or a destination not available here:
     // the job is kept as a PDF file the operator can find (never the current folder).
     const QString file = FilePdfSostitutivo();

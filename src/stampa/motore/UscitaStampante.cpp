@@ -1,6 +1,7 @@
 #include "UscitaStampante.h"
 
 #include "ErroreTelvar.h"
+#include "OpzSta.h"
 #include "Stampa.h"
 
 #include <QPainter>
@@ -118,3 +119,12 @@ void UscitaStampante::Chiudi(bool consegna)
 }
 
 QString UscitaStampante::Descrizione() const { return QStringLiteral("stampante ") + m_stampante; }
+
+void RegistraStampante()
+{
+    Stampa::RegistraUscita(OpzSta::Stampante, [](Stampa& job) -> std::unique_ptr<UscitaStampa> {
+        if (UscitaStampante::Disponibili().isEmpty())
+            return nullptr;
+        return std::make_unique<UscitaStampante>(job.Stampante());
+    });
+}

@@ -29,3 +29,8 @@ private:
     std::unique_ptr<QPainter> m_painter;
     int m_pagine = 0;
 };
+
+// Printer output for the jobs of this program, while a print server has a queue (else the job
+// becomes the stand-in PDF). Kept apart from the engine because Qt's print support brings in the
+// widget library: the programs that print call it, the workers and their tests link none of it.
+void RegistraStampante();

@@ -20,6 +20,7 @@ private slots:
     {
         // A server address where nothing listens.
         qputenv("CUPS_SERVER", QFile::encodeName(m_dir.path(QStringLiteral("nessuno.sock"))));
+        RegistraStampante();
     }
     void stampanteDiventaPdf()
     {

@@ -11,6 +11,7 @@
 #include "Stampa.h"
 #include "StampaAttiva.h"
 #include "SupportoStampa.h"
+#include "UscitaStampante.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
@@ -153,6 +154,8 @@ struct Lista {
 class TstStampaTracciato : public QObject {
     Q_OBJECT
 private slots:
+    // The printer output, as the programs register it.
+    void initTestCase() { RegistraStampante(); }
     void ricevutaSingola();
     void recordSegnalati();
     void pagineSenzaBlocchiSpezzati();
