@@ -82,6 +82,7 @@ private slots:
     void senzaMenu();
     void menuScomparso();
     void formInesistente();
+    void conIlProgrammaMenu_data();
     void conIlProgrammaMenu();
     void ridSullaMascheraRiBa();
 };
@@ -197,18 +198,28 @@ void TstLancioProcessi::formInesistente()
     QVERIFY(server.Registro().contains(QStringLiteral("Disconnetti 46")));
 }
 
+void TstLancioProcessi::conIlProgrammaMenu_data()
+{
+    QTest::addColumn<QStringList>("opzioni");
+    QTest::newRow("una richiesta per i valori dell'avvio") << QStringList {};
+    // As a menu that serves single requests only: the program falls back to them.
+    QTest::newRow("richieste singole") << QStringList { QStringLiteral("--richieste-singole") };
+}
+
 void TstLancioProcessi::conIlProgrammaMenu()
 {
-    const QString id = IdMenu("menu");
+    QFETCH(QStringList, opzioni);
+    const QString id = IdMenu(opzioni.isEmpty() ? "menu" : "menu-singole");
     Azienda azienda;
     const QString valori = azienda.dir.scrivi(QStringLiteral("valori.ini"),
         QStringLiteral("[Valori]\nNomeDBAzie=%1\nDescAzie=Ditta di prova\n").arg(azienda.db).toUtf8());
     QProcess menu;
     menu.start(QStringLiteral(TELVAR_MENU),
-        { QStringLiteral("--headless"), QStringLiteral("--id"), id, QStringLiteral("--values"), valori,
+        QStringList { QStringLiteral("--headless"), QStringLiteral("--id"), id, QStringLiteral("--values"), valori,
             QStringLiteral("--ini"), azienda.ini, QStringLiteral("--param"), QStringLiteral("/J:Rid"),
             QStringLiteral("--lancia"), QStringLiteral("FrmStaRiBa"), QStringLiteral("--key-sec"),
-            QStringLiteral("k 1"), QStringLiteral("--opzione-satellite"), QStringLiteral("--non-interattivo") });
+            QStringLiteral("k 1"), QStringLiteral("--opzione-satellite"), QStringLiteral("--non-interattivo") }
+            + opzioni);
     QVERIFY(menu.waitForStarted(5000));
     const auto invia = [&id](const QStringList& argomenti, QString* uscita) {
         QProcess p;
@@ -249,7 +260,7 @@ void TstLancioProcessi::ridSullaMascheraRiBa()
     menu.setProcessEnvironment(ambiente);
     menu.setProcessChannelMode(QProcess::MergedChannels);
     menu.start(QStringLiteral(TELVAR_MENU),
-        { QStringLiteral("--headless"), QStringLiteral("--id"), id, QStringLiteral("--values"), valori,
+        QStringList { QStringLiteral("--headless"), QStringLiteral("--id"), id, QStringLiteral("--values"), valori,
             QStringLiteral("--ini"), azienda.ini, QStringLiteral("--lancia"), QStringLiteral("FrmStaRiBa"),
             QStringLiteral("--opzione-satellite"), QStringLiteral("--non-interattivo") });
     QVERIFY(menu.waitForStarted(5000));
