@@ -22,6 +22,7 @@
 #include "StampaAttiva.h"
 #include "Stampanti.h"
 #include "TempDir.h"
+#include "UscitaStampante.h"
 #include "UtilStampe.h"
 
 #include <QCheckBox>
@@ -108,6 +109,8 @@ QStringList voci(const QComboBox* combo)
 class TstFrmSceltaStam : public QObject {
     Q_OBJECT
 private slots:
+    // The printer output, as the programs register it.
+    void initTestCase() { RegistraStampante(); }
     void init() { ImpostaValoreStampaAttiva(0); }
     void stampanteCassettoECartaArrivanoAlLavoro();
     void stampantiNoCassetti_data();

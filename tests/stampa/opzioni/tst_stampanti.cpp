@@ -10,6 +10,7 @@
 #include "Stampanti.h"
 #include "SupportoStampa.h"
 #include "TempDir.h"
+#include "UscitaStampante.h"
 #include "UtilStampe.h"
 
 #include <QDir>
@@ -61,6 +62,8 @@ private:
 
 void TstStampanti::initTestCase()
 {
+    // The printer output, as the programs register it.
+    RegistraStampante();
     if (const QString manca = mancaCups(); !manca.isEmpty())
         QSKIP(qPrintable(manca));
     m_cattura = cartellaCups();
