@@ -81,6 +81,8 @@ class TstCanaleMenu : public QObject {
     Q_OBJECT
 private slots:
     void valoriEDatiLancio();
+    void lettureInUnaRichiesta_data();
+    void lettureInUnaRichiesta();
     void comandiDalMenu();
     void messaggioMalformatoAlMenu_data();
     void messaggioMalformatoAlMenu();
@@ -174,6 +176,60 @@ void TstCanaleMenu::valoriEDatiLancio()
     QCOMPARE(registro.first(), QStringLiteral("Connetti %1 46 sec uno").arg(id));
     QVERIFY(registro.contains(QStringLiteral("AttivaChiave K")));
     QCOMPARE(registro.last(), QStringLiteral("Disconnetti 46"));
+}
+
+void TstCanaleMenu::lettureInUnaRichiesta_data()
+{
+    QTest::addColumn<bool>("offerte");
+    QTest::newRow("menu che offre Letture") << true;
+    QTest::newRow("menu di sole richieste singole") << false;
+}
+
+void TstCanaleMenu::lettureInUnaRichiesta()
+{
+    QFETCH(bool, offerte);
+    MenuInThread menu;
+    const QString id = IdMenu(offerte ? "letture" : "singole");
+    menu.Esegui([&] {
+        menu.server->offreLetture = offerte;
+        menu.server->Valori().Imposta(QStringLiteral("DescAzie"), QStringLiteral("Ditta"));
+        menu.server->percorsoIni = QStringLiteral("/etc/telvar/telvar.ini");
+        menu.server->Avvia(id);
+    });
+    const auto servite = [&menu] {
+        qint64 n = 0;
+        menu.Esegui([&] { n = menu.server->RichiesteServite(); });
+        return n;
+    };
+    MenuLinkSocket link;
+    link.Connetti(id, QStringLiteral("46"), {});
+    const qint64 prima = servite();
+    // A write among them is refused there: only reads are served in one request.
+    QCOMPARE(link.PrecaricaLetture({ { QStringLiteral("LeggiValore"), { QStringLiteral("DescAzie"), QString() } },
+                 { QStringLiteral("LeggiValore"), { QStringLiteral("Manca"), QStringLiteral("def") } },
+                 { QStringLiteral("PercorsoIni"), {} },
+                 { QStringLiteral("ScriviValore"), { QStringLiteral("Scritto"), QStringLiteral("1") } } }),
+        offerte);
+    QCOMPARE(servite() - prima, 1);
+    // The same answers as single requests, with one request in all where the menu offers it.
+    QCOMPARE(link.LeggiValore(QStringLiteral("DescAzie"), {}), QStringLiteral("Ditta"));
+    QCOMPARE(link.LeggiValore(QStringLiteral("Manca"), QStringLiteral("def")), QStringLiteral("def"));
+    QCOMPARE(link.PercorsoIni(), QStringLiteral("/etc/telvar/telvar.ini"));
+    QCOMPARE(servite() - prima, offerte ? 1 : 4);
+    // Another default is another read: it goes on its own.
+    QCOMPARE(link.LeggiValore(QStringLiteral("Manca"), QStringLiteral("altro")), QStringLiteral("altro"));
+    bool scritto = true;
+    menu.Esegui([&] { scritto = menu.server->Valori().Valore(QStringLiteral("Scritto")).has_value(); });
+    QVERIFY(!scritto);
+    // A value the program writes drops what came back: later reads see the menu as it is now.
+    menu.Esegui([&] { menu.server->Valori().Imposta(QStringLiteral("DescAzie"), QStringLiteral("Nuova")); });
+    link.ScriviValore(QStringLiteral("Altro"), QStringLiteral("2"));
+    QCOMPARE(link.LeggiValore(QStringLiteral("DescAzie"), {}), QStringLiteral("Nuova"));
+    // A menu without the request is not asked again on this link.
+    const qint64 dopo = servite();
+    QCOMPARE(link.PrecaricaLetture({ { QStringLiteral("PercorsoIni"), {} } }), offerte);
+    QCOMPARE(servite() - dopo, offerte ? 1 : 0);
+    link.FineLetture();
 }
 
 void TstCanaleMenu::comandiDalMenu()
