@@ -367,7 +367,9 @@ void Stampa::ChiudiRigaCaratteri()
     m_riga.pagina = m_numeroPagina;
     m_riga.caratteri = true;
     CampoRiga c;
-    c.testo = m_campiCaratteri.empty() ? m_rigaCaratteri : TestoFisso::ComponiRiga(m_rigaCaratteri, m_campiCaratteri);
+    const int colonne = m_opzioni && m_opzioni->FisColonne > 0 ? m_opzioni->FisColonne : 80;
+    c.testo = m_campiCaratteri.empty() ? m_rigaCaratteri
+                                       : TestoFisso::ComponiRiga(m_rigaCaratteri, m_campiCaratteri, colonne);
     m_campiCaratteri.clear();
     m_riga.campi.push_back(std::move(c));
     m_rigaCaratteri.clear();
