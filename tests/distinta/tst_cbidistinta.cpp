@@ -158,13 +158,26 @@ private slots:
         QTest::addColumn<QString>("progr"); // the personal font CorpoCampo takes; empty: none
         QTest::addColumn<bool>("email");
         QTest::addColumn<int>("codice");
-        QTest::addColumn<QString>("nelPdf"); // a font of the PDF; empty: no PDF
-        QTest::newRow("non installato, non usato") << QString() << true << 4 << QStringLiteral("LiberationSans");
-        QTest::newRow("installato e usato") << QStringLiteral("2") << true << 4 << QStringLiteral("LiberationMono");
-        QTest::newRow("non installato e usato") << QStringLiteral("3") << true << 2 << QString();
+        QTest::addColumn<QString>("nelPdf"); // a font of the PDF
+        // A font the settings name that is not installed never stops the job: the style keeps its
+        // own font, and the run says so once.
+        QTest::addColumn<bool>("avviso");
+        QTest::newRow("non installato, non usato")
+            << QString() << true << 4 << QStringLiteral("LiberationSans") << false;
+        QTest::newRow("installato e usato")
+            << QStringLiteral("2") << true << 4 << QStringLiteral("LiberationMono") << false;
+        QTest::newRow("non installato e usato")
+            << QStringLiteral("3") << true << 4 << QStringLiteral("LiberationSans") << true;
         QTest::newRow("pdf, installato e usato")
-            << QStringLiteral("2") << false << 0 << QStringLiteral("LiberationMono");
-        QTest::newRow("pdf, non installato e usato") << QStringLiteral("3") << false << 2 << QString();
+            << QStringLiteral("2") << false << 0 << QStringLiteral("LiberationMono") << false;
+        QTest::newRow("pdf, non installato e usato")
+            << QStringLiteral("3") << false << 0 << QStringLiteral("LiberationSans") << true;
+        // "=": the font named by the styles' own keys, as settings carried over from Windows give it;
+        // two styles ask for it, one warning.
+        QTest::newRow("pdf, nome non installato")
+            << QStringLiteral("=Tahoma Telvar") << false << 0 << QStringLiteral("LiberationSans") << true;
+        QTest::newRow("pdf, nome installato")
+            << QStringLiteral("=Courier New") << false << 0 << QStringLiteral("LiberationMono") << false;
     }
     void fontPersonali()
     {
@@ -172,6 +185,7 @@ private slots:
         QFETCH(bool, email);
         QFETCH(int, codice);
         QFETCH(QString, nelPdf);
+        QFETCH(bool, avviso);
         if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
             QSKIP("sqlite3 non installato");
         TempDir dir;
@@ -186,7 +200,12 @@ private slots:
         QVERIFY2(e.codice == 0, qPrintable(e.err));
         dir.scrivi(QStringLiteral("telvar.ini"), "[Parametri Generali]\r\nOrdIniDBase=comune.ini\r\n");
         QString comune = QStringLiteral("[Menu]\r\nNomeDB=%1\r\n").arg(dir.path(QStringLiteral("menu.db")));
-        if (!progr.isEmpty())
+        if (progr.startsWith(QLatin1Char('=')))
+            comune += QStringLiteral("[Opzioni Stampa]\r\nFontPersCor=2\r\nCodiceFontCor1=CorpoCampo\r\n"
+                                     "CodiceFontCor2=CorpoLab\r\nCorpoCampo_Name=%1\r\nCorpoCampo_Size=9\r\n"
+                                     "CorpoLab_Name=%1\r\n")
+                          .arg(progr.mid(1));
+        else if (!progr.isEmpty())
             comune += QStringLiteral("[Opzioni Stampa]\r\nFontPersCor=1\r\nCodiceFontCor1=CorpoCampo\r\n"
                                      "CorpoCampo_Progr=")
                 + progr + QStringLiteral("\r\n");
@@ -203,19 +222,22 @@ private slots:
                 + (email ? QStringList { QStringLiteral("--email"), QStringLiteral("banca@example.com") }
                          : QStringList { QStringLiteral("--pdf"), dir.path(QStringLiteral("pdf/distinta.pdf")) }));
         QVERIFY2(e.codice == codice, qPrintable(e.err));
-        if (nelPdf.isEmpty()) {
-            QVERIFY2(e.err.contains(QStringLiteral("Carattere di stampa non disponibile: \"Tahoma Telvar\"")),
-                qPrintable(e.err));
-            QVERIFY(!QDir(dir.path(QStringLiteral("pdf"))).exists() || QDir(dir.path(QStringLiteral("pdf"))).isEmpty());
-            return;
-        }
-        QVERIFY2(!e.err.contains(QStringLiteral("Carattere di stampa")), qPrintable(e.err));
+        QCOMPARE(e.err.count(QStringLiteral("Il carattere di stampa \"Tahoma Telvar\" indicato nelle impostazioni non "
+                                            "è installato: si stampa con il carattere previsto dal programma.")),
+            avviso ? 1 : 0);
+        QVERIFY2(e.err.count(QStringLiteral("carattere di stampa"), Qt::CaseInsensitive) == (avviso ? 1 : 0),
+            qPrintable(e.err));
         const QString pdf = e.out.trimmed();
         QVERIFY2(
             pdf.startsWith(dir.path(QStringLiteral("pdf/distinta"))) && QFileInfo(pdf).size() > 0, qPrintable(pdf));
         QVERIFY(testoPdf(pdf).contains(QStringLiteral("Distinta Effetti Nr. 1")));
         const QString font = esegui(QStringLiteral("pdffonts"), { pdf }).out;
         QVERIFY2(font.contains(nelPdf), qPrintable(font));
+        // Only the program's fonts, never a stand-in the system found for a missing one.
+        const QStringList righe = font.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!righe.isEmpty());
+        for (const QString& r : righe)
+            QVERIFY2(r.contains(QStringLiteral("Liberation")), qPrintable(font));
     }
 
     void argomentiErrati()

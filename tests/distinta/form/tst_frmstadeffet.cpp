@@ -44,7 +44,9 @@ struct Banco {
     Avvio avvio { msg };
     QPointer<FrmStaDeffet> form;
 
-    explicit Banco(int bolle = 1, double fattoreVideo = -2, const QList<QPair<QString, QString>>& altriValori = {})
+    // ini: the terminal's initialisation file, when the test needs one.
+    explicit Banco(int bolle = 1, double fattoreVideo = -2, const QList<QPair<QString, QString>>& altriValori = {},
+        const QByteArray& ini = {})
     {
         QString m;
         if (!p.apri(QStringLiteral("sqlite"), m))
@@ -69,6 +71,8 @@ struct Banco {
         st.ogMenu = &menu;
         st.ogDatabase = db;
         st.osConnessione = db->ApriDatabase(p.dir.path(QStringLiteral("azienda.db")), 0, false, false);
+        if (!ini.isEmpty())
+            st.osFileIni = p.dir.scrivi(QStringLiteral("telvar.ini"), ini);
         // The company values as the start-up reads them.
         st.ditta = std::make_shared<DatiDitta>(
             ImpostaDefaultDitta(menu, *db, st.osConnessione, FileIni {}, QStringLiteral(",")));
@@ -119,6 +123,7 @@ private slots:
     void interrottaDallaFinestraInCorso();
     void fileSenzaNome();
     void fattoreVideoDelleStampe();
+    void caratteriDelleImpostazioni();
 };
 
 // Colours come from the menu in the suite's "&H00BBGGRR" notation, as on the bank receipts form.
@@ -434,6 +439,29 @@ void TstFrmStaDeffet::fattoreVideoDelleStampe()
         { std::pair { 1.5, 1.5f }, std::pair { -2.0, 1.0f }, std::pair { 0.0, 1.0f } }) {
         Banco b(1, fattore);
         QCOMPARE(b.form->OpzioniStampa()->Fatt, atteso);
+    }
+}
+
+void TstFrmStaDeffet::caratteriDelleImpostazioni()
+{
+    // Settings carried over from Windows name a font this computer lacks, for two styles: each
+    // print goes on with the program's fonts and says so once, in the form's message.
+    Banco b(1, -2, {},
+        "[Opzioni Stampa]\r\nFontPersCor=2\r\nCodiceFontCor1=CorpoCampo\r\nCodiceFontCor2=CorpoLab\r\n"
+        "CorpoCampo_Name=Tahoma Telvar\r\nCorpoCampo_Size=9\r\nCorpoLab_Name=Tahoma Telvar\r\n");
+    const QString file = b.p.dir.path(QStringLiteral("distinta.csv"));
+    b.form->OpzioniStampa()->StaVid = OpzSta::File;
+    b.form->OpzioniStampa()->FileForm = OpzSta::CompatibileExcel;
+    b.form->OpzioniStampa()->FileName = file;
+    const QString avviso = QStringLiteral("Il carattere di stampa \"Tahoma Telvar\" indicato nelle impostazioni non "
+                                          "è installato: si stampa con il carattere previsto dal programma.");
+    for (int volta = 1; volta <= 2; ++volta) {
+        QFile::remove(file);
+        b.msg.testi.clear();
+        QTest::mouseClick(b.form->ComStampa, Qt::LeftButton);
+        QTRY_VERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(
+            b.msg.testi.filter(QStringLiteral("carattere di stampa"), Qt::CaseInsensitive), QStringList { avviso });
     }
 }
 
