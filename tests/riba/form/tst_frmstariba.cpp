@@ -11,6 +11,7 @@
 #include "IniFile.h"
 #include "MenuLink.h"
 #include "PannelloSalva.h"
+#include "Processo.h"
 #include "SchemaSdd.h"
 #include "Screenshot.h"
 #include "StRiBa.h"
@@ -199,6 +200,8 @@ private slots:
     void invioComeUnImpiegato();
     void controlliDeiCampi_data();
     void controlliDeiCampi();
+    void stessiControlliDellaRigaDiComando_data();
+    void stessiControlliDellaRigaDiComando();
     void elaborazioneCompleta_data();
     void elaborazioneCompleta();
     void fileSdd();
@@ -412,6 +415,63 @@ void TstFrmStaRiBa::controlliDeiCampi()
     QTRY_COMPARE(b.risp.testi, QStringList { messaggio });
     QCOMPARE(b.risp.titoli, QStringList { QStringLiteral("Ricevute Bancarie") });
     QVERIFY(QDir(b.cartella).isEmpty());
+}
+
+void TstFrmStaRiBa::stessiControlliDellaRigaDiComando_data()
+{
+    // What the clerk types and what a script gives: the same check, the same message; the command
+    // line names its option after it.
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<QString>("messaggio");
+    QTest::addColumn<QString>("opzione");
+    QTest::newRow("data impossibile") << "31/02/2026"
+                                      << "7"
+                                      << "Si prega di inserire la data di creazione del dischetto"
+                                      << " (--created GG/MM/AAAA): 31/02/2026";
+    QTest::newRow("data vuota") << ""
+                                << "7"
+                                << "Si prega di inserire la data di creazione del dischetto"
+                                << " (--created GG/MM/AAAA): ";
+    QTest::newRow("numero zero") << "15/03/2026"
+                                 << "0"
+                                 << "Si prega di inserire il numero della distinta da elaborare"
+                                 << " (--batch N)";
+    QTest::newRow("numero vuoto") << "15/03/2026"
+                                  << ""
+                                  << "Si prega di inserire il numero della distinta da elaborare"
+                                  << " (--batch N)";
+}
+
+void TstFrmStaRiBa::stessiControlliDellaRigaDiComando()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, numero);
+    QFETCH(QString, messaggio);
+    QFETCH(QString, opzione);
+    Banco b;
+    b.risp.risposte << QStringLiteral("&Ok") << QStringLiteral("&Ok");
+    b.digita(20, numero);
+    b.digita(10, data);
+    b.form->Che(1)->setChecked(true);
+    b.form->Che(0)->setChecked(false);
+    b.risp.testi.clear();
+    b.risp.risposte = QStringList { QStringLiteral("&Ok") };
+    QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
+    QTRY_COMPARE(b.risp.testi, QStringList { messaggio });
+    QVERIFY(QDir(b.cartella).isEmpty());
+    TempDir dir;
+    for (const QString& comando : { QStringLiteral("export"), QStringLiteral("listing") }) {
+        const Esito e = esegui(QStringLiteral(TELVAR_CBI),
+            { QStringLiteral("--db"), dir.path(QStringLiteral("nessuno.db")), comando, QStringLiteral("--batch"),
+                numero, QStringLiteral("--created"), data },
+            dir.path());
+        QCOMPARE(e.codice, 2);
+        QCOMPARE(e.err, QStringLiteral("telvar-cbi %1: %2%3\n").arg(comando, messaggio, opzione));
+        QVERIFY(e.out.isEmpty());
+    }
+    // Nothing was written, not even the database named.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TstFrmStaRiBa::elaborazioneCompleta_data()
