@@ -89,9 +89,12 @@ public:
     void setOiStaAtt(qint16 v);
     void AvviaStampa();
     void CtrRiga(qint16 piNumRig, bool pbDet, bool& pbSaltato);
-    // Listing to a PDF file instead of the options' destination (command line).
+    // The next listing to a PDF file instead of the options' destination (command line): for that
+    // job only.
     void ImpostaFilePdfTracciato(const QString& percorso) { m_filePdfTracciato = percorso; }
-    const QString& FilePdfTracciato() const { return m_filePdfTracciato; }
+    // The PDF the last listing was delivered to (the one asked, the stand-in of a missing printer or
+    // the automatic one); empty when it went elsewhere or was not delivered.
+    const QString& FilePdfTracciato() const { return m_pdfTracciatoScritto; }
     enum class EsitoTracciato { Nessuno, Stampato, Vuoto, Annullato, Fallito };
     EsitoTracciato UltimoEsitoTracciato() const { return m_esitoTracciato; }
     int PagineTracciato() const { return m_pagineTracciato; }
@@ -170,6 +173,7 @@ private:
     std::shared_ptr<ContestoStampa> m_contestoProprio;
     QString m_righello;
     QString m_filePdfTracciato;
+    QString m_pdfTracciatoScritto;
     qint16 m_col1 = 0, m_col2 = 0;
     qint16 m_paginaTracciato = 0;
     bool m_tracciatoIniziato = false;

@@ -1,10 +1,12 @@
 // telvar-cbi distinta on the demo database: the PDF's text has, per batch, the page header,
 // the bank line, the column headings, the bills, the subtotals when asked and the totals.
+#include "CodaCups.h"
 #include "Processo.h"
 #include "StampaSegnalata.h"
 #include "TempDir.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -337,6 +339,77 @@ private slots:
                 QStringLiteral("--batch-to"), QStringLiteral("100") }
                 + uscita,
             cartella.path(), segnale);
+    }
+
+    // --printer: a TERM or Ctrl-C once the pages are going into the job's spool file (in the run's
+    // private folder) delivers nothing to the queue, and the command says so; the same list of a
+    // smaller company run to its end reaches the queue whole. No spool file is left after either.
+    void stampanteTerminata_data()
+    {
+        QTest::addColumn<int>("segnale");
+        QTest::newRow("TERM") << int(SIGTERM);
+        QTest::newRow("INT") << int(SIGINT);
+    }
+    void stampanteTerminata()
+    {
+        QFETCH(int, segnale);
+        if (const QString manca = mancaCups(); !manca.isEmpty())
+            QSKIP(qPrintable(manca));
+        const QString grande = Grande();
+        QVERIFY(!grande.isEmpty());
+        const QString piccola = m_dir.path(QStringLiteral("piccola.db"));
+        if (!QFile::exists(piccola)) {
+            const Esito e = esegui(
+                QStringLiteral(TELVAR_CBI), { QStringLiteral("demo-db"), piccola, QStringLiteral("--rows"), "3000" });
+            QVERIFY2(e.codice == 0, qPrintable(e.err));
+        }
+        TempDir runtime;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        const QStringList lista { QStringLiteral("distinta"), QStringLiteral("--year"), QStringLiteral("2025"),
+            QStringLiteral("--batch-from"), QStringLiteral("100"), QStringLiteral("--batch-to"), QStringLiteral("100"),
+            QStringLiteral("--printer"), QStringLiteral("cattura3") };
+        const QStringList prima = lavoriCups();
+        const QString err = InterrompiConSegnale(QStringLiteral(TELVAR_CBI),
+            QStringList { QStringLiteral("--db"), grande } + lista, runtime.path(), segnale, ambiente);
+        QVERIFY2(err.contains(QStringLiteral("Stampa interrotta: nulla è stato consegnato alla stampante.")),
+            qPrintable(err));
+        const Esito e
+            = esegui(QStringLiteral(TELVAR_CBI), QStringList { QStringLiteral("--db"), piccola } + lista, {}, ambiente);
+        QVERIFY2(e.codice == 0, qPrintable(e.err));
+        QCOMPARE(e.out, QStringLiteral("stampante cattura3\n"));
+        // Batch 100 of either company; the complete one was queued after anything of the stopped
+        // run, so once it is there a job of the stopped run would be there too.
+        const auto nostro = [](const QString& lavoro) {
+            return opzioniLavoroCups(lavoro).value(QStringLiteral("title")) == QLatin1String("Stampa Distinta")
+                && testoPdf(lavoro + QStringLiteral(".data"), { QStringLiteral("-l"), QStringLiteral("1") })
+                       .contains(QStringLiteral("Distinta Effetti Nr. 100 del 31/05/2025"));
+        };
+        QString lavoro;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         for (const QString& n : lavoriCups())
+                             if (!prima.contains(n) && nostro(cartellaCups() + QLatin1Char('/') + n))
+                                 lavoro = cartellaCups() + QLatin1Char('/') + n;
+                         return !lavoro.isEmpty();
+                     },
+                     30000),
+            "la distinta completa non è arrivata alla coda");
+        QStringList nostri;
+        for (const QString& n : lavoriCups())
+            if (!prima.contains(n) && nostro(cartellaCups() + QLatin1Char('/') + n))
+                nostri << n;
+        QCOMPARE(nostri, QStringList { QFileInfo(lavoro).fileName() });
+        const QStringList pagine
+            = testoPdf(lavoro + QStringLiteral(".data")).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QVERIFY(pagine.size() > 50);
+        QVERIFY2(pagine.last().contains(QStringLiteral("Pag. %1").arg(pagine.size(), 3, 10, QLatin1Char('0'))),
+            qPrintable(pagine.last()));
+        QVERIFY(pagine.last().contains(QStringLiteral("Totale")));
+        QStringList rimasti;
+        for (QDirIterator it(runtime.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+            rimasti << it.next();
+        QCOMPARE(rimasti, QStringList());
     }
 
     // More receipts than a 16-bit counter holds: "Nr.Effetti" is their number, not a wrapped one.

@@ -77,7 +77,7 @@ int tracciato(const OpzioniGlobali& opz, const QCommandLineParser& p)
         w.AvviaStampa();
         w.oiStampa = 0;
         if (Stampa::FermataChiesta()) {
-            QTextStream(stderr) << Titolo << ": stampa interrotta, nulla è stato consegnato\n";
+            SegnalaFermata(c.msg, Titolo);
             return 2;
         }
         switch (w.UltimoEsitoTracciato()) {

@@ -650,5 +650,10 @@ void Stampa::ChiudiStampa()
     if (m_chiusa)
         return;
     // A job stopped by the operator delivers nothing.
-    FineLavoro(!m_guasto && m_interrompi == 0 && fermataChiesta == 0);
+    const bool consegna = !m_guasto && m_interrompi == 0 && fermataChiesta == 0;
+    const bool stampante = m_iniziato && m_uscita && m_uscita->VersoStampante();
+    FineLavoro(consegna);
+    // Once the progress window is gone: the queue got nothing, not even the pages made before the stop.
+    if (!consegna && stampante)
+        Avviso(QStringLiteral("Stampa interrotta: nulla è stato consegnato alla stampante."));
 }

@@ -7,9 +7,11 @@
 #include "FrameStampante.h"
 #include "FrmSceltaStam.h"
 #include "FrmStaRiBa.h"
+#include "FrmVStampa.h"
 #include "GrigliaStampanti.h"
 #include "IniFile.h"
 #include "MenuLink.h"
+#include "OpzSta.h"
 #include "PannelloSalva.h"
 #include "Processo.h"
 #include "SchemaSdd.h"
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -209,6 +212,7 @@ private slots:
     void avanzamentoDuranteUnaDistintaLunga();
     void interrompiDuranteLoScarico();
     void soloStampaTracciato();
+    void pdfDelTracciatoSoloSuo();
     void confermaNegata();
     void distintaSparitaPrimaDellElaborazione();
     void tipoPagamentoSenzaProgressivo();
@@ -719,6 +723,73 @@ void TstFrmStaRiBa::soloStampaTracciato()
     QVERIFY(QDir(b.cartella).isEmpty()); // no bank file
     QCOMPARE(b.valore(QStringLiteral("SELECT ProgrEffetti AS v FROM PagTipi WHERE PagTipo = 'RB'")).toInt(), 41);
     QVERIFY(b.valore(QStringLiteral("SELECT NumEffetto AS v FROM Scadenze WHERE NumProg = 1")).isNull());
+}
+
+// The listing's PDF is that job's alone: two listings in a row to the automatic PDF give two files,
+// the first left as it was; "Video" afterwards opens the preview and writes no file.
+void TstFrmStaRiBa::pdfDelTracciatoSoloSuo()
+{
+    RegistraFinestreStampa();
+    Banco b;
+    const QString cartellaPdf = b.p.dir.path(QStringLiteral("pdf"));
+    b.menu.valori.insert(QStringLiteral("UsaPdfCreator"), QStringLiteral("S"));
+    b.menu.valori.insert(QStringLiteral("PdfNomeFile"), cartellaPdf + QStringLiteral("/tracciato"));
+    OpzSta* opz = b.form->OpzioniStampa();
+    opz->StaVid = OpzSta::Stampante;
+    opz->ImpostaValoreOpz(QStringLiteral("PdfAutomAbil"), 12, true);
+    b.digita(20, QStringLiteral("7"));
+    b.form->Che(1)->setChecked(false);
+    b.form->Che(0)->setChecked(true);
+    const auto pdfScritti = [&] {
+        QStringList r;
+        for (QDirIterator it(
+                 b.p.dir.path(), { QStringLiteral("*.pdf") }, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+             it.hasNext();)
+            r << it.next();
+        r.sort();
+        return r;
+    };
+    const auto leggi = [](const QString& f) {
+        QFile file(f);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString primo = cartellaPdf + QStringLiteral("/tracciato.pdf");
+    const QString secondo = cartellaPdf + QStringLiteral("/tracciato_2.pdf");
+    QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
+    QTRY_VERIFY(!b.form->Worker()->obStaAtt);
+    QCOMPARE(pdfScritti(), QStringList { primo });
+    const QByteArray datiPrimo = leggi(primo);
+    QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
+    QTRY_VERIFY(!b.form->Worker()->obStaAtt);
+    QCOMPARE(pdfScritti(), (QStringList { primo, secondo }));
+    QCOMPARE(leggi(primo), datiPrimo);
+    for (const QString& f : { primo, secondo })
+        QVERIFY2(testoPdf(f).contains(QStringLiteral("Record di coda")), qPrintable(f));
+    // Each run said where its own file went.
+    const QString detti = b.risp.testi.join(QLatin1Char('|'));
+    QVERIFY2(detti.contains(primo) && detti.contains(secondo), qPrintable(detti));
+
+    // To the screen: the preview opens, and no file is written.
+    opz->ImpostaValoreOpz(QStringLiteral("PdfAutomAbil"), 12, false);
+    opz->StaVid = OpzSta::Video;
+    QStringList viste;
+    QTimer operatore;
+    operatore.setInterval(5);
+    QObject::connect(&operatore, &QTimer::timeout, [&] {
+        FrmVStampa* w = AnteprimaCorrente();
+        if (!w || !w->InAttesa())
+            return;
+        viste << w->labPage->text();
+        QTest::mouseClick(w->ComEsci, Qt::LeftButton);
+    });
+    operatore.start();
+    QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
+    QTRY_VERIFY(!b.form->Worker()->obStaAtt);
+    operatore.stop();
+    QCOMPARE(viste, QStringList { QStringLiteral("Pag.001") });
+    QTRY_VERIFY(!AnteprimaCorrente());
+    QCOMPARE(pdfScritti(), (QStringList { primo, secondo }));
+    QCOMPARE(leggi(primo), datiPrimo);
 }
 
 void TstFrmStaRiBa::confermaNegata()
