@@ -1,5 +1,5 @@
-// telvar-cbi distinta: the bills list ("Distinta Effetti") printed to a PDF file, with the
-// filters and options of the bills list form.
+// telvar-cbi distinta: the bills list ("Distinta Effetti") to a PDF, a file, e-mail or a printer
+// queue, with the filters and options of the bills list form.
 #include "ArgomentiUscita.h"
 #include "CollegaIni.h"
 #include "ContestoCbi.h"
