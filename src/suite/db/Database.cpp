@@ -326,6 +326,10 @@ struct Database::Impl {
                 QStringLiteral("Formato di database non riconosciuto: '%1' (%2).").arg(MascheraPassword(nome), t),
                 QStringLiteral("Database.ApriDatabase"));
         }
+        // A batch of a hundred thousand receivables is sorted and numbered inside one transaction:
+        // with the engine's default 2 MB of cache the sort goes through temporary files and the
+        // changed pages spill to the file before the commit. The cache grows only as it is used.
+        prova.exec(QStringLiteral("PRAGMA cache_size = -65536"));
         prova = QSqlQuery();
         // Not checked here: the check reads every page, seconds on a large file at every start of
         // the program, and only a run that writes needs it (ControllaIntegrita).
