@@ -190,8 +190,9 @@ int main(int argc, char** argv)
                .arg(tempoScarico, 6, 'f', 3)
                .arg(piccoScarico / 1024.0, 0, 'f', 1)
                .arg(cpuScarico, 0, 'f', 3);
-    out << QStringLiteral("  file alone (records, write, sync)     %1 s   (export / file alone = %2)   (processor %3 s, "
-                          "ratio %4)\n")
+    out << QStringLiteral(
+        "  file alone (records, write, sync)     %1 s   (export / file alone = %2)   (processor %3 s, "
+        "ratio %4)\n")
                .arg(tempoFile, 6, 'f', 3)
                .arg(tempoFile > 0 ? tempoScarico / tempoFile : 0, 0, 'f', 2)
                .arg(cpuFile, 0, 'f', 3)
