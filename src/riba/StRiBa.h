@@ -105,7 +105,7 @@ private:
     void ScriviTesta(const Effetto& primo);
     void ScriviRicevuta(const Effetto& eff, bool raggruppata);
     void ComponiRicevuta(const Effetto& eff, const RicevutaCbi& r);
-    QVariantList LeggiRiga(Query& q, const QString& k);
+    const QVariantList& LeggiRiga(Query& q, const QString& k);
     void LeggiChiave(Effetto& e, const QVariantList& r) const;
     void LeggiResto(Effetto& e, const QVariantList& r) const;
     static void LeggiRiferimenti(Effetto& e, const QVariantList& r);
@@ -131,6 +131,7 @@ private:
     // LeggiEffetto's column numbers and the opening of the selection they belong to.
     quint64 m_serieColonne = 0;
     QList<int> m_colonne;
+    QVariantList m_riga; // the current row, its list kept from row to row
     std::unique_ptr<FileProvvisorio> m_file;
     std::unique_ptr<NumerazioneRiBa> m_numerazione;
     std::unique_ptr<IndirizziSpedizione> m_indirizzi; // the run's shipping addresses
