@@ -66,6 +66,33 @@ SQL
     awk -v t="$(((fine - inizio) / 1000000))" -v e="${esporta[postgres-$n]}" 'BEGIN {
       printf "  floor: psql COPY out + COPY in + one UPDATE   %6.3f s   (export / floor = %.2f)\n", t / 1000, e / (t / 1000) }'
   done
+  # A run refused because another holds the numbering: a psql session holds the counters and has
+  # numbered part of the batch, as a run half-way does. The whole telvar-cbi process, beside the
+  # same process on a batch that does not exist (start, connection, an empty selection).
+  echo "PostgreSQL, a run refused while another holds the numbering (documented wait 5 s):"
+  processo() {
+    local inizio fine
+    inizio=$(date +%s%N)
+    "$cbi" --db "$dsn" --work-date 01/06/2025 export --batch "$1" --created 01/06/2025 \
+      --out "$out/rifiutata.seq" >/dev/null 2>"$out/processo.err" || true
+    fine=$(date +%s%N)
+    echo $(((fine - inizio) / 1000000))
+  }
+  vuota=$(processo 999)
+  "${psql[@]}" >/dev/null <<SQL &
+BEGIN;
+SELECT ProgrEffetti FROM PagTipi FOR UPDATE;
+UPDATE Scadenze SET NumEffetto = 0 WHERE NumDist = 100 AND NumProg % 2 = 0;
+SELECT pg_sleep(12);
+ROLLBACK;
+SQL
+  tiene=$!
+  sleep 1
+  rifiutata=$(processo 100)
+  wait "$tiene"
+  grep -q "numerazione in uso" "$out/processo.err" || echo "  (the run was not refused: $(head -c 300 "$out/processo.err"))"
+  awk -v r="$rifiutata" -v v="$vuota" 'BEGIN {
+    printf "  refused run %6.3f s, empty batch %6.3f s: wait %.2f s\n", r / 1000, v / 1000, (r - v) / 1000 }'
 fi
 echo "Growth from $ROWS to $BIG receivables (export time, $BIG against $ROWS):"
 for m in sqlite postgres; do

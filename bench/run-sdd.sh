@@ -11,8 +11,8 @@ RUNS=${RUNS:-3}
 cmake -S . -B "$BUILD_DIR" >/dev/null
 cmake --build "$BUILD_DIR" --target telvar-cbi -j2 >/dev/null
 cbi="$BUILD_DIR/tools/telvar-cbi/telvar-cbi"
-# On a memory file system by default (BENCH_TMP=/tmp for the disk): each receivable is numbered in
-# its own transaction, and on a disk the flushes would hide the writers' cost.
+# On a memory file system by default (BENCH_TMP=/tmp for the disk): the batch is numbered in one
+# transaction, but on a disk the syncs of the file and of the database would hide the writers' cost.
 BENCH_TMP=${BENCH_TMP:-/dev/shm}
 [ -d "$BENCH_TMP" ] && [ -w "$BENCH_TMP" ] || BENCH_TMP=/tmp
 out=$(mktemp -d "$BENCH_TMP/telvar-bench-sdd.XXXXXX")

@@ -2,6 +2,7 @@
 // guard: opening the file plainly and reading the batch's selection.
 //   bench_integrita FILE [NUMDIST] [ANNO]
 #include "Database.h"
+#include "Query.h"
 #include "StRiBa.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTextStream>
 #include <TraduttoreJet.h>
 
@@ -53,6 +55,7 @@ int main(int argc, char** argv)
     // Bare: a plain open and the batch's selection read to its end.
     t.start();
     long righe = 0;
+    int nColonne = 0;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("nuda"));
         db.setDatabaseName(file);
@@ -62,6 +65,7 @@ int main(int argc, char** argv)
         QSqlQuery q(db);
         q.setForwardOnly(true);
         q.exec(sql);
+        nColonne = q.record().count();
         while (q.next())
             ++righe;
         out << QStringLiteral("bare: plain open %1 ms, batch selection read (%2 rows) %3 ms\n")
@@ -70,6 +74,33 @@ int main(int argc, char** argv)
                    .arg(ms(t), 0, 'f', 1);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("nuda"));
+
+    // The same selection through the component, its columns by number, as the export reads it
+    // (values only: the export also turns them into receivables).
+    {
+        Database perLettura;
+        const QString conn = perLettura.ApriDatabase(file, 0, true, false);
+        t.restart();
+        Query q;
+        const QString k = q.ApriQuery(perLettura, conn, {}, sql);
+        QList<int> colonne;
+        QVariantList riga;
+        long n = 0;
+        for (q.PrimaRiga(k); !q.FineQuery(k); q.RigaSuccessiva(k)) {
+            if (colonne.isEmpty())
+                for (int i = 0; i < nColonne; ++i)
+                    colonne << i;
+            q.Valori(k, colonne, riga);
+            ++n;
+        }
+        q.ChiudiQuery(k);
+        const double tempo = ms(t);
+        out << QStringLiteral("component: batch selection read (%1 rows, %2 columns) %3 ms, %4 us a row\n")
+                   .arg(n)
+                   .arg(colonne.size())
+                   .arg(tempo, 0, 'f', 1)
+                   .arg(n > 0 ? tempo * 1000 / n : 0, 0, 'f', 2);
+    }
 
     // The component: the first run checks the file; the next ones re-check only a changed file.
     Database db;

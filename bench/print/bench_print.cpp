@@ -3,6 +3,7 @@
 // QPdfWriter and QPainter. Prints both times and the page count.
 #include "ContestoStampa.h"
 #include "Database.h"
+#include "MessaggiConsole.h"
 #include "OpzSta.h"
 #include "Query.h"
 #include "StRiBa.h"
@@ -16,6 +17,7 @@
 #include <QPdfWriter>
 #include <QTextStream>
 
+#include <cstdio>
 #include <sys/resource.h>
 
 namespace {
@@ -44,7 +46,10 @@ public:
 double listing(Database& db, const QString& conn, long distinta, int anno, OpzSta& opz, const QString& pdf, int& pagine)
 {
     ContestoStampa ctx;
-    AmbienteRiBa a { &db, conn, nullptr, QStringLiteral("L."), 2, QString(), QString() };
+    // The worker reports its progress as on a terminal nobody watches.
+    static FILE* nulla = std::fopen("/dev/null", "w");
+    static MessaggiConsole msg(nullptr, {}, nulla ? nulla : stderr);
+    AmbienteRiBa a { &db, conn, &msg, QStringLiteral("L."), 2, QString(), QString() };
     a.stampa = &ctx;
     StRiBa w(a);
     w.otDataCrea = QDate(anno, 12, 31);

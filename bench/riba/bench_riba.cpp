@@ -17,6 +17,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
 
 namespace {
@@ -26,6 +27,14 @@ long piccoKb()
     rusage u {};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+}
+
+// The process's processor time: steadier than the clock on a machine shared with other work.
+double cpu()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
 void imposta(StRiBa& w, long distinta, int anno, const QString& file)
@@ -121,14 +130,16 @@ int main(int argc, char** argv)
 
     // 1. The export, as the form runs it.
     long ricevute = 0;
-    double tempoScarico = 0;
+    double tempoScarico = 0, cpuScarico = 0;
     {
         StRiBa w(amb);
         imposta(w, distinta, anno, a[4]);
         QElapsedTimer t;
         t.start();
+        const double c0 = cpu();
         w.AvviaScarico();
         tempoScarico = t.elapsed() / 1000.0;
+        cpuScarico = cpu() - c0;
         ricevute = w.RicevuteScritte();
         if (w.UltimoEsito() == StRiBa::Esito::Fermato || w.UltimoEsito() == StRiBa::Esito::Vuoto) {
             QTextStream(stderr) << "bench_riba: scarico non riuscito\n";
@@ -139,19 +150,21 @@ int main(int argc, char** argv)
 
     // 2. The selection alone, read to its end through the query object as the export reads it.
     long righe = 0;
-    double tempoLettura = 0;
+    double tempoLettura = 0, cpuLettura = 0;
     {
         StRiBa w(amb);
         imposta(w, distinta, anno, a[4]);
         QElapsedTimer t;
         t.start();
+        const double c0 = cpu();
         righe = soloSelezione(db, conn, w);
         tempoLettura = t.elapsed() / 1000.0;
+        cpuLettura = cpu() - c0;
     }
 
     // 3. The file alone: the receivables read beforehand (not timed), then one receipt each
     // written, synced and renamed.
-    double tempoFile = 0;
+    double tempoFile = 0, cpuFile = 0;
     {
         StRiBa w(amb);
         imposta(w, distinta, anno, a[4]);
@@ -166,19 +179,27 @@ int main(int argc, char** argv)
         par.dataCrea = w.otDataCrea;
         QElapsedTimer t;
         t.start();
+        const double c0 = cpu();
         soloFile(a[4], par, w.Dati(), effetti);
         tempoFile = t.elapsed() / 1000.0;
+        cpuFile = cpu() - c0;
     }
 
     out << QStringLiteral("  receivables %1, receipts %2\n").arg(righe).arg(ricevute);
-    out << QStringLiteral("  export with numbering (StRiBa)        %1 s   peak memory %2 MB\n")
+    out << QStringLiteral("  export with numbering (StRiBa)        %1 s   peak memory %2 MB   (processor %3 s)\n")
                .arg(tempoScarico, 6, 'f', 3)
-               .arg(piccoScarico / 1024.0, 0, 'f', 1);
-    out << QStringLiteral("  file alone (records, write, sync)     %1 s   (export / file alone = %2)\n")
+               .arg(piccoScarico / 1024.0, 0, 'f', 1)
+               .arg(cpuScarico, 0, 'f', 3);
+    out << QStringLiteral(
+        "  file alone (records, write, sync)     %1 s   (export / file alone = %2)   (processor %3 s, "
+        "ratio %4)\n")
                .arg(tempoFile, 6, 'f', 3)
-               .arg(tempoFile > 0 ? tempoScarico / tempoFile : 0, 0, 'f', 2);
-    out << QStringLiteral("  selection alone, read as the export   %1 s   (%2 us a row)\n")
+               .arg(tempoFile > 0 ? tempoScarico / tempoFile : 0, 0, 'f', 2)
+               .arg(cpuFile, 0, 'f', 3)
+               .arg(cpuFile > 0 ? cpuScarico / cpuFile : 0, 0, 'f', 2);
+    out << QStringLiteral("  selection alone, read as the export   %1 s   (%2 us a row)   (processor %3 us a row)\n")
                .arg(tempoLettura, 6, 'f', 3)
-               .arg(righe > 0 ? tempoLettura * 1e6 / righe : 0, 0, 'f', 2);
+               .arg(righe > 0 ? tempoLettura * 1e6 / righe : 0, 0, 'f', 2)
+               .arg(righe > 0 ? cpuLettura * 1e6 / righe : 0, 0, 'f', 2);
     return 0;
 }

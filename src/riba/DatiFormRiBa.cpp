@@ -49,18 +49,71 @@ namespace {
 
 bool ModoRid(const QString& letteraJ) { return letteraJ.trimmed() == QLatin1String("Rid"); }
 
-QString ControllaDatiForm(const QString& dataElaborazione, const QString& numDistinta, bool creaFile,
-    bool stampaTracciato, const QString& nomeFile)
+std::optional<ErroreCampiRiBa> ControllaCampiRiBa(
+    const CampiRiBa& c, RichiestaRiBa& r, const std::function<QString(CampoRiBa)>& opzione)
 {
-    if (Gen::ConvertiData(dataElaborazione) == Gen::DataNulla())
-        return QStringLiteral("Si prega di inserire la data di creazione del dischetto");
-    if (Gen::ConvertiNumero(numDistinta) == 0)
-        return QStringLiteral("Si prega di inserire il numero della distinta da elaborare");
-    if (!creaFile && !stampaTracciato)
-        return QStringLiteral("Si prega di indicare il tipo di elaborazione da effettuare");
-    if (creaFile && Gen::Vuoto(nomeFile))
-        return QStringLiteral("Si prega di indicare il nome del file");
-    return {};
+    auto errore = [](CampoRiBa campo, const QString& testo) {
+        return std::optional<ErroreCampiRiBa>(ErroreCampiRiBa { campo, testo });
+    };
+    // A field as the message names it: its option on the command line, its label on the form.
+    auto nome = [&opzione](CampoRiBa campo) {
+        if (opzione)
+            return opzione(campo);
+        switch (campo) {
+        case CampoRiBa::Rid:
+            return QStringLiteral("il RID");
+        case CampoRiBa::Sepa:
+            return QStringLiteral("\"Pres.da regolare in SEPA\"");
+        case CampoRiBa::CodRifMitt:
+            return QStringLiteral("il codice di riferimento");
+        case CampoRiBa::Sdd:
+            return QStringLiteral("il file SDD XML");
+        case CampoRiBa::B2b:
+            return QStringLiteral("\"Schema B2B\"");
+        default:
+            return QString();
+        }
+    };
+    // A date written day/month/year in full, as the form shows it once typed.
+    const QDate data = QDate::fromString(c.dataCrea.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (Gen::ConvertiData(c.dataCrea) == Gen::DataNulla() || !data.isValid())
+        return errore(CampoRiBa::DataCrea,
+            QStringLiteral("Si prega di inserire la data di creazione del dischetto")
+                + (opzione ? QStringLiteral(" (%1): %2").arg(opzione(CampoRiBa::DataCrea), c.dataCrea) : QString()));
+    const qint64 numero = NumeroDistinta(c.numDistinta);
+    if (numero <= 0)
+        return errore(CampoRiBa::NumDistinta,
+            QStringLiteral("Si prega di inserire il numero della distinta da elaborare")
+                + (opzione ? QStringLiteral(" (%1)").arg(opzione(CampoRiBa::NumDistinta)) : QString()));
+    if (!c.creaFile && !c.stampaTracciato)
+        return errore(
+            CampoRiBa::Elaborazione, QStringLiteral("Si prega di indicare il tipo di elaborazione da effettuare"));
+    if (c.creaFile && !c.nomeDalleImpostazioni && Gen::Vuoto(c.nomeFile))
+        return errore(CampoRiBa::NomeFile, QStringLiteral("Si prega di indicare il nome del file"));
+    if (c.b2b && !c.sdd)
+        return errore(
+            CampoRiBa::B2b, QStringLiteral("%1 vale solo con %2").arg(nome(CampoRiBa::B2b), nome(CampoRiBa::Sdd)));
+    if (c.sdd && c.sepa)
+        return errore(CampoRiBa::Sepa,
+            QStringLiteral("%1 vale solo per il RID a lunghezza fissa, non con %2")
+                .arg(nome(CampoRiBa::Sepa), nome(CampoRiBa::Sdd)));
+    // The SEPA Direct Debit file is the RID run's other file kind.
+    const bool rid = c.rid || c.sdd;
+    if ((c.sepa || !c.codRifMitt.isEmpty()) && !rid)
+        return errore(c.sepa ? CampoRiBa::Sepa : CampoRiBa::CodRifMitt,
+            QStringLiteral("%1 e %2 valgono solo con %3")
+                .arg(nome(CampoRiBa::Sepa), nome(CampoRiBa::CodRifMitt), nome(CampoRiBa::Rid)));
+
+    r.dataCrea = data;
+    r.numDistinta = numero;
+    r.rid = rid;
+    r.sepa = c.sepa;
+    r.sdd = c.sdd;
+    r.b2b = c.b2b;
+    r.codRifMitt = c.codRifMitt;
+    r.nomeFile = c.nomeFile;
+    r.creaFile = c.creaFile;
+    return std::nullopt;
 }
 
 qint64 NumeroDistinta(const QString& testo) { return Gen::ConvertiNumero(testo); }

@@ -26,10 +26,38 @@ inline const QString TipoRid = QStringLiteral("2");
 // The bank-file variant of the launch (letter J, trimmed): "Rid" in exactly this case means RID.
 bool ModoRid(const QString& letteraJ);
 
-// ---- Checks (ControllaDatiForm) -------------------------------------------------------------
-// The first failing check's message, in the form's order; empty when every field is right.
-QString ControllaDatiForm(const QString& dataElaborazione, const QString& numDistinta, bool creaFile,
-    bool stampaTracciato, const QString& nomeFile);
+// ---- Checks of the run's fields ---------------------------------------------------------------
+struct RichiestaRiBa;
+
+// The fields of one run as the clerk typed them on the form or as the command line gave them.
+struct CampiRiBa {
+    QString dataCrea; // "Data creazione" / --created (the working date when not given)
+    QString numDistinta; // "Nr. Distinta" / --batch
+    bool creaFile = false; // "Creazione File ASCII" / export
+    bool stampaTracciato = false; // "Stampa Tracciato" / listing
+    QString nomeFile; // the bank file
+    // The name is composed from the settings once the batch is found (export without --out).
+    bool nomeDalleImpostazioni = false;
+    bool rid = false;
+    bool sepa = false; // fixed-width RID to be settled in SEPA
+    bool sdd = false; // RID as SEPA Direct Debit XML
+    bool b2b = false;
+    QString codRifMitt;
+};
+
+enum class CampoRiBa { DataCrea, NumDistinta, Elaborazione, NomeFile, Rid, Sepa, CodRifMitt, Sdd, B2b };
+
+struct ErroreCampiRiBa {
+    CampoRiBa campo;
+    QString messaggio;
+};
+
+// The checks of "Elaborazione", for the form and the command line alike, in the order the clerk
+// reads the form: the first one failing, or nothing and the request filled (but for the file name
+// when it is composed later). opzione names a field's option on the command line (the message then
+// names it); the form passes none and the message names the form's field.
+std::optional<ErroreCampiRiBa> ControllaCampiRiBa(
+    const CampiRiBa& campi, RichiestaRiBa& r, const std::function<QString(CampoRiBa)>& opzione = {});
 
 // ---- Batch lookups ----------------------------------------------------------------------------
 // The batch number as typed, 0 when it is not a number: read once, then handed on as a number.

@@ -251,7 +251,7 @@ QString StRiBa::PreparaSelectRiBa() const
             + QStringLiteral(",Scadenze.Moneta,Scadenze.BancaCF,Scadenze.Anno,Scadenze.NumProg"));
 }
 
-QVariantList StRiBa::LeggiRiga(Query& q, const QString& k)
+const QVariantList& StRiBa::LeggiRiga(Query& q, const QString& k)
 {
     // Column numbers once per opening of the selection, not a name lookup per field and row.
     if (m_serieColonne != q.Serie(k)) {
@@ -260,9 +260,8 @@ QVariantList StRiBa::LeggiRiga(Query& q, const QString& k)
             m_colonne[i] = q.Colonna(k, NomiColonne()[i]);
         m_serieColonne = q.Serie(k);
     }
-    QVariantList riga;
-    q.Valori(k, m_colonne, riga);
-    return riga;
+    q.Valori(k, m_colonne, m_riga);
+    return m_riga;
 }
 
 // What the run itself needs of a receivable: grouping, amount, numbering.
@@ -361,7 +360,7 @@ void StRiBa::TagliaIndirizzo(Effetto& e)
 
 Effetto StRiBa::LeggiEffetto(Query& q, const QString& k)
 {
-    const QVariantList r = LeggiRiga(q, k);
+    const QVariantList& r = LeggiRiga(q, k);
     Effetto e;
     LeggiChiave(e, r);
     LeggiResto(e, r);

@@ -89,9 +89,12 @@ public:
     void setOiStaAtt(qint16 v);
     void AvviaStampa();
     void CtrRiga(qint16 piNumRig, bool pbDet, bool& pbSaltato);
-    // Listing to a PDF file instead of the options' destination (command line).
+    // The next listing to a PDF file instead of the options' destination (command line): for that
+    // job only.
     void ImpostaFilePdfTracciato(const QString& percorso) { m_filePdfTracciato = percorso; }
-    const QString& FilePdfTracciato() const { return m_filePdfTracciato; }
+    // The PDF the last listing was delivered to (the one asked, the stand-in of a missing printer or
+    // the automatic one); empty when it went elsewhere or was not delivered.
+    const QString& FilePdfTracciato() const { return m_pdfTracciatoScritto; }
     enum class EsitoTracciato { Nessuno, Stampato, Vuoto, Annullato, Fallito };
     EsitoTracciato UltimoEsitoTracciato() const { return m_esitoTracciato; }
     int PagineTracciato() const { return m_pagineTracciato; }
@@ -102,7 +105,7 @@ private:
     void ScriviTesta(const Effetto& primo);
     void ScriviRicevuta(const Effetto& eff, bool raggruppata);
     void ComponiRicevuta(const Effetto& eff, const RicevutaCbi& r);
-    QVariantList LeggiRiga(Query& q, const QString& k);
+    const QVariantList& LeggiRiga(Query& q, const QString& k);
     void LeggiChiave(Effetto& e, const QVariantList& r) const;
     void LeggiResto(Effetto& e, const QVariantList& r) const;
     static void LeggiRiferimenti(Effetto& e, const QVariantList& r);
@@ -128,6 +131,7 @@ private:
     // LeggiEffetto's column numbers and the opening of the selection they belong to.
     quint64 m_serieColonne = 0;
     QList<int> m_colonne;
+    QVariantList m_riga; // the current row, its list kept from row to row
     std::unique_ptr<FileProvvisorio> m_file;
     std::unique_ptr<NumerazioneRiBa> m_numerazione;
     std::unique_ptr<IndirizziSpedizione> m_indirizzi; // the run's shipping addresses
@@ -170,6 +174,7 @@ private:
     std::shared_ptr<ContestoStampa> m_contestoProprio;
     QString m_righello;
     QString m_filePdfTracciato;
+    QString m_pdfTracciatoScritto;
     qint16 m_col1 = 0, m_col2 = 0;
     qint16 m_paginaTracciato = 0;
     bool m_tracciatoIniziato = false;

@@ -302,8 +302,11 @@ void StRiBa::ChiudiLavoroTracciato(Query& q, const QString& k, bool& fallita)
             m_amb.messaggi->MsgErrfrm({}, {}, Prefisso(QStringLiteral("Errore durante la stampa  ")));
         fallita = true;
     }
-    if (ogStampa && !ogStampa->FilePdf().isEmpty())
-        m_filePdfTracciato = ogStampa->FilePdf();
+    // The job's PDF ends with the job: a later listing goes to its own destination (a file of its
+    // own when it is a PDF again), never into this one.
+    m_filePdfTracciato.clear();
+    const bool consegnato = ogStampa && !fallita && ogStampa->InterrompiStampa() == 0 && !Stampa::FermataChiesta();
+    m_pdfTracciatoScritto = consegnato ? ogStampa->FilePdf() : QString();
     m_pagineTracciato = ogStampa ? ogStampa->UltimaPagina() : 0;
     ogStampa.reset();
 }

@@ -1,10 +1,12 @@
 // telvar-cbi distinta on the demo database: the PDF's text has, per batch, the page header,
 // the bank line, the column headings, the bills, the subtotals when asked and the totals.
+#include "CodaCups.h"
 #include "Processo.h"
 #include "StampaSegnalata.h"
 #include "TempDir.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -158,13 +160,26 @@ private slots:
         QTest::addColumn<QString>("progr"); // the personal font CorpoCampo takes; empty: none
         QTest::addColumn<bool>("email");
         QTest::addColumn<int>("codice");
-        QTest::addColumn<QString>("nelPdf"); // a font of the PDF; empty: no PDF
-        QTest::newRow("non installato, non usato") << QString() << true << 4 << QStringLiteral("LiberationSans");
-        QTest::newRow("installato e usato") << QStringLiteral("2") << true << 4 << QStringLiteral("LiberationMono");
-        QTest::newRow("non installato e usato") << QStringLiteral("3") << true << 2 << QString();
+        QTest::addColumn<QString>("nelPdf"); // a font of the PDF
+        // A font the settings name that is not installed never stops the job: the style keeps its
+        // own font, and the run says so once.
+        QTest::addColumn<bool>("avviso");
+        QTest::newRow("non installato, non usato")
+            << QString() << true << 4 << QStringLiteral("LiberationSans") << false;
+        QTest::newRow("installato e usato")
+            << QStringLiteral("2") << true << 4 << QStringLiteral("LiberationMono") << false;
+        QTest::newRow("non installato e usato")
+            << QStringLiteral("3") << true << 4 << QStringLiteral("LiberationSans") << true;
         QTest::newRow("pdf, installato e usato")
-            << QStringLiteral("2") << false << 0 << QStringLiteral("LiberationMono");
-        QTest::newRow("pdf, non installato e usato") << QStringLiteral("3") << false << 2 << QString();
+            << QStringLiteral("2") << false << 0 << QStringLiteral("LiberationMono") << false;
+        QTest::newRow("pdf, non installato e usato")
+            << QStringLiteral("3") << false << 0 << QStringLiteral("LiberationSans") << true;
+        // "=": the font named by the styles' own keys, as settings carried over from Windows give it;
+        // two styles ask for it, one warning.
+        QTest::newRow("pdf, nome non installato")
+            << QStringLiteral("=Tahoma Telvar") << false << 0 << QStringLiteral("LiberationSans") << true;
+        QTest::newRow("pdf, nome installato")
+            << QStringLiteral("=Courier New") << false << 0 << QStringLiteral("LiberationMono") << false;
     }
     void fontPersonali()
     {
@@ -172,6 +187,7 @@ private slots:
         QFETCH(bool, email);
         QFETCH(int, codice);
         QFETCH(QString, nelPdf);
+        QFETCH(bool, avviso);
         if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
             QSKIP("sqlite3 non installato");
         TempDir dir;
@@ -186,7 +202,12 @@ private slots:
         QVERIFY2(e.codice == 0, qPrintable(e.err));
         dir.scrivi(QStringLiteral("telvar.ini"), "[Parametri Generali]\r\nOrdIniDBase=comune.ini\r\n");
         QString comune = QStringLiteral("[Menu]\r\nNomeDB=%1\r\n").arg(dir.path(QStringLiteral("menu.db")));
-        if (!progr.isEmpty())
+        if (progr.startsWith(QLatin1Char('=')))
+            comune += QStringLiteral("[Opzioni Stampa]\r\nFontPersCor=2\r\nCodiceFontCor1=CorpoCampo\r\n"
+                                     "CodiceFontCor2=CorpoLab\r\nCorpoCampo_Name=%1\r\nCorpoCampo_Size=9\r\n"
+                                     "CorpoLab_Name=%1\r\n")
+                          .arg(progr.mid(1));
+        else if (!progr.isEmpty())
             comune += QStringLiteral("[Opzioni Stampa]\r\nFontPersCor=1\r\nCodiceFontCor1=CorpoCampo\r\n"
                                      "CorpoCampo_Progr=")
                 + progr + QStringLiteral("\r\n");
@@ -203,19 +224,22 @@ private slots:
                 + (email ? QStringList { QStringLiteral("--email"), QStringLiteral("banca@example.com") }
                          : QStringList { QStringLiteral("--pdf"), dir.path(QStringLiteral("pdf/distinta.pdf")) }));
         QVERIFY2(e.codice == codice, qPrintable(e.err));
-        if (nelPdf.isEmpty()) {
-            QVERIFY2(e.err.contains(QStringLiteral("Carattere di stampa non disponibile: \"Tahoma Telvar\"")),
-                qPrintable(e.err));
-            QVERIFY(!QDir(dir.path(QStringLiteral("pdf"))).exists() || QDir(dir.path(QStringLiteral("pdf"))).isEmpty());
-            return;
-        }
-        QVERIFY2(!e.err.contains(QStringLiteral("Carattere di stampa")), qPrintable(e.err));
+        QCOMPARE(e.err.count(QStringLiteral("Il carattere di stampa \"Tahoma Telvar\" indicato nelle impostazioni non "
+                                            "è installato: si stampa con il carattere previsto dal programma.")),
+            avviso ? 1 : 0);
+        QVERIFY2(e.err.count(QStringLiteral("carattere di stampa"), Qt::CaseInsensitive) == (avviso ? 1 : 0),
+            qPrintable(e.err));
         const QString pdf = e.out.trimmed();
         QVERIFY2(
             pdf.startsWith(dir.path(QStringLiteral("pdf/distinta"))) && QFileInfo(pdf).size() > 0, qPrintable(pdf));
         QVERIFY(testoPdf(pdf).contains(QStringLiteral("Distinta Effetti Nr. 1")));
         const QString font = esegui(QStringLiteral("pdffonts"), { pdf }).out;
         QVERIFY2(font.contains(nelPdf), qPrintable(font));
+        // Only the program's fonts, never a stand-in the system found for a missing one.
+        const QStringList righe = font.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!righe.isEmpty());
+        for (const QString& r : righe)
+            QVERIFY2(r.contains(QStringLiteral("Liberation")), qPrintable(font));
     }
 
     void argomentiErrati()
@@ -315,6 +339,77 @@ private slots:
                 QStringLiteral("--batch-to"), QStringLiteral("100") }
                 + uscita,
             cartella.path(), segnale);
+    }
+
+    // --printer: a TERM or Ctrl-C once the pages are going into the job's spool file (in the run's
+    // private folder) delivers nothing to the queue, and the command says so; the same list of a
+    // smaller company run to its end reaches the queue whole. No spool file is left after either.
+    void stampanteTerminata_data()
+    {
+        QTest::addColumn<int>("segnale");
+        QTest::newRow("TERM") << int(SIGTERM);
+        QTest::newRow("INT") << int(SIGINT);
+    }
+    void stampanteTerminata()
+    {
+        QFETCH(int, segnale);
+        if (const QString manca = mancaCups(); !manca.isEmpty())
+            QSKIP(qPrintable(manca));
+        const QString grande = Grande();
+        QVERIFY(!grande.isEmpty());
+        const QString piccola = m_dir.path(QStringLiteral("piccola.db"));
+        if (!QFile::exists(piccola)) {
+            const Esito e = esegui(
+                QStringLiteral(TELVAR_CBI), { QStringLiteral("demo-db"), piccola, QStringLiteral("--rows"), "3000" });
+            QVERIFY2(e.codice == 0, qPrintable(e.err));
+        }
+        TempDir runtime;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        const QStringList lista { QStringLiteral("distinta"), QStringLiteral("--year"), QStringLiteral("2025"),
+            QStringLiteral("--batch-from"), QStringLiteral("100"), QStringLiteral("--batch-to"), QStringLiteral("100"),
+            QStringLiteral("--printer"), QStringLiteral("cattura3") };
+        const QStringList prima = lavoriCups();
+        const QString err = InterrompiConSegnale(QStringLiteral(TELVAR_CBI),
+            QStringList { QStringLiteral("--db"), grande } + lista, runtime.path(), segnale, ambiente);
+        QVERIFY2(err.contains(QStringLiteral("Stampa interrotta: nulla è stato consegnato alla stampante.")),
+            qPrintable(err));
+        const Esito e
+            = esegui(QStringLiteral(TELVAR_CBI), QStringList { QStringLiteral("--db"), piccola } + lista, {}, ambiente);
+        QVERIFY2(e.codice == 0, qPrintable(e.err));
+        QCOMPARE(e.out, QStringLiteral("stampante cattura3\n"));
+        // Batch 100 of either company; the complete one was queued after anything of the stopped
+        // run, so once it is there a job of the stopped run would be there too.
+        const auto nostro = [](const QString& lavoro) {
+            return opzioniLavoroCups(lavoro).value(QStringLiteral("title")) == QLatin1String("Stampa Distinta")
+                && testoPdf(lavoro + QStringLiteral(".data"), { QStringLiteral("-l"), QStringLiteral("1") })
+                       .contains(QStringLiteral("Distinta Effetti Nr. 100 del 31/05/2025"));
+        };
+        QString lavoro;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         for (const QString& n : lavoriCups())
+                             if (!prima.contains(n) && nostro(cartellaCups() + QLatin1Char('/') + n))
+                                 lavoro = cartellaCups() + QLatin1Char('/') + n;
+                         return !lavoro.isEmpty();
+                     },
+                     30000),
+            "la distinta completa non è arrivata alla coda");
+        QStringList nostri;
+        for (const QString& n : lavoriCups())
+            if (!prima.contains(n) && nostro(cartellaCups() + QLatin1Char('/') + n))
+                nostri << n;
+        QCOMPARE(nostri, QStringList { QFileInfo(lavoro).fileName() });
+        const QStringList pagine
+            = testoPdf(lavoro + QStringLiteral(".data")).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QVERIFY(pagine.size() > 50);
+        QVERIFY2(pagine.last().contains(QStringLiteral("Pag. %1").arg(pagine.size(), 3, 10, QLatin1Char('0'))),
+            qPrintable(pagine.last()));
+        QVERIFY(pagine.last().contains(QStringLiteral("Totale")));
+        QStringList rimasti;
+        for (QDirIterator it(runtime.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+            rimasti << it.next();
+        QCOMPARE(rimasti, QStringList());
     }
 
     // More receipts than a 16-bit counter holds: "Nr.Effetti" is their number, not a wrapped one.

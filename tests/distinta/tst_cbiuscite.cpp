@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -130,6 +132,125 @@ private slots:
         QVERIFY(dati.contains("Nr.Effetto"));
         QVERIFY(dati.contains("Totale Euro"));
         QVERIFY(dati.contains("L'Osteria \"Sole; Luna\""));
+    }
+
+    // Each subtotal of the fixed-width file reads as in the CSV: its label whole, then its amount,
+    // on the narrow default line as on a wide one.
+    void fissaEtichetteIntere_data()
+    {
+        QTest::addColumn<int>("colonne");
+        QTest::newRow("80") << 80;
+        QTest::newRow("132") << 132;
+    }
+    void fissaEtichetteIntere()
+    {
+        QFETCH(int, colonne);
+        const QString csv = m_dir.path(QStringLiteral("totali.csv")), fissa = m_dir.path(QStringLiteral("totali.txt"));
+        const QStringList comune { QStringLiteral("--db"), m_dir.path(QStringLiteral("demo.db")),
+            QStringLiteral("distinta"), QStringLiteral("--year"), QStringLiteral("2025"),
+            QStringLiteral("--subtotals") };
+        Esito e = esegui(QStringLiteral(TELVAR_CBI),
+            comune + QStringList { QStringLiteral("--out"), csv, QStringLiteral("--format"), QStringLiteral("csv") });
+        QVERIFY2(e.codice == 0, qPrintable(e.err));
+        e = esegui(QStringLiteral(TELVAR_CBI),
+            comune
+                + QStringList { QStringLiteral("--out"), fissa, QStringLiteral("--format"), QStringLiteral("fixed"),
+                    QStringLiteral("--columns"), QString::number(colonne) });
+        QVERIFY2(e.codice == 0, qPrintable(e.err));
+        const QString testo = QString::fromLatin1(leggiFile(fissa));
+        static const QRegularExpression totale(
+            QStringLiteral("^\"(Totale [^\"]+)\";+([0-9.]+,\\d\\d)\r?$"), QRegularExpression::MultilineOption);
+        int date = 0, visti = 0;
+        for (auto m = totale.globalMatch(QString::fromLatin1(leggiFile(csv))); m.hasNext();) {
+            const auto t = m.next();
+            const QRegularExpression riga(
+                QStringLiteral("^%1 +%2\r$")
+                    .arg(QRegularExpression::escape(t.captured(1)), QRegularExpression::escape(t.captured(2))),
+                QRegularExpression::MultilineOption);
+            QVERIFY2(riga.match(testo).hasMatch(), qPrintable(t.captured(0)));
+            date += t.captured(1).contains(QLatin1Char('/'));
+            ++visti;
+        }
+        QVERIFY2(date >= 2 && visti >= 6, qPrintable(QStringLiteral("%1 %2").arg(date).arg(visti)));
+    }
+
+    // Names and addresses that start as a spreadsheet formula are written as text: after an
+    // apostrophe in every separated output, as string cells in a workbook; amounts, a credit note's
+    // negative one too, are written as they are.
+    void formule_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<QString>("sep");
+        QTest::addColumn<QString>("qualificatore");
+        QTest::addColumn<QString>("codifica");
+        QTest::newRow("csv ; \"") << "csv"
+                                  << ";"
+                                  << "\""
+                                  << "cp1252";
+        QTest::newRow("csv , '") << "csv"
+                                 << ","
+                                 << "'"
+                                 << "cp1252";
+        QTest::newRow("txt tab nessuno") << "txt"
+                                         << "tab"
+                                         << "none"
+                                         << "utf-8-sig";
+        QTest::newRow("xlsx") << "xlsx" << QString() << QString() << QString();
+    }
+    void formule()
+    {
+        QFETCH(QString, formato);
+        QFETCH(QString, sep);
+        QFETCH(QString, qualificatore);
+        QFETCH(QString, codifica);
+        const QString db = m_dir.path(QStringLiteral("formule.db"));
+        if (!QFile::exists(db)) {
+            const Esito e = esegui(QStringLiteral(TELVAR_CBI), { QStringLiteral("demo-db"), db });
+            QVERIFY2(e.codice == 0, qPrintable(e.err));
+            auto c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("formule"));
+            c.setDatabaseName(db);
+            QVERIFY(c.open());
+            const struct {
+                const char *simile, *nome, *indirizzo;
+            } modifiche[] = {
+                { "COSTRUZIONI BIANCHI%", "=1+2 Bianchi", nullptr },
+                { "FERRAMENTA ROSSI%", "+39 Rossi", nullptr },
+                { "VERDI LAURA%", "-Verdi Laura", "@A1 Via Roma 1" },
+            };
+            for (const auto& m : modifiche) {
+                QSqlQuery q(c);
+                q.prepare(QStringLiteral("UPDATE PianoConti SET Descrizione = ?, Indirizzo = coalesce(?, Indirizzo) "
+                                         "WHERE Descrizione LIKE ?"));
+                q.addBindValue(QString::fromUtf8(m.nome));
+                q.addBindValue(
+                    m.indirizzo ? QVariant(QString::fromUtf8(m.indirizzo)) : QVariant(QMetaType(QMetaType::QString)));
+                q.addBindValue(QString::fromUtf8(m.simile));
+                QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+                QCOMPARE(q.numRowsAffected(), 1);
+            }
+            // A credit note: its amount is negative.
+            QSqlQuery q(c);
+            QVERIFY2(q.exec(QStringLiteral("UPDATE Scadenze SET ImportoScad = -1030, ImportoScadEuro = -1030 WHERE "
+                                           "Anno = 2025 AND NumProg = 6")),
+                qPrintable(q.lastError().text()));
+            QCOMPARE(q.numRowsAffected(), 1);
+            q = QSqlQuery();
+            c.close();
+        }
+        const QString out = m_dir.path(QStringLiteral("formule.") + formato);
+        QStringList args { QStringLiteral("--db"), db, QStringLiteral("distinta"), QStringLiteral("--year"),
+            QStringLiteral("2025"), QStringLiteral("--addresses"), QStringLiteral("--out"), out,
+            QStringLiteral("--format"), formato };
+        if (!sep.isEmpty())
+            args << QStringLiteral("--sep") << sep << QStringLiteral("--qualifier") << qualificatore;
+        Esito e = esegui(QStringLiteral(TELVAR_CBI), args);
+        QVERIFY2(e.codice == 0, qPrintable(e.err));
+        e = esegui(QStringLiteral("/usr/bin/python3"),
+            { verifica(), QStringLiteral("formule"), out, codifica, sep,
+                qualificatore == QLatin1String("none") ? QString() : qualificatore, QStringLiteral("-1.030,00"),
+                QStringLiteral("=1+2 Bianchi"), QStringLiteral("+39 Rossi"), QStringLiteral("-Verdi Laura"),
+                QStringLiteral("@A1 Via Roma 1") });
+        QVERIFY2(e.codice == 0, qPrintable(e.err + e.out));
     }
 
     void codaCups()

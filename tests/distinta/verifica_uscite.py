@@ -58,6 +58,10 @@ def verifica_csv(percorso, codifica, sep, qualificatore, semplici, nome):
             distinte += 1
     assert nome in nomi, (nome, nomi)
     assert distinte >= 2, distinte
+    # The header opens the first line: no cell of blanks holds a place before it, nor anywhere.
+    assert righe[0] and righe[0][0].startswith(("Ditta:", "Studio:")), righe[0]
+    vuote = [r for r in righe if any(c and not c.strip() for c in r)]
+    assert not vuote, vuote[:3]
     banche([" ".join(r) for r in righe], distinte)
     colonne_delle_righe_aggiunte(righe)
     print("ok", len(righe))
@@ -68,6 +72,7 @@ def verifica_xlsx(percorso, nome):
     import openpyxl
 
     ws = openpyxl.load_workbook(percorso).active
+    assert str(ws["A1"].value).startswith(("Ditta:", "Studio:")), ws["A1"].value
     intestazioni = [r for r in ws.iter_rows() if r[0].value == "Nr.Effetto"]
     assert len(intestazioni) == 1, len(intestazioni)
     assert all(c.font.b for c in intestazioni[0] if c.value), "titoli delle colonne non in grassetto"
@@ -97,8 +102,43 @@ def verifica_xlsx(percorso, nome):
     print("ok", ws.max_row)
 
 
+def verifica_formule(percorso, codifica, sep, qualificatore, negativo, attesi):
+    """No text cell starts as a spreadsheet formula: names and addresses that begin with "=", "+",
+    "-" or "@" are written after an apostrophe; amounts, a negative one too, are written as they are."""
+    if percorso.endswith(".xlsx"):
+        return verifica_formule_xlsx(percorso, negativo, attesi)
+    sep = {"tab": "\t", "space": " "}.get(sep, sep)
+    with open(percorso, encoding=codifica, newline="") as f:
+        righe = list(csv.reader(f, delimiter=sep, quotechar=qualificatore or '"', strict=True))
+    celle = [c for r in righe for c in r]
+    formule = [c for c in celle if c.lstrip()[:1] in ("=", "+", "-", "@") and c != negativo]
+    assert not formule, formule[:5]
+    for testo in attesi:
+        assert "'" + testo in celle, (testo, [c for c in celle if testo[1:] in c])
+    assert negativo in celle, (negativo, [c for c in celle if c.startswith("'-")])
+    print("ok", len(righe))
+
+
+def verifica_formule_xlsx(percorso, negativo, attesi):
+    """In a workbook the same texts are string cells, as they are (a sheet never runs one); the
+    negative amount is a number."""
+    import openpyxl
+
+    ws = openpyxl.load_workbook(percorso).active
+    celle = [c for r in ws.iter_rows() for c in r if c.value is not None]
+    assert not [c.coordinate for c in celle if c.data_type == "f"], "formule nel foglio"
+    for testo in attesi:
+        trovate = [c for c in celle if c.value == testo]
+        assert trovate and all(c.data_type == "s" for c in trovate), (testo, trovate)
+    valore = -float(negativo[1:].replace(".", "").replace(",", "."))
+    assert [c for c in celle if c.data_type == "n" and c.value == valore], valore
+    print("ok", ws.max_row)
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "csv":
         verifica_csv(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6] == "1", sys.argv[7])
+    elif sys.argv[1] == "formule":
+        verifica_formule(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6], sys.argv[7:])
     else:
         verifica_xlsx(sys.argv[2], sys.argv[3])

@@ -207,7 +207,7 @@ private slots:
         QTest::newRow("distinta inesistente")
             << QStringList({ "export", "--batch", "99" }) << 3 << "Distinta inesistente";
         QTest::newRow("distinta zero") << QStringList({ "export", "--batch", "0" }) << 2
-                                       << "Obbligatorio indicare il nr. di distinta";
+                                       << "Si prega di inserire il numero della distinta da elaborare (--batch N)";
         QTest::newRow("data errata") << QStringList({ "export", "--batch", "1", "--created", "31/02/2025" }) << 2
                                      << "data di creazione";
         QTest::newRow("sepa senza rid") << QStringList({ "export", "--batch", "1", "--sepa" }) << 2 << "--rid";

@@ -1,5 +1,6 @@
 // telvar-cbi on an operator's bad day: a damaged or locked company file, a full disk, a password
 // in a connect text, a huge malformed file given to the checker.
+#include "CodaCups.h"
 #include "Processo.h"
 #include "StampaSegnalata.h"
 #include "TempDir.h"
@@ -339,6 +340,8 @@ private slots:
         QTest::newRow("xlsx INT") << QStringList { "--out", "d.xlsx", "--format", "xlsx" } << int(SIGINT);
         QTest::newRow("csv TERM") << QStringList { "--out", "d.csv", "--format", "csv" } << int(SIGTERM);
         QTest::newRow("pdf TERM") << QStringList { "--pdf", "d.pdf" } << int(SIGTERM);
+        // Spooled in the run's private folder, here the folder watched.
+        QTest::newRow("stampante TERM") << QStringList { "--printer", "cattura3" } << int(SIGTERM);
         // A kill cannot be handled: the temporary file has no name to leave behind.
         QTest::newRow("xlsx KILL") << QStringList { "--out", "d.xlsx", "--format", "xlsx" } << int(SIGKILL);
         QTest::newRow("csv KILL") << QStringList { "--out", "d.csv", "--format", "csv" } << int(SIGKILL);
@@ -356,9 +359,21 @@ private slots:
         for (QString& a : uscita)
             if (a.startsWith(QLatin1String("d.")))
                 a = cartella.path(a);
-        InterrompiConSegnale(QStringLiteral(TELVAR_CBI),
+        const bool stampante = uscita.contains(QStringLiteral("--printer"));
+        if (stampante)
+            if (const QString manca = mancaCups(); !manca.isEmpty())
+                QSKIP(qPrintable(manca));
+        QProcessEnvironment ambiente;
+        if (stampante) {
+            ambiente = QProcessEnvironment::systemEnvironment();
+            ambiente.insert(QStringLiteral("XDG_RUNTIME_DIR"), cartella.path());
+        }
+        const QString err = InterrompiConSegnale(QStringLiteral(TELVAR_CBI),
             QStringList { "--db", grande, "listing", "--batch", "100", "--created", "31/05/2025" } + uscita,
-            cartella.path(), segnale);
+            cartella.path(), segnale, ambiente);
+        if (stampante)
+            QVERIFY2(err.contains(QStringLiteral("Stampa interrotta: nulla è stato consegnato alla stampante.")),
+                qPrintable(err));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "StampaSegnalata.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -25,29 +26,40 @@ bool scriveIn(qint64 pid, const QString& cartella)
 
 } // namespace
 
-void InterrompiConSegnale(const QString& programma, const QStringList& args, const QString& cartella, int segnale)
+QString InterrompiConSegnale(const QString& programma, const QStringList& args, const QString& cartella, int segnale,
+    const QProcessEnvironment& ambiente)
 {
-    QProcess p;
-    p.start(programma, args);
-    QVERIFY(p.waitForStarted());
-    // Stopped once its pages are going into the output's temporary file (named or not).
-    const QDir d(cartella);
-    QVERIFY2(
-        QTest::qWaitFor([&] { return scriveIn(p.processId(), d.path()) || p.state() != QProcess::Running; }, 120000),
-        "nessun file provvisorio");
-    // The workbook's library names its scratch files for an instant as it sets up: a kill is
-    // sent once that is over.
-    if (segnale == SIGKILL)
-        QTest::qWait(300);
-    QVERIFY2(p.state() == QProcess::Running, "la stampa è finita prima del segnale");
-    ::kill(pid_t(p.processId()), segnale);
-    QVERIFY(p.waitForFinished(120000));
-    if (segnale != SIGKILL) {
-        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        const QString err = QString::fromUtf8(p.readAllStandardError());
-        QCOMPARE(p.exitCode(), 2);
-        QVERIFY2(err.contains(QStringLiteral("stampa interrotta")), qPrintable(err));
-        QVERIFY(p.readAllStandardOutput().isEmpty());
-    }
-    QCOMPARE(d.entryList(QDir::Files | QDir::Hidden), QStringList());
+    QString err;
+    [&] {
+        QProcess p;
+        if (!ambiente.isEmpty())
+            p.setProcessEnvironment(ambiente);
+        p.start(programma, args);
+        QVERIFY(p.waitForStarted());
+        // Stopped once its pages are going into the output's temporary file (named or not).
+        const QDir d(cartella);
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return scriveIn(p.processId(), d.path()) || p.state() != QProcess::Running; }, 120000),
+            "nessun file provvisorio");
+        // The workbook's library names its scratch files for an instant as it sets up: a kill is
+        // sent once that is over.
+        if (segnale == SIGKILL)
+            QTest::qWait(300);
+        QVERIFY2(p.state() == QProcess::Running, "la stampa è finita prima del segnale");
+        ::kill(pid_t(p.processId()), segnale);
+        QVERIFY(p.waitForFinished(120000));
+        err = QString::fromUtf8(p.readAllStandardError());
+        if (segnale != SIGKILL) {
+            QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p.exitCode(), 2);
+            QVERIFY2(err.contains(QStringLiteral("stampa interrotta"), Qt::CaseInsensitive), qPrintable(err));
+            QVERIFY(p.readAllStandardOutput().isEmpty());
+        }
+        QStringList rimasti;
+        for (QDirIterator it(d.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+             it.hasNext();)
+            rimasti << it.next();
+        QCOMPARE(rimasti, QStringList());
+    }();
+    return err;
 }

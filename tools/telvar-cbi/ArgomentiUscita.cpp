@@ -1,10 +1,12 @@
 #include "ArgomentiUscita.h"
 
+#include "MessaggiConsole.h"
 #include "OpzSta.h"
 #include "Stampa.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QTextStream>
 #include <csignal>
 
 void ArgomentiUscita::Leggi(const QCommandLineParser& p)
@@ -106,4 +108,12 @@ void FermaConSegnali()
     sa.sa_flags = SA_RESTART | SA_RESETHAND;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+}
+
+void SegnalaFermata(const MessaggiConsole& msg, const QString& titolo)
+{
+    for (const QString& t : msg.Mostrati())
+        if (t.startsWith(QLatin1String("Stampa interrotta:")))
+            return;
+    QTextStream(stderr) << titolo << ": stampa interrotta, nulla è stato consegnato\n";
 }

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 
+class MessaggiConsole;
 class OpzSta;
 class QCommandLineParser;
 
@@ -26,3 +27,6 @@ struct ArgomentiUscita {
 // Ctrl-C or a TERM stop the running print job as "Interrompi la stampa" does: nothing is delivered
 // and no temporary file stays behind. A second one ends the program at once.
 void FermaConSegnali();
+// After such a stop: "<titolo>: stampa interrotta, nulla è stato consegnato" on standard error,
+// unless the print job has said so itself (a job to a printer does).
+void SegnalaFermata(const MessaggiConsole& msg, const QString& titolo);

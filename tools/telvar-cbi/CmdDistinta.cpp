@@ -1,5 +1,6 @@
-// telvar-cbi distinta: the bills list ("Distinta Effetti") printed to a PDF file, with the
-// filters and options of the bills list form.
+// telvar-cbi distinta: the bills list ("Distinta Effetti") to a PDF, a file, e-mail or a printer
+// queue, with the filters and options of the bills list form.
+#include "ArgomentiUscita.h"
 #include "CollegaIni.h"
 #include "ContestoCbi.h"
 #include "ContestoStampa.h"
@@ -90,7 +91,7 @@ int stampa(ContestoCbi& c, ParametriDistinta par, const DestinazioneCbi& dest, O
     FermaConSegnali();
     st.AvviaStampa();
     if (Stampa::FermataChiesta()) {
-        QTextStream(stderr) << "Stampa Distinta: stampa interrotta, nulla è stato consegnato\n";
+        SegnalaFermata(c.msg, QStringLiteral("Stampa Distinta"));
         return 2;
     }
     switch (st.UltimoEsito()) {

@@ -30,7 +30,7 @@ int esporta(const OpzioniGlobali& opz, const QCommandLineParser& p)
     ArgomentiRiBa a;
     a.Leggi(p);
     const QString out = p.value(QStringLiteral("out"));
-    if (const QString errore = a.Controlla(opz.workDate); !errore.isEmpty())
+    if (const QString errore = a.Controlla(opz.workDate, true, out); !errore.isEmpty())
         return rifiuta(errore);
 
     try {

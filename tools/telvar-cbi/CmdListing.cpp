@@ -34,7 +34,7 @@ int tracciato(const OpzioniGlobali& opz, const QCommandLineParser& p)
     DestinazioneCbi dest;
     if (const QString errore = dest.Leggi(p); !errore.isEmpty())
         return rifiuta(errore);
-    if (const QString errore = a.Controlla(opz.workDate); !errore.isEmpty())
+    if (const QString errore = a.Controlla(opz.workDate, false); !errore.isEmpty())
         return rifiuta(errore);
     OpzSta opzSta;
     opzSta.StaVid = OpzSta::Stampante;
@@ -77,7 +77,7 @@ int tracciato(const OpzioniGlobali& opz, const QCommandLineParser& p)
         w.AvviaStampa();
         w.oiStampa = 0;
         if (Stampa::FermataChiesta()) {
-            QTextStream(stderr) << Titolo << ": stampa interrotta, nulla è stato consegnato\n";
+            SegnalaFermata(c.msg, Titolo);
             return 2;
         }
         switch (w.UltimoEsitoTracciato()) {

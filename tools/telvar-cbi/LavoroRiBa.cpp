@@ -25,6 +25,7 @@ void ArgomentiRiBa::Leggi(const QCommandLineParser& p)
 {
     batch = p.value(QStringLiteral("batch"));
     creata = p.value(QStringLiteral("created"));
+    creataIndicata = p.isSet(QStringLiteral("created"));
     ref = p.value(QStringLiteral("ref"));
     rid = p.isSet(QStringLiteral("rid"));
     sepa = p.isSet(QStringLiteral("sepa"));
@@ -32,40 +33,54 @@ void ArgomentiRiBa::Leggi(const QCommandLineParser& p)
     b2b = p.isSet(QStringLiteral("b2b"));
 }
 
-QString ArgomentiRiBa::Controlla(const QDate& dataLavoro)
+QString ArgomentiRiBa::Controlla(const QDate& dataLavoro, bool creaFile, const QString& out)
 {
-    numero = DatiFormRiBa::NumeroDistinta(batch);
-    if (numero <= 0)
-        return QStringLiteral("Obbligatorio indicare il nr. di distinta (--batch N)");
-    if (b2b && !sdd)
-        return QStringLiteral("--b2b vale solo con --sdd");
-    if (sdd && sepa)
-        return QStringLiteral("--sepa vale solo per il RID a lunghezza fissa, non con --sdd");
-    // The SEPA Direct Debit file is the RID run's other file kind.
-    if (sdd)
-        rid = true;
-    if ((sepa || !ref.isEmpty()) && !rid)
-        return QStringLiteral("--sepa e --ref valgono solo con --rid");
-    dataCrea = dataLavoro;
-    if (!creata.isEmpty()) {
-        dataCrea = QDate::fromString(creata, QStringLiteral("dd/MM/yyyy"));
-        if (!dataCrea.isValid())
-            return QStringLiteral("Si prega di inserire la data di creazione del dischetto (--created GG/MM/AAAA): ")
-                + creata;
-    }
+    using DatiFormRiBa::CampoRiBa;
+    DatiFormRiBa::CampiRiBa campi;
+    campi.dataCrea = creataIndicata ? creata : dataLavoro.toString(QStringLiteral("dd/MM/yyyy"));
+    campi.numDistinta = batch;
+    campi.creaFile = creaFile;
+    campi.stampaTracciato = !creaFile;
+    campi.nomeFile = out;
+    campi.nomeDalleImpostazioni = out.isEmpty();
+    campi.rid = rid;
+    campi.sepa = sepa;
+    campi.sdd = sdd;
+    campi.b2b = b2b;
+    campi.codRifMitt = ref;
+    const auto opzione = [](CampoRiBa campo) {
+        switch (campo) {
+        case CampoRiBa::DataCrea:
+            return QStringLiteral("--created GG/MM/AAAA");
+        case CampoRiBa::NumDistinta:
+            return QStringLiteral("--batch N");
+        case CampoRiBa::NomeFile:
+            return QStringLiteral("--out");
+        case CampoRiBa::Rid:
+            return QStringLiteral("--rid");
+        case CampoRiBa::Sepa:
+            return QStringLiteral("--sepa");
+        case CampoRiBa::CodRifMitt:
+            return QStringLiteral("--ref");
+        case CampoRiBa::Sdd:
+            return QStringLiteral("--sdd");
+        case CampoRiBa::B2b:
+            return QStringLiteral("--b2b");
+        case CampoRiBa::Elaborazione:
+            break;
+        }
+        return QString();
+    };
+    if (const auto errore = DatiFormRiBa::ControllaCampiRiBa(campi, m_richiesta, opzione))
+        return errore->messaggio;
+    numero = m_richiesta.numDistinta;
+    rid = m_richiesta.rid;
     return {};
 }
 
 DatiFormRiBa::RichiestaRiBa ArgomentiRiBa::Richiesta(const QString& nomeFile) const
 {
-    DatiFormRiBa::RichiestaRiBa r;
-    r.dataCrea = dataCrea;
-    r.numDistinta = numero;
-    r.rid = rid;
-    r.sepa = sepa;
-    r.sdd = sdd;
-    r.b2b = b2b;
-    r.codRifMitt = ref;
+    DatiFormRiBa::RichiestaRiBa r = m_richiesta;
     r.nomeFile = nomeFile;
     r.creaFile = !nomeFile.isEmpty();
     return r;

@@ -17,20 +17,25 @@ struct OpzioniGlobali;
 struct ArgomentiRiBa {
     QString batch;
     QString creata;
+    bool creataIndicata = false; // --created given, even empty (a script's unset variable)
     QString ref;
     bool rid = false;
     bool sepa = false;
     bool sdd = false; // SEPA Direct Debit XML (a RID run)
     bool b2b = false;
-    QDate dataCrea; // filled by Controlla
     qint64 numero = 0; // the batch number, read by Controlla
 
     // Takes ours from the parsed line: --batch, --created, --ref, --rid, --sepa, --sdd, --b2b.
     void Leggi(const QCommandLineParser& p);
-    // The form's checks on the arguments; empty when they are right.
-    QString Controlla(const QDate& dataLavoro);
+    // The form's checks of "Elaborazione" on the arguments (DatiFormRiBa::ControllaCampiRiBa), with
+    // the same messages naming the options; empty when they are right. creaFile: export (its file
+    // --out, or the name composed from the settings when out is empty), else the listing.
+    QString Controlla(const QDate& dataLavoro, bool creaFile, const QString& out = {});
     // The run asked for; nomeFile: the bank file to write (empty for the listing alone).
     DatiFormRiBa::RichiestaRiBa Richiesta(const QString& nomeFile) const;
+
+private:
+    DatiFormRiBa::RichiestaRiBa m_richiesta; // filled by Controlla
 };
 
 // The options of ArgomentiRiBa, for the parser and --help.

@@ -530,10 +530,11 @@ void FrmStaRiBa::ComElaborazione_Click()
         Messaggio(QStringLiteral("Non è possibile lanciare più di una stampa alla volta"));
         return;
     }
-    const QString errore
-        = ControllaDatiForm(Txt(10)->text(), Txt(20)->text(), Che(1)->isChecked(), Che(0)->isChecked(), m_nomeFile);
-    if (!errore.isEmpty()) {
-        Messaggio(errore);
+    // A date typed short is completed, as leaving its field does.
+    m_comune->ControllaData(Txt(10));
+    RichiestaRiBa richiesta;
+    if (const std::optional<ErroreCampiRiBa> errore = ControllaCampiRiBa(Campi(), richiesta)) {
+        Messaggio(errore->messaggio);
         return;
     }
     if (Che(1)->isChecked()) {
@@ -545,7 +546,7 @@ void FrmStaRiBa::ComElaborazione_Click()
     m_inElaborazione = true;
     ComElaborazione->setEnabled(false);
     try {
-        Elabora();
+        Elabora(richiesta);
     } catch (...) {
         const ErroreTelvar e = ErroreTelvar::Corrente();
         StatoAvvio& st = avvio().Stato();
@@ -589,18 +590,35 @@ StRiBa& FrmStaRiBa::CreaWorker()
     return *m_worker;
 }
 
-bool FrmStaRiBa::Elabora()
+CampiRiBa FrmStaRiBa::Campi() const
+{
+    CampiRiBa c;
+    c.dataCrea = Txt(10)->text();
+    c.numDistinta = Txt(20)->text();
+    c.creaFile = Che(1)->isChecked();
+    c.stampaTracciato = Che(0)->isChecked();
+    c.nomeFile = m_nomeFile;
+    c.rid = m_tipoFile == TipoRid;
+    c.sdd = FileSdd();
+    // A box the kind of file hides or greys out asks nothing.
+    c.sepa = c.rid && !c.sdd && CheSepa->isChecked();
+    c.b2b = c.sdd && CheB2b->isChecked();
+    c.codRifMitt = Txt(30)->text();
+    return c;
+}
+
+bool FrmStaRiBa::Elabora(const RichiestaRiBa& r)
 {
     StatoAvvio& st = avvio().Stato();
     if (!st.ogDatabase)
         throw ErroreTelvar(3420, QStringLiteral("Database dell'azienda non aperto"), objectName());
     QLineEdit* campo = Txt(20);
-    const bool creaFile = Che(1)->isChecked();
+    const bool creaFile = r.creaFile;
     const bool tracciato = Che(0)->isChecked();
     // Every run says what it did itself: nothing of an earlier one stays.
     LabEsito->clear();
 
-    const qint64 numero = NumeroDistinta(campo->text());
+    const qint64 numero = r.numDistinta;
     const std::optional<DistintaTrovata> distinta
         = LeggiDistinta(*st.ogDatabase, st.osConnessione, numero, m_dataPresentazione);
     if (!distinta) {
@@ -614,16 +632,6 @@ bool FrmStaRiBa::Elabora()
     MostraDataPresentazione(distinta->dataDist);
 
     StRiBa& w = CreaWorker();
-    RichiestaRiBa r;
-    r.dataCrea = Gen::ConvertiData(Txt(10)->text());
-    r.numDistinta = numero;
-    r.rid = m_tipoFile == TipoRid;
-    r.sepa = CheSepa->isChecked();
-    r.sdd = FileSdd();
-    r.b2b = CheB2b->isChecked();
-    r.codRifMitt = Txt(30)->text();
-    r.nomeFile = m_nomeFile;
-    r.creaFile = creaFile;
     w.ImpostaParametri(ParametriLavoro(
         r, *distinta, [this](const QString& s, const QString& k, const QString& d) { return LeggiIni(s, k, d); }));
     w.ogOpzSta = m_opzSta.get();

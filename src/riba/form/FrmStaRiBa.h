@@ -1,4 +1,5 @@
 #pragma once
+#include "DatiFormRiBa.h"
 #include "FormFunzione.h"
 
 #include <QDate>
@@ -97,7 +98,9 @@ private:
     void ImpostaModo(bool rid);
     void TipoRidCambiato();
     void CercaDistinta();
-    bool Elabora();
+    // The fields as the run's checks take them.
+    DatiFormRiBa::CampiRiBa Campi() const;
+    bool Elabora(const DatiFormRiBa::RichiestaRiBa& richiesta);
     void CreaFile(StRiBa& w);
     void MostraNomeFile(const QString& nome);
     void MostraDataPresentazione(const QDate& data);

@@ -59,6 +59,18 @@ QString FamigliaInstallata(const QString& nome)
     return nome.trimmed();
 }
 
+bool Installato(const QString& nome)
+{
+    const QString famiglia = FamigliaInstallata(nome);
+    static QHash<QString, bool> verificate;
+    auto it = verificate.find(famiglia);
+    if (it == verificate.end()) {
+        const QFontInfo info(QFont(famiglia, 10));
+        it = verificate.insert(famiglia, info.family().compare(famiglia, Qt::CaseInsensitive) == 0);
+    }
+    return *it;
+}
+
 QFont FontDa(const FontStampa& f)
 {
     const QString famiglia = FamigliaInstallata(f.Name);
@@ -71,13 +83,10 @@ QFont FontDa(const FontStampa& f)
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
 
-    static QHash<QString, bool> verificate;
-    auto it = verificate.find(famiglia);
-    if (it == verificate.end()) {
-        const QFontInfo info(QFont(famiglia, 10));
-        it = verificate.insert(famiglia, info.family().compare(famiglia, Qt::CaseInsensitive) == 0);
-    }
-    if (!*it)
+    // The report's own fonts come with the program (fonts-liberation): without them the columns would
+    // be measured with another font and the pages laid out otherwise, so the job stops and says why.
+    // A font of the settings that is missing never gets here: the style keeps its own.
+    if (!Installato(f.Name))
         throw ErroreTelvar(1001,
             QStringLiteral("Carattere di stampa non disponibile: \"%1\" richiede il font \"%2\" "
                            "(pacchetto fonts-liberation)")

@@ -12,6 +12,9 @@ namespace Caratteri {
 // The installed family used for a font name of the reports ("arial" -> "Liberation Sans").
 QString FamigliaInstallata(const QString& nome);
 
+// Whether the family a font name of the reports is drawn with is installed here.
+bool Installato(const QString& nome);
+
 // The QFont for a holder; throws ErroreTelvar when its family is not installed.
 QFont FontDa(const FontStampa& f);
 

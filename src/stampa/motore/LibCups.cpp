@@ -42,6 +42,7 @@ LibCups Sostituti()
     c.StartDocument = AvvioFallito;
     c.WriteRequestData = HttpFallito;
     c.FinishDocument = FineFallita;
+    c.PrintFile = Niente<int, const char*, const char*, const char*, int, cups_option_t*>;
     c.GetCount = Niente<int, ipp_attribute_t*>;
     c.GetString = Niente<const char*, ipp_attribute_t*, int, const char**>;
     c.PpdOpenFile = Niente<ppd_file_t*, const char*>;
@@ -72,9 +73,9 @@ LibCups Carica()
         && Risolvi(lib, c.StartDocument, "cupsStartDocument", g_errore)
         && Risolvi(lib, c.WriteRequestData, "cupsWriteRequestData", g_errore)
         && Risolvi(lib, c.FinishDocument, "cupsFinishDocument", g_errore)
-        && Risolvi(lib, c.GetCount, "ippGetCount", g_errore) && Risolvi(lib, c.GetString, "ippGetString", g_errore)
-        && Risolvi(lib, c.PpdOpenFile, "ppdOpenFile", g_errore) && Risolvi(lib, c.PpdClose, "ppdClose", g_errore)
-        && Risolvi(lib, c.PpdFindOption, "ppdFindOption", g_errore);
+        && Risolvi(lib, c.PrintFile, "cupsPrintFile", g_errore) && Risolvi(lib, c.GetCount, "ippGetCount", g_errore)
+        && Risolvi(lib, c.GetString, "ippGetString", g_errore) && Risolvi(lib, c.PpdOpenFile, "ppdOpenFile", g_errore)
+        && Risolvi(lib, c.PpdClose, "ppdClose", g_errore) && Risolvi(lib, c.PpdFindOption, "ppdFindOption", g_errore);
     return ok ? c : Sostituti();
 }
 } // namespace

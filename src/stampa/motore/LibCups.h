@@ -27,6 +27,7 @@ struct LibCups {
     decltype(&::cupsStartDocument) StartDocument;
     decltype(&::cupsWriteRequestData) WriteRequestData;
     decltype(&::cupsFinishDocument) FinishDocument;
+    decltype(&::cupsPrintFile) PrintFile;
     decltype(&::ippGetCount) GetCount;
     decltype(&::ippGetString) GetString;
     decltype(&::ppdOpenFile) PpdOpenFile;

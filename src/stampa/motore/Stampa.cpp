@@ -362,7 +362,9 @@ void Stampa::ChiudiRigaCaratteri()
     m_riga.pagina = m_numeroPagina;
     m_riga.caratteri = true;
     CampoRiga c;
-    c.testo = m_campiCaratteri.empty() ? m_rigaCaratteri : TestoFisso::ComponiRiga(m_rigaCaratteri, m_campiCaratteri);
+    const int colonne = m_opzioni && m_opzioni->FisColonne > 0 ? m_opzioni->FisColonne : 80;
+    c.testo = m_campiCaratteri.empty() ? m_rigaCaratteri
+                                       : TestoFisso::ComponiRiga(m_rigaCaratteri, m_campiCaratteri, colonne);
     m_campiCaratteri.clear();
     m_riga.campi.push_back(std::move(c));
     m_rigaCaratteri.clear();
@@ -643,5 +645,10 @@ void Stampa::ChiudiStampa()
     if (m_chiusa)
         return;
     // A job stopped by the operator delivers nothing.
-    FineLavoro(!m_guasto && m_interrompi == 0 && fermataChiesta == 0);
+    const bool consegna = !m_guasto && m_interrompi == 0 && fermataChiesta == 0;
+    const bool stampante = m_iniziato && m_uscita && m_uscita->VersoStampante();
+    FineLavoro(consegna);
+    // Once the progress window is gone: the queue got nothing, not even the pages made before the stop.
+    if (!consegna && stampante)
+        Avviso(QStringLiteral("Stampa interrotta: nulla è stato consegnato alla stampante."));
 }

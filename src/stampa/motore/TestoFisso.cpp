@@ -16,41 +16,87 @@ int Colonna(double mm, double larghezza, int colonne)
     return std::max(0, int(std::lround(mm / larghezza * colonne)));
 }
 
-QString ComponiRiga(QString riga, std::vector<CampoFisso> campi)
+namespace {
+
+    // A field written whole (a number, a right-aligned field, a single word such as a date or a code).
+    bool Intero(const CampoFisso& c)
+    {
+        return c.numero || c.allineamento == 'D' || !c.testo.trimmed().contains(QLatin1Char(' '));
+    }
+
+    // Where each field starts when aligned in its column's room.
+    std::vector<int> Inizi(const std::vector<CampoFisso>& campi)
+    {
+        std::vector<int> inizi;
+        inizi.reserve(campi.size());
+        for (const CampoFisso& c : campi) {
+            const int spazio = std::max(1, c.a - c.da);
+            const int lung = int(c.testo.size());
+            int inizio = c.da;
+            if (c.allineamento == 'D' || (c.numero && c.allineamento != 'C'))
+                inizio = std::max(c.da, c.a - lung);
+            else if (c.allineamento == 'C')
+                inizio = c.da + std::max(0, (spazio - lung) / 2);
+            inizi.push_back(inizio);
+        }
+        return inizi;
+    }
+
+    // The characters field i may use up to the blank before the next field; -1: no limit.
+    int Limite(const std::vector<CampoFisso>& campi, const std::vector<int>& inizi, size_t i)
+    {
+        if (Intero(campi[i]) || i + 1 >= campi.size())
+            return -1;
+        const int limite = inizi[i + 1] - 1 - inizi[i];
+        return limite >= 1 ? limite : -1;
+    }
+
+    // The line, field i kept to its limit plus extra[i] characters.
+    QString Componi(QString riga, const std::vector<CampoFisso>& campi, const std::vector<int>& inizi,
+        const std::vector<int>& extra)
+    {
+        for (size_t i = 0; i < campi.size(); ++i) {
+            QString testo = campi[i].testo;
+            if (const int limite = Limite(campi, inizi, i); limite >= 0 && testo.size() > limite + extra[i])
+                testo.truncate(limite + extra[i]);
+            const int libero = int(riga.size()) + (riga.isEmpty() || riga.endsWith(QLatin1Char(' ')) ? 0 : 1);
+            const int inizio = std::max(inizi[i], libero);
+            if (int(riga.size()) < inizio)
+                riga += QString(inizio - int(riga.size()), QLatin1Char(' '));
+            riga += testo;
+        }
+        return riga;
+    }
+
+} // namespace
+
+QString ComponiRiga(QString riga, std::vector<CampoFisso> campi, int colonne)
 {
     std::stable_sort(campi.begin(), campi.end(), [](const CampoFisso& x, const CampoFisso& y) { return x.da < y.da; });
-    struct Posto {
-        int inizio;
-        QString testo;
-    };
-    std::vector<Posto> posti;
-    for (const CampoFisso& c : campi) {
-        const int spazio = std::max(1, c.a - c.da);
-        const int lung = int(c.testo.size());
-        int inizio = c.da;
-        if (c.allineamento == 'D' || (c.numero && c.allineamento != 'C'))
-            inizio = std::max(c.da, c.a - lung);
-        else if (c.allineamento == 'C')
-            inizio = c.da + std::max(0, (spazio - lung) / 2);
-        posti.push_back({ inizio, c.testo });
-    }
-    for (size_t i = 0; i < posti.size(); ++i) {
-        const CampoFisso& c = campi[i];
-        // Numbers, dates and codes (one word) are never cut: the fields after them move right.
-        const bool intero = c.numero || c.allineamento == 'D' || !c.testo.trimmed().contains(QLatin1Char(' '));
-        if (!intero && i + 1 < posti.size()) {
-            const int limite = posti[i + 1].inizio - 1 - posti[i].inizio;
-            if (limite >= 1 && posti[i].testo.size() > limite)
-                posti[i].testo.truncate(limite);
+    const std::vector<int> inizi = Inizi(campi);
+    // A label before an amount ("Totale 31/07/2025", then the total) keeps its words while the line
+    // has room: the amount moves right instead. Without room it gives way as far as needed, at most
+    // back to the blank before the amount.
+    std::vector<int> extra(campi.size(), 0);
+    std::vector<size_t> etichette;
+    for (size_t i = 0; i + 1 < campi.size(); ++i) {
+        const int limite = Limite(campi, inizi, i);
+        if (limite >= 0 && campi[i].testo.size() > limite
+            && (campi[i + 1].numero || campi[i + 1].allineamento == 'D')) {
+            extra[i] = int(campi[i].testo.size()) - limite;
+            etichette.push_back(i);
         }
-        int inizio = posti[i].inizio;
-        const int libero = int(riga.size()) + (riga.isEmpty() || riga.endsWith(QLatin1Char(' ')) ? 0 : 1);
-        inizio = std::max(inizio, libero);
-        if (int(riga.size()) < inizio)
-            riga += QString(inizio - int(riga.size()), QLatin1Char(' '));
-        riga += posti[i].testo;
     }
-    return riga;
+    QString composta = Componi(riga, campi, inizi, extra);
+    while (colonne > 0 && composta.size() > colonne && !etichette.empty()) {
+        // The rightmost label gives way first, by what the line is over.
+        const size_t i = etichette.back();
+        extra[i] -= std::min(extra[i], int(composta.size()) - colonne);
+        if (extra[i] == 0)
+            etichette.pop_back();
+        composta = Componi(riga, campi, inizi, extra);
+    }
+    return composta;
 }
 
 QByteArray Sequenza(const QString& testo, QString* errore)

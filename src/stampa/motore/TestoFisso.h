@@ -20,10 +20,11 @@ struct CampoFisso {
 };
 
 // Lays the fields of one line after inizio: each aligned in its column's room; a left or centred
-// text of several words may use the blanks up to the next field and is cut there; numbers, right-
-// aligned fields and single words (dates, codes) are written whole; a field that would overwrite
-// the one before follows it after one blank.
-QString ComponiRiga(QString inizio, std::vector<CampoFisso> campi);
+// text of several words may use the blanks up to the next field and is cut there, except a label
+// before a number or a right-aligned field, which stays whole while the line keeps within colonne
+// characters (0: no limit); numbers, right-aligned fields and single words (dates, codes) are
+// written whole; a field that would overwrite the one before follows it after one blank.
+QString ComponiRiga(QString inizio, std::vector<CampoFisso> campi, int colonne);
 
 // A control sequence as typed: either decimal byte codes separated by commas or spaces
 // ("27,15", "27 15") or text with escapes ("\x1B\x0F", "\e" for ESC, "\\" for a backslash,

@@ -246,6 +246,9 @@ std::vector<RigaFile> RigheFile::Pagina(const Stampa& job, const PaginaStampa& p
             // Free texts at the left limit follow one another; one placed further right (a limit
             // moved onto a column) goes under that column.
             const bool libero = r.caratteri || (c.colonna == 0 && c.x <= job.MargineSin() + 0.5);
+            // A free text of blanks (the header's hidden version) holds no cell of its own.
+            if (libero && !r.caratteri && c.testo.trimmed().isEmpty())
+                continue;
             const int col = libero ? ultima + 1 : ColonnaFoglio(inizi, c.x);
             cella.colonna = std::max(col, ultima + 1);
             ultima = cella.colonna;
@@ -498,6 +501,20 @@ void UscitaFile::Scrivi(const QByteArray& dati)
 
 namespace {
 
+// A text cell a spreadsheet would run as a formula ("=", "+", "-" or "@" first, after any blanks)
+// gets a leading apostrophe: a name or an address is data, never a command. An amount that stays
+// text, or a sign alone, runs nothing and is written as it is.
+QString TestoSicuro(const QString& t)
+{
+    const QStringView v = QStringView(t).trimmed();
+    if (v.size() < 2 || !QStringView(u"=+-@").contains(v.front()))
+        return t;
+    CellaFile numero;
+    if (RigheFile::LeggiNumero(t, false, numero))
+        return t;
+    return QLatin1Char('\'') + t;
+}
+
 // One line of fields appended to out, without its line end.
 void AccodaRiga(QString& out, const RigaFile& riga, const UscitaFile::Impostazioni& imp)
 {
@@ -542,9 +559,9 @@ void AccodaRiga(QString& out, const RigaFile& riga, const UscitaFile::Impostazio
         else if (c.tipo == CellaFile::Tipo::Data)
             out += QStringView(c.testo).trimmed();
         else if (!qual.isEmpty())
-            qualifica(c.testo, qual);
+            qualifica(TestoSicuro(c.testo), qual);
         else
-            libero(c.testo);
+            libero(TestoSicuro(c.testo));
     }
 }
 

@@ -132,7 +132,7 @@ void UscitaFissa::Pagina(const PaginaStampa& pagina)
             campi.push_back({ TestoFisso::Colonna(c.x - sin, larg, m_imp.testo.colonne),
                 TestoFisso::Colonna(c.x + c.larghezza - sin, larg, m_imp.testo.colonne), c.testo, c.allineamento,
                 c.numero });
-        linee.push_back(TestoFisso::ComponiRiga({}, std::move(campi)));
+        linee.push_back(TestoFisso::ComponiRiga({}, std::move(campi), m_imp.testo.colonne));
     }
     const QByteArray dati = m_comp->Pagina(linee);
     if (m_file) {

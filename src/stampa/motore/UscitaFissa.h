@@ -28,6 +28,7 @@ public:
     void Chiudi(bool consegna) override;
     QString Descrizione() const override;
     bool UsaPagine() const override { return false; }
+    bool VersoStampante() const override { return m_imp.stampante; }
 
 private:
     void InviaCoda();

@@ -26,4 +26,6 @@ public:
     // The band along the paper's edges the output cannot print on, in mm, for a paper of that
     // size as the page is laid (width > height: landscape). The job lays its page inside it.
     virtual QMarginsF BordoNonStampabile(QSizeF /*cartaMm*/) const { return {}; }
+    // true: the job goes to a print queue (told apart in the notice of a stopped job).
+    virtual bool VersoStampante() const { return false; }
 };

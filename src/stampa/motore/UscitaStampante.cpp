@@ -1,13 +1,18 @@
 #include "UscitaStampante.h"
 
+#include "CartellaLavoro.h"
 #include "ErroreTelvar.h"
+#include "LibCups.h"
 #include "OpzSta.h"
 #include "Stampa.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
+#include <vector>
 
 namespace {
 // Qt's CUPS engine takes extra job options as a flat name/value list under this key.
@@ -77,6 +82,23 @@ void UscitaStampante::Apri(const Stampa& job)
         opzioni << nome << valore;
     if (!opzioni.isEmpty())
         m_printer->printEngine()->setProperty(kOpzioniCups, opzioni);
+    // The job is written into a file of the run's private folder, not into CUPS's spool: under a
+    // name without ".pdf" Qt keeps its CUPS engine (the queue's paper names, colour model and job
+    // settings), which then writes the document there and submits nothing itself.
+    const QString cartella = CartellaLavoro::Percorso();
+    m_spool = std::make_unique<QTemporaryFile>(
+        (cartella.isEmpty() ? QDir::tempPath() : cartella) + QStringLiteral("/stampante-XXXXXX.lavoro"));
+    if (!m_spool->open()) {
+        const QString err = m_spool->errorString();
+        m_spool.reset();
+        m_printer.reset();
+        throw ErroreTelvar(482,
+            QStringLiteral("Impossibile preparare la stampa su %1: file di lavoro non creato (%2)")
+                .arg(m_stampante, err),
+            QStringLiteral("Stampa"));
+    }
+    m_spool->close();
+    m_printer->setOutputFileName(m_spool->fileName());
     m_pagine = 0;
 }
 
@@ -109,13 +131,75 @@ void UscitaStampante::Chiudi(bool consegna)
 {
     if (!m_printer)
         return;
+    // The spool file goes with this call, whatever happens; the queue gets the job only when whole.
+    const std::unique_ptr<QTemporaryFile> spool = std::move(m_spool);
+    bool scritto = false;
     if (m_painter) {
-        if (!consegna)
-            m_printer->abort();
-        m_painter->end();
+        scritto = m_painter->end();
         m_painter.reset();
     }
+    if (consegna && m_pagine > 0) {
+        if (!scritto || !spool) {
+            m_printer.reset();
+            throw ErroreTelvar(482,
+                QStringLiteral("Errore di stampa su %1: il lavoro non è stato scritto per intero").arg(m_stampante),
+                QStringLiteral("Stampa"));
+        }
+        try {
+            Consegna(spool->fileName());
+        } catch (...) {
+            m_printer.reset();
+            throw;
+        }
+    }
     m_printer.reset();
+}
+
+void UscitaStampante::Consegna(const QString& file)
+{
+    // The options, in their order, that Qt's CUPS engine gives a job it submits itself.
+    const QPageLayout layout = m_printer->pageLayout();
+    std::vector<std::pair<QByteArray, QByteArray>> valori;
+    valori.emplace_back("media", layout.pageSize().key().toLocal8Bit());
+    const int copie = m_printer->copyCount();
+    if (copie > 1)
+        valori.emplace_back("copies", QByteArray::number(copie));
+    if (copie > 1 && m_printer->collateCopies())
+        valori.emplace_back("Collate", "True");
+    const bool verticale = layout.orientation() == QPageLayout::Portrait;
+    switch (m_printer->duplex()) {
+    case QPrinter::DuplexNone:
+        valori.emplace_back("sides", "one-sided");
+        break;
+    case QPrinter::DuplexAuto:
+        valori.emplace_back("sides", verticale ? "two-sided-long-edge" : "two-sided-short-edge");
+        break;
+    case QPrinter::DuplexLongSide:
+        valori.emplace_back("sides", "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexShortSide:
+        valori.emplace_back("sides", "two-sided-short-edge");
+        break;
+    }
+    if (!verticale)
+        valori.emplace_back("landscape", "");
+    const QStringList proprie = m_printer->printEngine()->property(kOpzioniCups).toStringList();
+    for (qsizetype i = 0; i + 1 < proprie.size(); i += 2)
+        valori.emplace_back(proprie[i].toLocal8Bit(), proprie[i + 1].toLocal8Bit());
+    std::vector<cups_option_t> opzioni;
+    opzioni.reserve(valori.size());
+    for (auto& [nome, valore] : valori)
+        opzioni.push_back(cups_option_t { nome.data(), valore.data() });
+    // A queue's instance ("coda/istanza") is a setting of the client: the server knows the queue.
+    const QByteArray coda = m_printer->printerName().section(QLatin1Char('/'), 0, 0).toLocal8Bit();
+    const QByteArray titolo = m_printer->docName().toLocal8Bit();
+    const int id = LibCups::Api().PrintFile(coda.constData(), QFile::encodeName(file).constData(), titolo.constData(),
+        int(opzioni.size()), opzioni.empty() ? nullptr : opzioni.data());
+    if (id == 0)
+        throw ErroreTelvar(482,
+            QStringLiteral("Stampa non consegnata alla stampante %1: %2")
+                .arg(m_stampante, QString::fromUtf8(LibCups::Api().LastErrorString())),
+            QStringLiteral("Stampa"));
 }
 
 QString UscitaStampante::Descrizione() const { return QStringLiteral("stampante ") + m_stampante; }

@@ -5,9 +5,12 @@
 
 class QPainter;
 class QPrinter;
+class QTemporaryFile;
 
 // Printer output through Qt's print support (CUPS on Linux). The job's copies and its
 // printer options (tray "InputSlot", paper "media"...) travel as CUPS job options.
+// The pages go into a spool file in the run's private folder, and the whole job is handed to
+// CUPS only when it is delivered: a job stopped or failed half-way reaches no printer.
 class UscitaStampante : public UscitaStampa {
 public:
     explicit UscitaStampante(QString stampante);
@@ -18,15 +21,19 @@ public:
     QString Descrizione() const override;
     bool IntervalloPagine() const override { return true; }
     QMarginsF BordoNonStampabile(QSizeF cartaMm) const override;
+    bool VersoStampante() const override { return true; }
 
     // Installed printers as Qt sees them; empty without a print server.
     static QStringList Disponibili();
     static QString Predefinita();
 
 private:
+    void Consegna(const QString& file);
+
     QString m_stampante;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPainter> m_painter;
+    std::unique_ptr<QTemporaryFile> m_spool;
     int m_pagine = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "UtilStampe.h"
 
+#include "Caratteri.h"
 #include "ContestoStampa.h"
 #include "Database.h"
 #include "ErroreTelvar.h"
@@ -324,6 +325,31 @@ void FontPersonali(ContestoStampa& ctx, Stampa& job, const QString& chiaveConteg
         ApplicaFontPersonali(ctx, job, sezione, int(n));
 }
 
+namespace {
+
+    // A font the settings give a style may be one of another computer (a Windows font carried over,
+    // a personal font): when it is not installed here the style keeps its own, and the job says so
+    // once for each such font.
+    bool Applicabile(ContestoStampa& ctx, Stampa& job, const QString& nome)
+    {
+        if (Caratteri::Installato(nome))
+            return true;
+        const QString chiave = QStringLiteral("CaratteriNonInstallati");
+        QStringList detti = job.LeggiParametro(chiave).toStringList();
+        if (!detti.contains(nome, Qt::CaseInsensitive)) {
+            detti << nome;
+            job.ImpostaParametro(chiave, 12, detti);
+            if (job.MostraMessaggi() && ctx.messaggi)
+                ctx.messaggi->msgCom(QStringLiteral("Il carattere di stampa \"%1\" indicato nelle impostazioni non "
+                                                    "è installato: si stampa con il carattere previsto dal programma.")
+                                         .arg(nome),
+                    QStringLiteral("&Ok"), {}, {}, QStringLiteral("Stampa"));
+        }
+        return false;
+    }
+
+} // namespace
+
 void ApplicaFontPersonali(ContestoStampa& ctx, Stampa& job, const QString& sezione, int quanti)
 {
     for (int i = 1; i <= quanti; ++i) {
@@ -341,7 +367,8 @@ void ApplicaFontPersonali(ContestoStampa& ctx, Stampa& job, const QString& sezio
             if (!p.trimmed().isEmpty()) {
                 FontStampaPtr pers = job.StileFont(NomeFontPersonale(OpzioniStampa::ConvertiIntero(p)));
                 if (pers->Esiste) {
-                    f->CopiaDa(*pers);
+                    if (Applicabile(ctx, job, pers->Name))
+                        f->CopiaDa(*pers);
                     continue;
                 }
             }
@@ -349,6 +376,9 @@ void ApplicaFontPersonali(ContestoStampa& ctx, Stampa& job, const QString& sezio
             leggi(ctx, sezione, stile + QStringLiteral("_Name"), {}, nome);
             leggi(ctx, sezione, stile + QStringLiteral("_Size"), {}, size);
             leggi(ctx, sezione, stile + QStringLiteral("_Bold"), {}, bold);
+            // The override goes with its font: a size chosen for another font is left out with it.
+            if (!nome.trimmed().isEmpty() && !Applicabile(ctx, job, nome.trimmed()))
+                continue;
             if (!nome.trimmed().isEmpty())
                 f->Name = nome.trimmed();
             if (!size.trimmed().isEmpty())

@@ -215,6 +215,8 @@ struct Database::Impl {
         mutable bool controllato = false;
         mutable Impronta impronta;
         mutable QString guasto; // empty when sound
+        // SQLite only: the cache size to go back to when a writing unit of work ends (0: none open).
+        mutable qlonglong cacheFuori = 0;
     };
     int istanza = contatoreIstanze.fetchAndAddOrdered(1);
     int prossima = 1;
@@ -580,6 +582,15 @@ void Database::IniziaTransazione(const QString& connessione, int attesaBlocco)
             throw ErroreTelvar(numeroErrore(e),
                 QStringLiteral("Inizio della transazione non riuscito: %1").arg(testoErrore(e)),
                 QStringLiteral("Database.IniziaTransazione"));
+        // A batch of a hundred thousand receivables is read, sorted and numbered in this unit: with
+        // the engine's 2 MB of cache the sort goes through temporary files and the changed pages
+        // spill to the file before the commit. The cache grows only as it is used, and goes back to
+        // its size when the unit ends (the reports keep their memory flat).
+        if (q.exec(QStringLiteral("PRAGMA cache_size")) && q.next()) {
+            const qlonglong prima = q.value(0).toLongLong();
+            if (prima != 0 && q.exec(QStringLiteral("PRAGMA cache_size = -65536")))
+                c.cacheFuori = prima;
+        }
         return;
     }
     if (!db.transaction())
@@ -594,11 +605,28 @@ void Database::IniziaTransazione(const QString& connessione, int attesaBlocco)
     }
 }
 
+namespace {
+
+// The cache of a writing unit of work back to its size outside it.
+void rimettiCache(QSqlDatabase& db, qlonglong& cacheFuori)
+{
+    if (cacheFuori == 0)
+        return;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheFuori));
+    cacheFuori = 0;
+}
+
+} // namespace
+
 void Database::ConfermaTransazione(const QString& connessione)
 {
     const Impl::Conn& c = d->trova(connessione);
     QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
-    if (!db.commit())
+    const bool confermata = db.commit();
+    if (confermata)
+        rimettiCache(db, c.cacheFuori);
+    if (!confermata)
         throw ErroreTelvar(numeroErrore(db.lastError()),
             descrizioneErrore(db, db.lastError(), QStringLiteral("Conferma della transazione non riuscita")),
             QStringLiteral("Database.ConfermaTransazione"));
@@ -614,7 +642,9 @@ void Database::AnnullaTransazione(const QString& connessione)
 {
     const Impl::Conn& c = d->trova(connessione);
     QSqlDatabase db = QSqlDatabase::database(c.nomeQt, false);
-    if (!db.rollback())
+    const bool annullata = db.rollback();
+    rimettiCache(db, c.cacheFuori);
+    if (!annullata)
         throw ErroreTelvar(numeroErrore(db.lastError()),
             descrizioneErrore(db, db.lastError(), QStringLiteral("Annullamento della transazione non riuscito")),
             QStringLiteral("Database.AnnullaTransazione"));

@@ -1,6 +1,8 @@
 // The bills list form, offscreen: loading, field checks on leave and on print, the bank
 // lookups and their help, the refusals while a print runs.
 #include "Avvio.h"
+#include "CartellaLavoro.h"
+#include "CodaCups.h"
 #include "DatiDistinta.h"
 #include "DatiDitta.h"
 #include "DbProva.h"
@@ -14,9 +16,12 @@
 #include "MenuProva.h"
 #include "MessaggiProva.h"
 #include "OpzSta.h"
+#include "Processo.h"
 #include "Screenshot.h"
 #include "StDistinta.h"
 #include "StampaAttiva.h"
+#include "TempDir.h"
+#include "UscitaStampante.h"
 #include "frmStampaInCorso.h"
 #include <QDir>
 #include <QPushButton>
@@ -44,7 +49,9 @@ struct Banco {
     Avvio avvio { msg };
     QPointer<FrmStaDeffet> form;
 
-    explicit Banco(int bolle = 1, double fattoreVideo = -2, const QList<QPair<QString, QString>>& altriValori = {})
+    // ini: the terminal's initialisation file, when the test needs one.
+    explicit Banco(int bolle = 1, double fattoreVideo = -2, const QList<QPair<QString, QString>>& altriValori = {},
+        const QByteArray& ini = {})
     {
         QString m;
         if (!p.apri(QStringLiteral("sqlite"), m))
@@ -69,6 +76,8 @@ struct Banco {
         st.ogMenu = &menu;
         st.ogDatabase = db;
         st.osConnessione = db->ApriDatabase(p.dir.path(QStringLiteral("azienda.db")), 0, false, false);
+        if (!ini.isEmpty())
+            st.osFileIni = p.dir.scrivi(QStringLiteral("telvar.ini"), ini);
         // The company values as the start-up reads them.
         st.ditta = std::make_shared<DatiDitta>(
             ImpostaDefaultDitta(menu, *db, st.osConnessione, FileIni {}, QStringLiteral(",")));
@@ -116,9 +125,11 @@ private slots:
     void finestraAiuto();
     void sceltaDestinazione();
     void stampaAVideo();
+    void interrottaDallaFinestraInCorso_data();
     void interrottaDallaFinestraInCorso();
     void fileSenzaNome();
     void fattoreVideoDelleStampe();
+    void caratteriDelleImpostazioni();
 };
 
 // Colours come from the menu in the suite's "&H00BBGGRR" notation, as on the bank receipts form.
@@ -333,6 +344,7 @@ void TstFrmStaDeffet::sceltaDestinazione()
 void TstFrmStaDeffet::stampaAVideo()
 {
     RegistraFinestreStampa();
+    RegistraStampante();
     Banco b(200);
     const OpzSta::Destinazione prima = b.form->OpzioniStampa()->StaVid;
     QStringList visti;
@@ -371,42 +383,98 @@ void TstFrmStaDeffet::stampaAVideo()
     QVERIFY(!b.form->Occupata());
 }
 
+void TstFrmStaDeffet::interrottaDallaFinestraInCorso_data()
+{
+    QTest::addColumn<bool>("stampante"); // false: to a spreadsheet file
+    QTest::newRow("file") << false;
+    QTest::newRow("stampante") << true;
+}
+
+// The clerk stops the list from the progress window once its second page is out: nothing is
+// delivered (no file; on a printer not even the pages made so far), and the form can print again.
 void TstFrmStaDeffet::interrottaDallaFinestraInCorso()
 {
+    QFETCH(bool, stampante);
+    if (stampante)
+        if (const QString manca = mancaCups(); !manca.isEmpty())
+            QSKIP(qPrintable(manca));
     RegistraFinestreStampa();
-    Banco b(400);
-    // To a spreadsheet file: a stopped list must leave no file behind.
+    RegistraStampante();
+    // A company name of its own: other tests print on the same queues.
+    const QString ditta = QStringLiteral("Ditta Interrotta %1").arg(QCoreApplication::applicationPid());
+    Banco b(400, -2, { { QStringLiteral("ditta.ragsoc"), ditta } });
     const QString file = b.p.dir.path(QStringLiteral("distinta.csv"));
-    b.form->OpzioniStampa()->StaVid = OpzSta::File;
-    b.form->OpzioniStampa()->FileForm = OpzSta::CompatibileExcel;
-    b.form->OpzioniStampa()->FileName = file;
+    if (stampante) {
+        b.form->OpzioniStampa()->StaVid = OpzSta::Stampante;
+    } else {
+        b.form->OpzioniStampa()->StaVid = OpzSta::File;
+        b.form->OpzioniStampa()->FileForm = OpzSta::CompatibileExcel;
+        b.form->OpzioniStampa()->FileName = file;
+    }
+    const QStringList prima = lavoriCups();
     QPointer<frmStampaInCorso> inCorso;
-    int giri = 0;
+    bool interrotta = false;
     QTimer operatore;
     operatore.setInterval(0);
     QObject::connect(&operatore, &QTimer::timeout, [&] {
-        if (!b.form->Worker() || !b.form->Worker()->obStaAtt)
+        if (!b.form->Worker() || !b.form->Worker()->obStaAtt || interrotta)
             return;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* f = qobject_cast<frmStampaInCorso*>(w); f && f->isVisible())
                 inCorso = f;
-        if (inCorso && ++giri == 40)
+        if (inCorso && inCorso->LblPag()->text().toInt() >= 2) {
             QTest::mouseClick(inCorso->ComSTampa(), Qt::LeftButton);
+            interrotta = true;
+        }
     });
     operatore.start();
+    b.msg.testi.clear();
     QTest::mouseClick(b.form->ComStampa, Qt::LeftButton);
     operatore.stop();
-    QCOMPARE(giri >= 40, true);
+    QVERIFY(interrotta);
+    QCOMPARE(b.msg.testi,
+        stampante ? QStringList { QStringLiteral("Stampa interrotta: nulla è stato consegnato alla stampante.") }
+                  : QStringList());
     QVERIFY(!QFile::exists(file));
     QCOMPARE(
         QDir(b.p.dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("distinta")), QStringList());
+    QCOMPARE(QDir(CartellaLavoro::Percorso()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(b.form->Worker()->oiStaAtt(), qint16(0));
     QCOMPARE(ValoreStampaAttiva(), qint16(0));
     QVERIFY(!b.form->Occupata());
     QVERIFY(!inCorso || !inCorso->isVisible());
     // Usable again: the next print runs to the end.
+    b.msg.testi.clear();
     QTest::mouseClick(b.form->ComStampa, Qt::LeftButton);
-    QVERIFY(QFileInfo(file).size() > 0);
+    QVERIFY2(b.msg.testi.isEmpty(), qPrintable(b.msg.testi.join('|')));
+    if (!stampante) {
+        QVERIFY(QFileInfo(file).size() > 0);
+        return;
+    }
+    // The whole list reaches the queue. It was queued after anything of the stopped run, so once it
+    // is there a job of the stopped run would be there too.
+    TempDir letti;
+    const auto nostro = [&](const QByteArray& opts, const QByteArray& dati) {
+        if (!opts.contains("\ntitle=Stampa Distinta\n") || !dati.startsWith("%PDF"))
+            return false;
+        QFile f(letti.path(QStringLiteral("lavoro.pdf")));
+        return f.open(QIODevice::WriteOnly) && f.write(dati) == dati.size() && (f.close(), true)
+            && testoPdf(f.fileName()).contains(ditta);
+    };
+    const QString lavoro = attendiLavoroCups(prima, nostro);
+    QVERIFY2(!lavoro.isEmpty(), "la distinta completa non è arrivata alla coda");
+    QStringList nostri;
+    for (const QString& n : lavoriCups())
+        if (!prima.contains(n)
+            && nostro(leggiFile(cartellaCups() + QLatin1Char('/') + n + QStringLiteral(".opts")),
+                leggiFile(cartellaCups() + QLatin1Char('/') + n + QStringLiteral(".data"))))
+            nostri << n;
+    QCOMPARE(nostri, QStringList { QFileInfo(lavoro).fileName() });
+    const QStringList pagine = testoPdf(lavoro + QStringLiteral(".data")).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QVERIFY(pagine.size() > 2);
+    QVERIFY2(pagine.last().contains(QStringLiteral("Pag. %1").arg(pagine.size(), 3, 10, QLatin1Char('0'))),
+        qPrintable(pagine.last()));
+    QCOMPARE(QDir(CartellaLavoro::Percorso()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TstFrmStaDeffet::fileSenzaNome()
@@ -434,6 +502,29 @@ void TstFrmStaDeffet::fattoreVideoDelleStampe()
         { std::pair { 1.5, 1.5f }, std::pair { -2.0, 1.0f }, std::pair { 0.0, 1.0f } }) {
         Banco b(1, fattore);
         QCOMPARE(b.form->OpzioniStampa()->Fatt, atteso);
+    }
+}
+
+void TstFrmStaDeffet::caratteriDelleImpostazioni()
+{
+    // Settings carried over from Windows name a font this computer lacks, for two styles: each
+    // print goes on with the program's fonts and says so once, in the form's message.
+    Banco b(1, -2, {},
+        "[Opzioni Stampa]\r\nFontPersCor=2\r\nCodiceFontCor1=CorpoCampo\r\nCodiceFontCor2=CorpoLab\r\n"
+        "CorpoCampo_Name=Tahoma Telvar\r\nCorpoCampo_Size=9\r\nCorpoLab_Name=Tahoma Telvar\r\n");
+    const QString file = b.p.dir.path(QStringLiteral("distinta.csv"));
+    b.form->OpzioniStampa()->StaVid = OpzSta::File;
+    b.form->OpzioniStampa()->FileForm = OpzSta::CompatibileExcel;
+    b.form->OpzioniStampa()->FileName = file;
+    const QString avviso = QStringLiteral("Il carattere di stampa \"Tahoma Telvar\" indicato nelle impostazioni non "
+                                          "è installato: si stampa con il carattere previsto dal programma.");
+    for (int volta = 1; volta <= 2; ++volta) {
+        QFile::remove(file);
+        b.msg.testi.clear();
+        QTest::mouseClick(b.form->ComStampa, Qt::LeftButton);
+        QTRY_VERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(
+            b.msg.testi.filter(QStringLiteral("carattere di stampa"), Qt::CaseInsensitive), QStringList { avviso });
     }
 }
 

@@ -153,30 +153,57 @@ void TstDatiFormRiBa::controllaDatiForm_data()
     QTest::addColumn<bool>("tracciato");
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QString>("messaggio");
+    QTest::addColumn<QStringList>("altro"); // rid, sepa, sdd, b2b, ref=TEXT
     const QString nome = QStringLiteral("/tmp/01R0007.SEQ");
     QTest::newRow("tutto giusto") << "15/03/2026"
-                                  << "7" << true << false << nome << "";
+                                  << "7" << true << false << nome << "" << QStringList {};
     QTest::newRow("solo tracciato senza nome") << "15/03/2026"
                                                << "7" << false << true << ""
-                                               << "";
+                                               << "" << QStringList {};
     QTest::newRow("data vuota") << ""
                                 << "7" << true << false << nome
-                                << "Si prega di inserire la data di creazione del dischetto";
+                                << "Si prega di inserire la data di creazione del dischetto" << QStringList {};
     QTest::newRow("data sbagliata prima del numero")
         << "31/02/2026"
-        << "0" << true << false << nome << "Si prega di inserire la data di creazione del dischetto";
+        << "0" << true << false << nome << "Si prega di inserire la data di creazione del dischetto" << QStringList {};
     QTest::newRow("numero zero") << "15/03/2026"
                                  << "0" << true << false << nome
-                                 << "Si prega di inserire il numero della distinta da elaborare";
+                                 << "Si prega di inserire il numero della distinta da elaborare" << QStringList {};
     QTest::newRow("numero lettere") << "15/03/2026"
                                     << "abc" << true << false << nome
-                                    << "Si prega di inserire il numero della distinta da elaborare";
+                                    << "Si prega di inserire il numero della distinta da elaborare" << QStringList {};
     QTest::newRow("nessuna elaborazione")
         << "15/03/2026"
-        << "7" << false << false << nome << "Si prega di indicare il tipo di elaborazione da effettuare";
+        << "7" << false << false << nome << "Si prega di indicare il tipo di elaborazione da effettuare"
+        << QStringList {};
     QTest::newRow("file senza nome") << "15/03/2026"
                                      << "7" << true << true << "  "
-                                     << "Si prega di indicare il nome del file";
+                                     << "Si prega di indicare il nome del file" << QStringList {};
+    // The fixed-width RID's boxes and the SDD file's scheme go with their own kind of file.
+    QTest::newRow("rid sepa con riferimento")
+        << "15/03/2026"
+        << "7" << true << false << nome << "" << QStringList { "rid", "sepa", "ref=ABC" };
+    QTest::newRow("sdd b2b") << "15/03/2026"
+                             << "7" << true << false << nome << "" << QStringList { "sdd", "b2b" };
+    QTest::newRow("b2b senza sdd") << "15/03/2026"
+                                   << "7" << true << false << nome << "\"Schema B2B\" vale solo con il file SDD XML"
+                                   << QStringList { "rid", "b2b" };
+    QTest::newRow("sepa con sdd")
+        << "15/03/2026"
+        << "7" << true << false << nome
+        << "\"Pres.da regolare in SEPA\" vale solo per il RID a lunghezza fissa, non con il file SDD XML"
+        << QStringList { "sdd", "sepa" };
+    QTest::newRow("riferimento senza rid")
+        << "15/03/2026"
+        << "7" << true << false << nome
+        << "\"Pres.da regolare in SEPA\" e il codice di riferimento valgono solo con il RID"
+        << QStringList { "ref=ABC" };
+    QTest::newRow("numero negativo") << "15/03/2026"
+                                     << "-7" << true << false << nome
+                                     << "Si prega di inserire il numero della distinta da elaborare" << QStringList {};
+    QTest::newRow("data senza secolo") << "15/03/26"
+                                       << "7" << true << false << nome
+                                       << "Si prega di inserire la data di creazione del dischetto" << QStringList {};
 }
 
 void TstDatiFormRiBa::controllaDatiForm()
@@ -187,7 +214,33 @@ void TstDatiFormRiBa::controllaDatiForm()
     QFETCH(bool, tracciato);
     QFETCH(QString, nome);
     QFETCH(QString, messaggio);
-    QCOMPARE(ControllaDatiForm(data, numero, file, tracciato, nome), messaggio);
+    QFETCH(QStringList, altro);
+    CampiRiBa c;
+    c.dataCrea = data;
+    c.numDistinta = numero;
+    c.creaFile = file;
+    c.stampaTracciato = tracciato;
+    c.nomeFile = nome;
+    c.rid = altro.contains(QStringLiteral("rid"));
+    c.sepa = altro.contains(QStringLiteral("sepa"));
+    c.sdd = altro.contains(QStringLiteral("sdd"));
+    c.b2b = altro.contains(QStringLiteral("b2b"));
+    for (const QString& a : altro)
+        if (a.startsWith(QStringLiteral("ref=")))
+            c.codRifMitt = a.mid(4);
+    RichiestaRiBa r;
+    const std::optional<ErroreCampiRiBa> errore = ControllaCampiRiBa(c, r);
+    QCOMPARE(errore ? errore->messaggio : QString(), messaggio);
+    if (errore)
+        return;
+    // The request as the worker gets it: the SDD file is a RID run.
+    QCOMPARE(r.dataCrea, QDate(2026, 3, 15));
+    QCOMPARE(r.numDistinta, qint64(7));
+    QCOMPARE(r.rid, c.rid || c.sdd);
+    QCOMPARE(r.sdd, c.sdd);
+    QCOMPARE(r.b2b, c.b2b);
+    QCOMPARE(r.codRifMitt, c.codRifMitt);
+    QCOMPARE(r.creaFile, file);
 }
 
 // Batch 7 exists in 2025 and 2026, batch 8 only in 2027, batch 9 has no presenting bank.

@@ -7,14 +7,18 @@
 #include "FrameStampante.h"
 #include "FrmSceltaStam.h"
 #include "FrmStaRiBa.h"
+#include "FrmVStampa.h"
 #include "GrigliaStampanti.h"
 #include "IniFile.h"
 #include "MenuLink.h"
+#include "OpzSta.h"
 #include "PannelloSalva.h"
+#include "Processo.h"
 #include "SchemaSdd.h"
 #include "Screenshot.h"
 #include "StRiBa.h"
 #include "StampaAttiva.h"
+#include "UscitaStampante.h"
 #include "frmStampaInCorso.h"
 #include "messaggi/MessaggiQt.h"
 
@@ -23,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -199,6 +204,8 @@ private slots:
     void invioComeUnImpiegato();
     void controlliDeiCampi_data();
     void controlliDeiCampi();
+    void stessiControlliDellaRigaDiComando_data();
+    void stessiControlliDellaRigaDiComando();
     void elaborazioneCompleta_data();
     void elaborazioneCompleta();
     void fileSdd();
@@ -206,6 +213,7 @@ private slots:
     void avanzamentoDuranteUnaDistintaLunga();
     void interrompiDuranteLoScarico();
     void soloStampaTracciato();
+    void pdfDelTracciatoSoloSuo();
     void confermaNegata();
     void distintaSparitaPrimaDellElaborazione();
     void tipoPagamentoSenzaProgressivo();
@@ -412,6 +420,63 @@ void TstFrmStaRiBa::controlliDeiCampi()
     QTRY_COMPARE(b.risp.testi, QStringList { messaggio });
     QCOMPARE(b.risp.titoli, QStringList { QStringLiteral("Ricevute Bancarie") });
     QVERIFY(QDir(b.cartella).isEmpty());
+}
+
+void TstFrmStaRiBa::stessiControlliDellaRigaDiComando_data()
+{
+    // What the clerk types and what a script gives: the same check, the same message; the command
+    // line names its option after it.
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<QString>("messaggio");
+    QTest::addColumn<QString>("opzione");
+    QTest::newRow("data impossibile") << "31/02/2026"
+                                      << "7"
+                                      << "Si prega di inserire la data di creazione del dischetto"
+                                      << " (--created GG/MM/AAAA): 31/02/2026";
+    QTest::newRow("data vuota") << ""
+                                << "7"
+                                << "Si prega di inserire la data di creazione del dischetto"
+                                << " (--created GG/MM/AAAA): ";
+    QTest::newRow("numero zero") << "15/03/2026"
+                                 << "0"
+                                 << "Si prega di inserire il numero della distinta da elaborare"
+                                 << " (--batch N)";
+    QTest::newRow("numero vuoto") << "15/03/2026"
+                                  << ""
+                                  << "Si prega di inserire il numero della distinta da elaborare"
+                                  << " (--batch N)";
+}
+
+void TstFrmStaRiBa::stessiControlliDellaRigaDiComando()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, numero);
+    QFETCH(QString, messaggio);
+    QFETCH(QString, opzione);
+    Banco b;
+    b.risp.risposte << QStringLiteral("&Ok") << QStringLiteral("&Ok");
+    b.digita(20, numero);
+    b.digita(10, data);
+    b.form->Che(1)->setChecked(true);
+    b.form->Che(0)->setChecked(false);
+    b.risp.testi.clear();
+    b.risp.risposte = QStringList { QStringLiteral("&Ok") };
+    QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
+    QTRY_COMPARE(b.risp.testi, QStringList { messaggio });
+    QVERIFY(QDir(b.cartella).isEmpty());
+    TempDir dir;
+    for (const QString& comando : { QStringLiteral("export"), QStringLiteral("listing") }) {
+        const Esito e = esegui(QStringLiteral(TELVAR_CBI),
+            { QStringLiteral("--db"), dir.path(QStringLiteral("nessuno.db")), comando, QStringLiteral("--batch"),
+                numero, QStringLiteral("--created"), data },
+            dir.path());
+        QCOMPARE(e.codice, 2);
+        QCOMPARE(e.err, QStringLiteral("telvar-cbi %1: %2%3\n").arg(comando, messaggio, opzione));
+        QVERIFY(e.out.isEmpty());
+    }
+    // Nothing was written, not even the database named.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TstFrmStaRiBa::elaborazioneCompleta_data()
@@ -661,6 +726,74 @@ void TstFrmStaRiBa::soloStampaTracciato()
     QVERIFY(b.valore(QStringLiteral("SELECT NumEffetto AS v FROM Scadenze WHERE NumProg = 1")).isNull());
 }
 
+// The listing's PDF is that job's alone: two listings in a row to the automatic PDF give two files,
+// the first left as it was; "Video" afterwards opens the preview and writes no file.
+void TstFrmStaRiBa::pdfDelTracciatoSoloSuo()
+{
+    RegistraFinestreStampa();
+    RegistraStampante();
+    Banco b;
+    const QString cartellaPdf = b.p.dir.path(QStringLiteral("pdf"));
+    b.menu.valori.insert(QStringLiteral("UsaPdfCreator"), QStringLiteral("S"));
+    b.menu.valori.insert(QStringLiteral("PdfNomeFile"), cartellaPdf + QStringLiteral("/tracciato"));
+    OpzSta* opz = b.form->OpzioniStampa();
+    opz->StaVid = OpzSta::Stampante;
+    opz->ImpostaValoreOpz(QStringLiteral("PdfAutomAbil"), 12, true);
+    b.digita(20, QStringLiteral("7"));
+    b.form->Che(1)->setChecked(false);
+    b.form->Che(0)->setChecked(true);
+    const auto pdfScritti = [&] {
+        QStringList r;
+        for (QDirIterator it(
+                 b.p.dir.path(), { QStringLiteral("*.pdf") }, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+             it.hasNext();)
+            r << it.next();
+        r.sort();
+        return r;
+    };
+    const auto leggi = [](const QString& f) {
+        QFile file(f);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString primo = cartellaPdf + QStringLiteral("/tracciato.pdf");
+    const QString secondo = cartellaPdf + QStringLiteral("/tracciato_2.pdf");
+    QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
+    QTRY_VERIFY(!b.form->Worker()->obStaAtt);
+    QCOMPARE(pdfScritti(), QStringList { primo });
+    const QByteArray datiPrimo = leggi(primo);
+    QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
+    QTRY_VERIFY(!b.form->Worker()->obStaAtt);
+    QCOMPARE(pdfScritti(), (QStringList { primo, secondo }));
+    QCOMPARE(leggi(primo), datiPrimo);
+    for (const QString& f : { primo, secondo })
+        QVERIFY2(testoPdf(f).contains(QStringLiteral("Record di coda")), qPrintable(f));
+    // Each run said where its own file went.
+    const QString detti = b.risp.testi.join(QLatin1Char('|'));
+    QVERIFY2(detti.contains(primo) && detti.contains(secondo), qPrintable(detti));
+
+    // To the screen: the preview opens, and no file is written.
+    opz->ImpostaValoreOpz(QStringLiteral("PdfAutomAbil"), 12, false);
+    opz->StaVid = OpzSta::Video;
+    QStringList viste;
+    QTimer operatore;
+    operatore.setInterval(5);
+    QObject::connect(&operatore, &QTimer::timeout, [&] {
+        FrmVStampa* w = AnteprimaCorrente();
+        if (!w || !w->InAttesa())
+            return;
+        viste << w->labPage->text();
+        QTest::mouseClick(w->ComEsci, Qt::LeftButton);
+    });
+    operatore.start();
+    QTest::mouseClick(b.form->ComElaborazione, Qt::LeftButton);
+    QTRY_VERIFY(!b.form->Worker()->obStaAtt);
+    operatore.stop();
+    QCOMPARE(viste, QStringList { QStringLiteral("Pag.001") });
+    QTRY_VERIFY(!AnteprimaCorrente());
+    QCOMPARE(pdfScritti(), (QStringList { primo, secondo }));
+    QCOMPARE(leggi(primo), datiPrimo);
+}
+
 void TstFrmStaRiBa::confermaNegata()
 {
     Banco b;
@@ -781,6 +914,7 @@ void TstFrmStaRiBa::chiusuraRifiutataDuranteLaStampa()
 {
     // The program's print windows, as telvar-effetti registers them.
     RegistraFinestreStampa();
+    RegistraStampante();
     Banco b;
     for (int i = 4; i <= 300; ++i) {
         ScadenzaProva s;

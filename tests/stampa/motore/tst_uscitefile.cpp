@@ -69,10 +69,14 @@ private slots:
     void sequenze_data();
     void sequenze();
     void pagineFisse();
+    void righeFisse_data();
+    void righeFisse();
     void importiEDate_data();
     void importiEDate();
     void testatePagine_data();
     void testatePagine();
+    void formule_data();
+    void formule();
 };
 
 void TstUsciteFile::fermataLasciaIlFileDiPrima_data()
@@ -292,6 +296,46 @@ void TstUsciteFile::pagineFisse()
     QVERIFY(TestoFisso::Composizione::Controlla(imp).contains(QStringLiteral("6 righe")));
 }
 
+void TstUsciteFile::righeFisse_data()
+{
+    // Fields "da-a:testo" (an amount ends in "#": a number, right-aligned), the line's width, the line.
+    QTest::addColumn<QStringList>("campi");
+    QTest::addColumn<int>("colonne");
+    QTest::addColumn<QString>("riga");
+    const QStringList totale { "0-10:Totale 31/07/2025", "10-20:1.030,00#" };
+    QTest::newRow("etichetta intera") << totale << 80 << "Totale 31/07/2025 1.030,00";
+    QTest::newRow("riga giusta") << totale << 26 << "Totale 31/07/2025 1.030,00";
+    QTest::newRow("cede quanto serve") << totale << 22 << "Totale 31/07/ 1.030,00";
+    QTest::newRow("non oltre lo spazio dell'importo") << totale << 10 << "Totale 31/0 1.030,00";
+    QTest::newRow("senza limite") << totale << 0 << "Totale 31/07/2025 1.030,00";
+    const QStringList due { "0-10:Totale Cliente", "10-20:1.530,00#", "21-25:Nr. doc.", "25-30:12#" };
+    QTest::newRow("due etichette intere") << due << 35 << "Totale Cliente 1.530,00 Nr. doc. 12";
+    QTest::newRow("due etichette: cede l'ultima") << due << 33 << "Totale Cliente 1.530,00 Nr. do 12";
+    QTest::newRow("due etichette: poi la prima") << due << 31 << "Totale Clien 1.530,00 Nr. do 12";
+    // A text before another text keeps to its column, as the columns of the body do.
+    QTest::newRow("testo prima di testo")
+        << QStringList { "0-10:Mario Rossi Bianchi", "10-20:Via Roma 1" } << 80 << "Mario Ros Via Roma 1";
+    QTest::newRow("una parola") << QStringList { "0-5:30/04/2025", "5-12:8,00#" } << 80 << "30/04/2025 8,00";
+}
+
+void TstUsciteFile::righeFisse()
+{
+    QFETCH(QStringList, campi);
+    QFETCH(int, colonne);
+    QFETCH(QString, riga);
+    std::vector<TestoFisso::CampoFisso> fissi;
+    for (const QString& c : campi) {
+        const qsizetype due = c.indexOf(QLatin1Char(':')), trattino = c.indexOf(QLatin1Char('-'));
+        QString testo = c.mid(due + 1);
+        const bool numero = testo.endsWith(QLatin1Char('#'));
+        if (numero)
+            testo.chop(1);
+        fissi.push_back({ c.left(trattino).toInt(), c.mid(trattino + 1, due - trattino - 1).toInt(), testo,
+            numero ? 'D' : 'S', numero });
+    }
+    QCOMPARE(TestoFisso::ComponiRiga({}, fissi, colonne), riga);
+}
+
 void TstUsciteFile::importiEDate_data()
 {
     // A right-aligned text becomes a number when it reads as an amount, the Italian way first;
@@ -435,6 +479,47 @@ void TstUsciteFile::testatePagine()
     QFile f(opz.FileName);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), righe);
+}
+
+void TstUsciteFile::formule_data()
+{
+    // A text a spreadsheet would run as a formula gets an apostrophe; what runs nothing does not.
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("cella");
+    QTest::newRow("uguale") << "=1+2"
+                            << "\"'=1+2\"";
+    QTest::newRow("più") << "+39 02 1234"
+                         << "\"'+39 02 1234\"";
+    QTest::newRow("meno") << "-Verdi Laura"
+                          << "\"'-Verdi Laura\"";
+    QTest::newRow("chiocciola") << "@A1 Via Roma"
+                                << "\"'@A1 Via Roma\"";
+    QTest::newRow("dopo spazi") << " =A1"
+                                << "\"' =A1\"";
+    QTest::newRow("importo negativo") << "-1.030,00"
+                                      << "\"-1.030,00\"";
+    QTest::newRow("segno solo") << "-"
+                                << "\"-\"";
+    QTest::newRow("segno in mezzo") << "Rossi - Bianchi"
+                                    << "\"Rossi - Bianchi\"";
+}
+
+void TstUsciteFile::formule()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, cella);
+    TempDir dir;
+    OpzSta opz;
+    opz.StaVid = OpzSta::File;
+    opz.FileForm = OpzSta::CompatibileExcel;
+    opz.FileName = dir.path(QStringLiteral("formule.csv"));
+    auto s = lavoro(opz);
+    riga(*s, nome, QStringLiteral("-1.030,00"));
+    s->ChiudiStampa();
+    QFile f(opz.FileName);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    // The amount beside it is a number: as it is.
+    QCOMPARE(QString::fromLatin1(f.readAll()), cella + QStringLiteral(";-1.030,00\r\n"));
 }
 
 QTEST_MAIN(TstUsciteFile)

@@ -1,7 +1,9 @@
 // Printer services and real printing, against the private CUPS server of the test script.
+#include "CartellaLavoro.h"
 #include "CodaCups.h"
 #include "CollegaIni.h"
 #include "ContestoStampa.h"
+#include "ErroreTelvar.h"
 #include "IniFile.h"
 #include "OpzSta.h"
 #include "OpzioniStampa.h"
@@ -54,6 +56,7 @@ private slots:
     void impostaStampanteNonToccaIlSistema();
     void stampaSullaCoda_data();
     void stampaSullaCoda();
+    void codaCheRifiuta();
 
 private:
     QString m_cattura;
@@ -266,6 +269,60 @@ void TstStampanti::stampaSullaCoda()
         QVERIFY(lato(QStringLiteral("Corvane")).left() < stampabile.left() + 10);
         QVERIFY(lato(QStringLiteral("001")).right() > stampabile.right() - 10);
     }
+}
+
+// A queue that no longer takes jobs when the job is complete: the job is reported as not delivered,
+// never taken as printed, and its spool file does not stay behind.
+void TstStampanti::codaCheRifiuta()
+{
+    if (const QString manca = mancaCups(); !manca.isEmpty())
+        QSKIP(qPrintable(manca));
+    const QString coda = QStringLiteral("rifiuta%1").arg(QCoreApplication::applicationPid());
+    const QString ppd = qEnvironmentVariable("TELVAR_CUPS_DIR") + QStringLiteral("/ppd/cattura.ppd");
+    Esito e = esegui(QStringLiteral("/usr/sbin/lpadmin"),
+        { QStringLiteral("-p"), coda, QStringLiteral("-E"), QStringLiteral("-v"),
+            QStringLiteral("capture:") + cartellaCups(), QStringLiteral("-P"), ppd });
+    QVERIFY2(e.codice == 0, qPrintable(e.err));
+    struct Rimuovi {
+        QString coda;
+        ~Rimuovi() { esegui(QStringLiteral("/usr/sbin/lpadmin"), { QStringLiteral("-x"), coda }); }
+    } rimuovi { coda };
+    TempDir dir;
+    FileIni file { dir.scrivi(QStringLiteral("t.ini"), "[EFFRB]\nStaVid=0\nNomeStampante=" + coda.toUtf8() + "\n"),
+        {} };
+    ContestoStampa ctx;
+    MenuProva menu;
+    MessaggiProva msg;
+    CollegaIni(ctx, file, &menu);
+    ctx.messaggi = &msg;
+    OpzSta opz;
+    OpzioniStampa::IniOpzSta(ctx, opz, QStringLiteral("RB"), QStringLiteral("EFFRB"));
+    Stampa job;
+    UtilStampe::PreparaStampa(ctx, job);
+    job.setOpzioniStampa(&opz);
+    UtilStampe::IniParamStampa(ctx, opz.SezioneIni, job);
+    QCOMPARE(job.Stampante(), coda);
+    job.ImpostaParametro(QStringLiteral("TitoloLavoro"), 12, QStringLiteral("Prova coda che rifiuta"));
+    bool annulla;
+    job.ApriStampa(1, annulla);
+    FontStampa f;
+    UtilStampe::StiliTesta(ctx, job, f);
+    UtilStampe::StiliCorpo(ctx, job, f);
+    job.IniziaDocumento();
+    UtilStampe::StampaTesta(ctx, job, QStringLiteral("Prova di stampa"));
+    job.NuovaPagina();
+    // The queue stops taking jobs while the pages are made.
+    e = esegui(QStringLiteral("/usr/sbin/cupsreject"), { coda });
+    QVERIFY2(e.codice == 0, qPrintable(e.err));
+    QString errore;
+    try {
+        job.ChiudiStampa();
+    } catch (...) {
+        errore = ErroreTelvar::Corrente().Descrizione();
+    }
+    QVERIFY2(errore.startsWith(QStringLiteral("Stampa non consegnata alla stampante ") + coda + QStringLiteral(": ")),
+        qPrintable(errore));
+    QCOMPARE(QDir(CartellaLavoro::Percorso()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(TstStampanti)

@@ -1,5 +1,6 @@
 // The record layout listing of a batch, printed to PDF from a small company database and
 // read back with pdftotext.
+#include "CartellaLavoro.h"
 #include "CodaCups.h"
 #include "ContestoStampa.h"
 #include "DbProva.h"
@@ -163,6 +164,7 @@ private slots:
     void nessunDato();
     void erroreDelloScrittore();
     void uscitaCheNonSiScrive();
+    void interruzione_data();
     void interruzione();
     void suStampante();
 };
@@ -360,8 +362,24 @@ void TstStampaTracciato::uscitaCheNonSiScrive()
     QCOMPARE(ValoreStampaAttiva(), qint16(0));
 }
 
+void TstStampaTracciato::interruzione_data()
+{
+    QTest::addColumn<QString>("coda"); // empty: to the PDF file
+    QTest::addColumn<QStringList>("messaggi");
+    QTest::newRow("pdf") << QString() << QStringList();
+    QTest::newRow("stampante") << QStringLiteral(
+        "cattura3") << QStringList { QStringLiteral("Stampa interrotta: nulla è stato consegnato alla stampante.") };
+}
+
+// The operator stops the listing at its second page: the listing still closes its steps, but
+// nothing is delivered, not even the pages made before the stop; on a printer the clerk is told.
 void TstStampaTracciato::interruzione()
 {
+    QFETCH(QString, coda);
+    QFETCH(QStringList, messaggi);
+    if (!coda.isEmpty())
+        if (const QString manca = mancaCups(); !manca.isEmpty())
+            QSKIP(qPrintable(manca));
     Lista l;
     QVERIFY(l.apri());
     l.f.base();
@@ -371,17 +389,47 @@ void TstStampaTracciato::interruzione()
         s.dataScad = QDate(2026, 4, 1).addDays(i).toString(Qt::ISODate);
         l.f.scadenza(s);
     }
+    if (!coda.isEmpty()) {
+        l.w->ImpostaFilePdfTracciato({});
+        l.w->otDataCrea = QDate(2026, 3, 14); // a title of its own among the queue's jobs
+        l.opz.StaVid = OpzSta::Stampante;
+        l.opz.NomeStampante = coda;
+    }
+    const QStringList prima = lavoriCups();
     auto finestra = std::make_shared<FinestraCheInterrompe>();
     finestra->interrompiA = QStringLiteral("002");
     l.ctx.CreaFinestraInCorso = [finestra] { return finestra; };
     l.stampa();
     QCOMPARE(l.w->UltimoEsitoTracciato(), StRiBa::EsitoTracciato::Stampato);
-    QVERIFY(l.msg.testi.isEmpty());
+    QCOMPARE(l.msg.testi, messaggi);
     QVERIFY(finestra->mostrata && finestra->chiusa);
     QCOMPARE(finestra->job, nullptr);
-    // The operator stopped it: the listing still closes its steps, but nothing is delivered.
     QVERIFY(!QFile::exists(l.pdf));
     QCOMPARE(ValoreStampaAttiva(), qint16(0));
+    // No spool file left in the run's private folder.
+    QCOMPARE(QDir(CartellaLavoro::Percorso()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    if (coda.isEmpty())
+        return;
+    // The same listing run to its end reaches the queue whole. It goes after any job of the stopped
+    // run on that queue: once it is there, a job of the stopped run would have arrived before it.
+    l.ctx.CreaFinestraInCorso = nullptr;
+    l.msg.testi.clear();
+    l.stampa();
+    QVERIFY2(l.msg.testi.isEmpty(), qPrintable(l.msg.testi.join('|')));
+    const QString titolo = QStringLiteral("Ric. Ban. Supporto Magnetico del 14/03/2026");
+    const QString lavoro = attendiLavoroCups(prima, titolo);
+    QVERIFY2(!lavoro.isEmpty(), "il tracciato completo non è arrivato alla coda");
+    QStringList nostri;
+    for (const QString& n : lavoriCups())
+        if (!prima.contains(n)
+            && opzioniLavoroCups(cartellaCups() + QLatin1Char('/') + n).value(QStringLiteral("title")) == titolo)
+            nostri << n;
+    QCOMPARE(nostri, QStringList { QFileInfo(lavoro).fileName() });
+    const QList<Blocco> b = blocchi(righePdf(lavoro + QStringLiteral(".data")));
+    QCOMPARE(b.size(), 2 + 12 * 7);
+    QCOMPARE(b.last().didascalia, QStringLiteral("Record di coda"));
+    QCOMPARE(b.last().pagina, l.w->PagineTracciato());
+    QCOMPARE(QDir(CartellaLavoro::Percorso()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TstStampaTracciato::suStampante()

@@ -5,6 +5,7 @@
 #include "Transazione.h"
 
 #include <QDate>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -307,7 +308,48 @@ private slots:
         QCOMPARE(p.db.Esegui(p.conn, jet), 5);
     }
 
-    // The export numbers each receivable in its own transaction while the batch is still being read.
+    // Units of work that update while a selection is still being read stay apart from it.
+    // SQLite: a writing unit of work (the export's numbering) runs with a larger cache, and the
+    // connection has its own size back once the unit ends, confirmed or rolled back.
+    void cacheDellaTransazione_data()
+    {
+        QTest::addColumn<bool>("conferma");
+        QTest::newRow("confermata") << true;
+        QTest::newRow("annullata") << false;
+    }
+    void cacheDellaTransazione()
+    {
+        QFETCH(bool, conferma);
+        DbProva p;
+        QString motivo;
+        QVERIFY(p.apri(QStringLiteral("sqlite"), motivo));
+        Database& db = p.db;
+        const QString& conn = p.conn;
+        auto cache = [&] {
+            QSqlQuery q(db.Connessione(conn));
+            return q.exec(QStringLiteral("PRAGMA cache_size")) && q.next() ? q.value(0).toLongLong() : 0LL;
+        };
+        const qlonglong fuori = cache();
+        QVERIFY(fuori != 0);
+        {
+            Transazione t(db, conn, 1000);
+            QVERIFY2(cache() < fuori, qPrintable(QString::number(cache())));
+            db.Esegui(conn, QStringLiteral("Update PagTipi set ProgrEffetti = 1"));
+            if (conferma)
+                t.Conferma();
+            else
+                t.Annulla();
+        }
+        QCOMPARE(cache(), fuori);
+        // A unit that only reads leaves the cache alone.
+        {
+            Transazione t(db, conn);
+            QCOMPARE(cache(), fuori);
+            t.Conferma();
+        }
+        QCOMPARE(cache(), fuori);
+    }
+
     void aggiornaDuranteLaLettura_data() { righeMotori(); }
     void aggiornaDuranteLaLettura()
     {
