@@ -24,8 +24,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace ControlliScelta;
 
@@ -129,7 +131,13 @@ void FrmSceltaStam::CreaControlli()
     m_pagine->addWidget(principale);
     Salva = new PannelloSalva(m_ctx, m_file, opz);
     m_pagine->addWidget(Salva);
-    connect(Salva, &PannelloSalva::chiuso, this, [this] { m_pagine->setCurrentIndex(0); });
+    connect(Salva, &PannelloSalva::chiuso, this, [this] {
+        m_pagine->setCurrentIndex(0);
+        // Back to the dialog's own height if the panel made the window taller.
+        if (m_altezzaDialogo > 0 && height() > m_altezzaDialogo)
+            resize(width(), m_altezzaDialogo);
+        m_altezzaDialogo = 0;
+    });
 
     connect(ComSalOpz, &QPushButton::clicked, this, &FrmSceltaStam::ComSalOpz_Click);
     connect(ComCancOpz, &QPushButton::clicked, this, &FrmSceltaStam::ComCancOpz_Click);
@@ -248,6 +256,19 @@ void FrmSceltaStam::MostraPannello(bool cancella)
 {
     Salva->Prepara(cancella);
     m_pagine->setCurrentWidget(Salva);
+    // A long path wraps over more lines than the dialog's page leaves room for: the window grows
+    // so that every value shows whole, within the screen.
+    if (QLayout* l = Salva->layout()) {
+        l->activate();
+        const int serve = l->totalHeightForWidth(m_pagine->width());
+        if (serve > m_pagine->height()) {
+            m_altezzaDialogo = height();
+            int altezza = height() + serve - m_pagine->height();
+            if (const QScreen* s = screen())
+                altezza = std::min(altezza, s->availableGeometry().height() - (frameGeometry().height() - height()));
+            resize(width(), altezza);
+        }
+    }
     Salva->Check1(0)->setFocus();
 }
 

@@ -80,6 +80,7 @@ private:
     ContestoStampa& m_ctx;
     FileIni m_file;
     QStackedWidget* m_pagine = nullptr; // the dialog or the save panel
+    int m_altezzaDialogo = 0; // the height before the save panel made the window taller
     QStackedWidget* m_frames = nullptr;
     QHash<int, QRadioButton*> m_optStampaSu;
     QHash<int, QGroupBox*> m_fraOpz;

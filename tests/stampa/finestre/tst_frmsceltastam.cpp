@@ -397,12 +397,19 @@ void TstFrmSceltaStam::testiInteri()
         QVERIFY2(campo.width() >= c->fontMetrics().horizontalAdvance(c->currentText()),
             qPrintable(QStringLiteral("%1: %2 px").arg(c->objectName()).arg(campo.width())));
     }
+    const int altezzaDialogo = dlg.height();
     clicca(dlg.ComSalOpz);
     QLabel* percorso = dlg.Salva->LabValParam(2);
     QCOMPARE(percorso->text().remove(QChar(0x200B)), lungo);
     // No part of the path wider than its column: it breaks after a separator.
     QVERIFY2(percorso->width() >= percorso->minimumSizeHint().width(), qPrintable(QString::number(percorso->width())));
+    // Nor cut at the bottom: the window leaves room for every line it wraps over.
+    QVERIFY2(percorso->height() >= percorso->heightForWidth(percorso->width()),
+        qPrintable(QStringLiteral("%1 px < %2 px").arg(percorso->height()).arg(percorso->heightForWidth(percorso->width()))));
     salvaSchermata(&dlg, QStringLiteral("sceltastam-salva-percorso"));
+    // Leaving the panel gives the dialog back its own height: no empty band under its frames.
+    clicca(dlg.Salva->ComAnnulla);
+    QCOMPARE(dlg.height(), altezzaDialogo);
 }
 
 void TstFrmSceltaStam::stampanteDaGrigliaSpegnePdfEEmail()
