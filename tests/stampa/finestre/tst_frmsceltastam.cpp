@@ -405,7 +405,8 @@ void TstFrmSceltaStam::testiInteri()
     QVERIFY2(percorso->width() >= percorso->minimumSizeHint().width(), qPrintable(QString::number(percorso->width())));
     // Nor cut at the bottom: the window leaves room for every line it wraps over.
     QVERIFY2(percorso->height() >= percorso->heightForWidth(percorso->width()),
-        qPrintable(QStringLiteral("%1 px < %2 px").arg(percorso->height()).arg(percorso->heightForWidth(percorso->width()))));
+        qPrintable(
+            QStringLiteral("%1 px < %2 px").arg(percorso->height()).arg(percorso->heightForWidth(percorso->width()))));
     salvaSchermata(&dlg, QStringLiteral("sceltastam-salva-percorso"));
     // Leaving the panel gives the dialog back its own height: no empty band under its frames.
     clicca(dlg.Salva->ComAnnulla);
