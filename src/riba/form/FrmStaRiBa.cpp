@@ -308,6 +308,8 @@ void FrmStaRiBa::AdattaAlLancio(const QString& param)
     // The other kind's run is not this one's outcome.
     LabEsito->clear();
     // The window takes the height of the rows it shows: no empty band where the RID rows were.
+    // An empty outcome keeps its line, as when the window first showed.
+    LabEsito->setMinimumHeight(LabEsito->sizeHint().height());
     if (layout())
         layout()->activate();
     resize(width(), sizeHint().height());
