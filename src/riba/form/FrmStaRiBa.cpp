@@ -126,11 +126,12 @@ void FrmStaRiBa::CreaControlli()
         tracciato->setMinimumWidth(larg);
     }
 
-    LabFileName = new QLabel(this);
+    // A read-only field rather than a label: a long path shows its end (the file's name), and the
+    // clerk can scroll, select and copy it. Not a stop of Enter or Tab.
+    LabFileName = new QLineEdit(this);
     LabFileName->setObjectName(QStringLiteral("LabFileName"));
-    LabFileName->setFrameShape(QFrame::StyledPanel);
-    LabFileName->setFrameShadow(QFrame::Sunken);
-    LabFileName->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabFileName->setReadOnly(true);
+    LabFileName->setFocusPolicy(Qt::ClickFocus);
     LabFileName->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 46);
     LabFileName->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_lab.insert(2, etichetta(QStringLiteral("Nome File ASCII:"), nullptr));
@@ -268,6 +269,8 @@ void FrmStaRiBa::MostraNomeFile(const QString& nome)
 {
     m_nomeFile = nome;
     LabFileName->setText(nome);
+    LabFileName->setToolTip(nome);
+    LabFileName->setCursorPosition(int(nome.size()));
 }
 
 void FrmStaRiBa::MostraDataPresentazione(const QDate& data)

@@ -45,7 +45,7 @@ public:
     QCheckBox* CheB2b = nullptr;
     bool FileSdd() const;
     QGroupBox* Frame1 = nullptr;
-    QLabel* LabFileName = nullptr;
+    QLineEdit* LabFileName = nullptr;
     QPushButton* ComOpz = nullptr;
     QPushButton* comSceStam = nullptr;
     QLabel* labStaAttuale = nullptr;
