@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "DatiDitta.h"
 #include "FunzioniForm.h"
+#include "MenuInThread.h"
 #include "ServerMenu.h"
 #include "SupportoAvvio.h"
 #include "TempDir.h"
@@ -13,23 +14,6 @@
 #include <QtTest>
 
 namespace {
-struct MenuInThread {
-    QThread thread;
-    ServerMenu* server = new ServerMenu;
-    MenuInThread()
-    {
-        server->moveToThread(&thread);
-        thread.start();
-    }
-    template <typename F> void Esegui(F f) { QMetaObject::invokeMethod(server, f, Qt::BlockingQueuedConnection); }
-    ~MenuInThread()
-    {
-        QMetaObject::invokeMethod(
-            server, [this] { delete server; }, Qt::BlockingQueuedConnection);
-        thread.quit();
-        thread.wait();
-    }
-};
 
 // What the program learnt at start-up, by name.
 QMap<QString, QString> ValoriAppresi(Avvio& avvio)

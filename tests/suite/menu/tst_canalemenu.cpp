@@ -1,6 +1,7 @@
 // The menu link over the local socket: both ends for real, and what a broken peer sends.
 #include "CanaleMenu.h"
 #include "ErroreTelvar.h"
+#include "MenuInThread.h"
 #include "MenuLinkSocket.h"
 #include "ServerMenu.h"
 #include "TempDir.h"
@@ -57,24 +58,6 @@ QJsonObject LeggiRisposta(QLocalSocket& s, QByteArray& buffer, int attesaMs = 50
 
 const QByteArray RichiestaValida = R"({"t":"req","id":5,"op":"LeggiValore","args":["NomeDBAzie","predefinito"]})";
 
-// The menu's side in its own thread, as the menu program is another process for the satellite.
-struct MenuInThread {
-    QThread thread;
-    ServerMenu* server = new ServerMenu;
-    MenuInThread()
-    {
-        server->moveToThread(&thread);
-        thread.start();
-    }
-    template <typename F> void Esegui(F f) { QMetaObject::invokeMethod(server, f, Qt::BlockingQueuedConnection); }
-    ~MenuInThread()
-    {
-        QMetaObject::invokeMethod(
-            server, [this] { delete server; }, Qt::BlockingQueuedConnection);
-        thread.quit();
-        thread.wait();
-    }
-};
 } // namespace
 
 class TstCanaleMenu : public QObject {
